@@ -1,0 +1,46 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace dialogs {
+namespace {
+
+Hook& hook() {
+  static Hook instance;
+  return instance;
+}
+
+}  // namespace
+
+void setHook(Hook h) { hook() = std::move(h); }
+
+void showError(QWidget* parent, const QString& message) {
+  if (hook()) {
+    hook()(Kind::Error, message);
+    return;
+  }
+  QMessageBox::critical(parent, QApplication::applicationName(), message);
+}
+
+bool askYesNo(QWidget* parent, const QString& question) {
+  if (hook()) return hook()(Kind::Question, question);
+  return QMessageBox::question(parent, QApplication::applicationName(), question,
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void showInformation(QWidget* parent, const QString& text) {
+  if (hook()) {
+    hook()(Kind::Information, text);
+    return;
+  }
+  QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+bool askOkCancel(QWidget* parent, const QString& question) {
+  if (hook()) return hook()(Kind::Confirmation, question);
+  return QMessageBox::question(parent, QApplication::applicationName(), question,
+                               QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+}  // namespace dialogs

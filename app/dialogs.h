@@ -1,0 +1,32 @@
+#ifndef VOLTARYN_APP_DIALOGS_H_
+#define VOLTARYN_APP_DIALOGS_H_
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// The blocking boxes of the program. Tests replace them by a hook that
+// records their texts and answers them, so no box ever blocks a test.
+namespace dialogs {
+
+enum class Kind { Error, Question, Information, Confirmation };
+
+// The hook gets the kind and text of a box and returns the answer (true for
+// Yes or OK). While no hook is set the real boxes are shown.
+using Hook = std::function<bool(Kind kind, const QString& text)>;
+void setHook(Hook hook);
+
+// The standard error box (QMessageBox::critical) with the failure's message.
+void showError(QWidget* parent, const QString& message);
+// A question box with Yes and No and the question icon; true for Yes.
+bool askYesNo(QWidget* parent, const QString& question);
+// A plain message box with OK.
+void showInformation(QWidget* parent, const QString& text);
+// A confirmation with OK and Cancel; true for OK.
+bool askOkCancel(QWidget* parent, const QString& question);
+
+}  // namespace dialogs
+
+#endif  // VOLTARYN_APP_DIALOGS_H_

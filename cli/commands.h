@@ -1,0 +1,30 @@
+#ifndef VOLTARYN_CLI_COMMANDS_H_
+#define VOLTARYN_CLI_COMMANDS_H_
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Options common to every sub-command, read by main before the command name.
+struct Options {
+  std::string home;        // --home DIR (else VOLTARYN_HOME, else the binary's folder)
+  bool gps = false;        // --gps
+  bool out = false;        // --out
+  bool map = false;        // --map
+  std::string speed = "5"; // --speed KMH
+};
+
+// Each sub-command gets the options and its own arguments and returns the
+// process exit code. A core::Error thrown out of it is printed on stderr by
+// main, which then returns 1.
+int openCommand(const Options& options, const std::vector<std::string>& args);
+int autoCommand(const Options& options, const std::vector<std::string>& args);
+int mergeCommand(const Options& options, const std::vector<std::string>& args);
+int analyzeCommand(const Options& options, const std::vector<std::string>& args);
+int loadDbCommand(const Options& options, const std::vector<std::string>& args);
+int publishMapsCommand(const Options& options, const std::vector<std::string>& args);
+
+}  // namespace cli
+
+#endif  // VOLTARYN_CLI_COMMANDS_H_

@@ -1,0 +1,90 @@
+#ifndef VOLTARYN_CORE_COLLECTION_COLLECTION_VIEW_H_
+#define VOLTARYN_CORE_COLLECTION_COLLECTION_VIEW_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// The collection view's controls as the pipeline reads and changes them: the
+// list box lbList, the label lbListFile, the buttons btnAuto and btnMerge,
+// the three step check boxes, the speed box cbIV, the message log's clearing
+// and the two boxes a collection run shows. The window implements it over
+// its widgets; CollectionModel below is the plain form that the command line
+// and the tests use.
+class CollectionControls {
+ public:
+  virtual ~CollectionControls() = default;
+
+  virtual int itemCount() const = 0;
+  // Item `index` of the list box. Throws Error "List index out of bounds (n)".
+  virtual std::string item(int index) const = 0;
+  // Replaces the items (file order, never sorted); leaves no selection.
+  virtual void setItems(const std::vector<std::string>& items) = 0;
+  virtual int selectedIndex() const = 0;  // -1: none
+  virtual void select(int index) = 0;     // -1: none
+  virtual bool listEnabled() const = 0;
+  virtual void setListEnabled(bool enabled) = 0;
+
+  virtual std::string listFileText() const = 0;  // lbListFile
+  virtual void setListFileText(const std::string& text) = 0;
+  virtual void setAutoEnabled(bool enabled) = 0;
+  virtual void setMergeEnabled(bool enabled) = 0;
+
+  virtual bool gpsFileChecked() const = 0;  // cbGPSfile
+  virtual bool outFileChecked() const = 0;  // cbOutFile
+  virtual bool mapFileChecked() const = 0;  // cbMapfile
+  virtual std::string speedText() const = 0; // cbIV, km/h
+
+  // Empties the message log mmOut.
+  virtual void clearLog() = 0;
+  // The confirmation box with Yes and No (question icon); true for Yes.
+  virtual bool confirm(std::string_view question) = 0;
+  // A plain message box with OK.
+  virtual void showMessage(std::string_view text) = 0;
+
+  // The text of the selected item, empty when none is selected.
+  std::string selectedText() const;
+};
+
+// The controls as plain values, in the state the view starts in.
+class CollectionModel : public CollectionControls {
+ public:
+  std::vector<std::string> items;
+  int selected = -1;
+  bool listIsEnabled = true;
+  std::string listFile = "List File";
+  bool autoEnabled = false;
+  bool mergeEnabled = false;
+  bool gpsFile = false;
+  bool outFile = true;
+  bool mapFile = false;
+  std::string speed = "5";
+  bool confirmAnswer = false;         // what confirm() answers
+  std::vector<std::string> messages;  // texts of confirm() and showMessage()
+  int logClears = 0;
+
+  int itemCount() const override { return static_cast<int>(items.size()); }
+  std::string item(int index) const override;
+  void setItems(const std::vector<std::string>& lines) override { items = lines; selected = -1; }
+  int selectedIndex() const override { return selected; }
+  void select(int index) override { selected = index; }
+  bool listEnabled() const override { return listIsEnabled; }
+  void setListEnabled(bool enabled) override { listIsEnabled = enabled; }
+  std::string listFileText() const override { return listFile; }
+  void setListFileText(const std::string& text) override { listFile = text; }
+  void setAutoEnabled(bool enabled) override { autoEnabled = enabled; }
+  void setMergeEnabled(bool enabled) override { mergeEnabled = enabled; }
+  bool gpsFileChecked() const override { return gpsFile; }
+  bool outFileChecked() const override { return outFile; }
+  bool mapFileChecked() const override { return mapFile; }
+  std::string speedText() const override { return speed; }
+  void clearLog() override { ++logClears; }
+  bool confirm(std::string_view question) override;
+  void showMessage(std::string_view text) override;
+};
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_COLLECTION_COLLECTION_VIEW_H_

@@ -1,0 +1,20 @@
+#ifndef VOLTARYN_CORE_MAPS_MAKE_MAPS_H_
+#define VOLTARYN_CORE_MAPS_MAKE_MAPS_H_
+
+#include <string>
+
+namespace core {
+
+struct SharedValues;
+
+// MakeMaps: writes one page "Map_<CarNO>_<Dates>.html" beside the vehicle
+// log `fn` for every day record of its day summary file, drawing the day's
+// GPS rows whose speed exceeds shared.MinSpeed and always the day's last row.
+// Logs nothing. Throws Error on a missing file, a short record or row, a
+// value that does not parse, a coordinate that is not a real number, or a
+// page name that holds a path separator or "..".
+void MakeMaps(const std::string& fn, const SharedValues& shared);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_MAPS_MAKE_MAPS_H_

@@ -1,0 +1,28 @@
+#ifndef VOLTARYN_CORE_MERGE_MERGE_H_
+#define VOLTARYN_CORE_MERGE_MERGE_H_
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+class ProgressSink;
+
+// SumOutFiles: joins the day summary files named by the group list `fn` into
+// its group result file (`fn` less four characters + "_Result.txt"): the
+// first file whole, then the day records of every later file that holds at
+// least one. Logs "--- File not found: " for a missing later file and
+// "--- Merged File : " with the result's path.
+void SumOutFiles(const std::string& fn, ProgressSink& sink);
+
+// The table merge behind "Merge Static": for item i of the merge list shown
+// from `listFile`, rebuilds group i + 1's result file, then appends the data
+// lines of the file that item i names to BigData_ANSI.csv in the merge
+// list's folder, numbered from 1. Logs "[i] End Count : <total>" per item and
+// "--- BigData Merged File <path>" at the end.
+void MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
+                 const std::string& OutHeader, ProgressSink& sink);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_MERGE_MERGE_H_

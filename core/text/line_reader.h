@@ -1,0 +1,54 @@
+#ifndef VOLTARYN_CORE_TEXT_LINE_READER_H_
+#define VOLTARYN_CORE_TEXT_LINE_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// A text file read sequentially, one line at a time, in the legacy code page.
+// Only LF and CR LF end a line; a CR not followed by LF is dropped from the
+// line; byte 1A ends the file; a byte-order mark is not recognised. Reads in
+// large blocks into one reused buffer.
+class LineReader {
+ public:
+  // Opens the file read-only. Throws Error with the message of the failure:
+  // "File not found", "Invalid filename", "File access denied",
+  // "Too many open files" or "I/O error <errno>".
+  explicit LineReader(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // True when no byte remains (or the next byte is 1A).
+  bool atEnd();
+  // The next line as UTF-8, without its line end. The view stays valid until
+  // the next call on this reader. Past the end it gives an empty text.
+  std::string_view readLine();
+  // Starts again at the first line.
+  void reopen();
+  // Releases the file; later calls other than close fail.
+  void close();
+
+  // Bytes consumed so far and the file's size, for progress displays.
+  std::uint64_t position() const { return consumed_; }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  bool fill();  // reads the next block; false at end of file
+
+  int fd_ = -1;
+  std::string path_;
+  std::string buffer_;    // raw bytes of the current block(s)
+  std::size_t begin_ = 0; // first unread byte in buffer_
+  std::size_t end_ = 0;   // end of valid bytes in buffer_
+  bool eof_ = false;      // no more bytes from the file (or 1A seen)
+  std::string line_;      // scratch for lines that need copying or decoding
+  std::uint64_t consumed_ = 0;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_TEXT_LINE_READER_H_

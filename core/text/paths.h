@@ -1,0 +1,37 @@
+#ifndef VOLTARYN_CORE_TEXT_PATHS_H_
+#define VOLTARYN_CORE_TEXT_PATHS_H_
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Path helpers. '/' separates folders. Character counts are UTF-16 code units.
+
+// The path up to and including its last '/'; empty when it has none.
+std::string folderOf(std::string_view path);
+// The path less its last four characters; empty for four characters or fewer.
+std::string baseName(std::string_view path);
+// A name read from a list file, with '\' between folders turned into '/'.
+std::string listNameToPath(std::string_view name);
+
+// The program folder, with its trailing '/': the folder named by
+// setProgramFolder (from --home or VOLTARYN_HOME) or else the executable's.
+const std::string& programFolder();
+// Sets the program folder; a missing trailing '/' is added.
+void setProgramFolder(const std::string& folder);
+// Resolves the program folder once at start: `home` when not empty, else the
+// environment variable VOLTARYN_HOME when set, else the executable's folder.
+void initProgramFolder(const std::string& home);
+
+// True for an existing file; false for a folder and for a missing path.
+bool fileExists(const std::string& path);
+// True when `part` occurs anywhere in `text` (case-sensitive).
+bool contains(std::string_view text, std::string_view part);
+// `count` characters from position `start` (counted from 1); fewer when the
+// text ends first; empty when start lies beyond the end or count <= 0.
+std::string substring(std::string_view text, long long start, long long count);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_TEXT_PATHS_H_

@@ -1,0 +1,49 @@
+#ifndef VOLTARYN_CORE_VALUES_FORMAT_H_
+#define VOLTARYN_CORE_VALUES_FORMAT_H_
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace core {
+
+// The regional settings are fixed to the values the file formats need:
+// '.' decimal, ',' thousands, '-' between year, month and day, ':' in times.
+inline constexpr char kDecimalSeparator = '.';
+inline constexpr char kThousandsSeparator = ',';
+inline constexpr char kDateSeparator = '-';
+inline constexpr char kTimeSeparator = ':';
+
+// One value for format(): a whole number, a real or a text (UTF-8).
+using FormatArg = std::variant<std::int64_t, double, std::string_view>;
+
+// printf-like formatting with the conversions %s, %Ns, %d, %N.Pd, %N.Pf and
+// %%. Widths count UTF-16 code units; a longer value is never cut. %f takes
+// the value to 18 significant digits (ties to even), then rounds to P
+// decimals with halves away from zero; zero is never written with a minus.
+// Throws Error "Format '<pattern>' invalid or incompatible with argument" or
+// "No argument for format '<pattern>'".
+std::string format(std::string_view pattern, std::initializer_list<FormatArg> args);
+
+// The fixed-point digits of "%.<decimals>f" under the rule above, unpadded.
+std::string formatFixed(double value, int decimals);
+// Appends the text right-aligned in `width` characters to `out`.
+void appendPadded(std::string& out, std::string_view text, int width);
+
+// ",0": rounded to a whole number (halves away from zero), digits grouped by
+// three with ','; ",#": the same, but zero gives an empty text.
+std::string formatCount(double value);       // ",0"
+std::string formatCountOrEmpty(double value); // ",#"
+
+// Date-time values count days since 1899-12-30; the fraction is the time.
+// "yyyy-mm-dd" of the date part.
+std::string formatDate(double dateTime);
+// "hh:nn:ss": value * 86,400,000 rounded to whole milliseconds (ties to
+// even), absolute value, modulo one day; milliseconds dropped.
+std::string formatTime(double dateTime);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_VALUES_FORMAT_H_

@@ -1,0 +1,55 @@
+#ifndef VOLTARYN_CORE_VEHICLES_VEHICLE_INDEX_H_
+#define VOLTARYN_CORE_VEHICLES_VEHICLE_INDEX_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+class ProgressSink;
+struct SharedValues;
+
+// The vehicle index: car number, region and usage per index number 18..218,
+// with fixed answers for every other index number. The index number is the
+// integer in characters 10 to 13 of a vehicle identifier.
+class VehicleIndex {
+ public:
+  static constexpr int kFirst = 18;
+  static constexpr int kLast = 218;
+
+  // Stores one index-file line's texts; n must lie in kFirst..kLast.
+  void set(int n, std::string_view carNo, std::string_view region, std::string_view usage);
+
+  // Answers by index number (fixed car codes, "-" outside the slots).
+  std::string_view carNoOf(int n) const;
+  std::string_view regionOf(int n) const;
+  std::string_view usageOf(int n) const;
+
+  // The index number of a vehicle identifier: its characters 10 to 13 read
+  // by the integer rule. Throws Error "'<text>' is not a valid integer value".
+  static int indexNumber(std::string_view vehicleId);
+
+  // ToCarNo, ToCarInfo1 (region), ToCarInfo2 (usage) of a vehicle identifier.
+  std::string_view ToCarNo(std::string_view vehicleId) const { return carNoOf(indexNumber(vehicleId)); }
+  std::string_view ToCarInfo1(std::string_view vehicleId) const { return regionOf(indexNumber(vehicleId)); }
+  std::string_view ToCarInfo2(std::string_view vehicleId) const { return usageOf(indexNumber(vehicleId)); }
+
+ private:
+  static constexpr int kSlots = kLast - kFirst + 1;
+  std::array<std::string, kSlots> carNo_;   // CarNoTable
+  std::array<std::string, kSlots> region_;  // CarInfo1Table
+  std::array<std::string, kSlots> usage_;   // CarInfo2Table
+};
+
+// InitCarNo: logs "--- ID&NUM : <fn>", loads the vehicle index file `fn` into
+// shared.index and then sets OutHeader, SampleSeconds (0..59) and
+// SampleInterval (1). A line whose index number lies outside 18..218 is
+// skipped without reading its other fields. Throws Error on an unreadable
+// file, a short line or a non-integer index number; the slots written before
+// stay, the three values are then not set.
+void InitCarNo(const std::string& fn, SharedValues& shared, ProgressSink& sink);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_VEHICLES_VEHICLE_INDEX_H_
