@@ -1,0 +1,20 @@
+#ifndef VOLTARYN_CORE_STORE_MAP_ADDRESS_H_
+#define VOLTARYN_CORE_STORE_MAP_ADDRESS_H_
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The address of a day's map page on the map server: serverUrl, the month
+// folder (characters 1..7 of dates, then "/"), "Map_", the car text
+// (characters 1..3 of carNo, ".", characters 5..8), "_", dates, ".html".
+// Characters count from 1, fewer when the text ends first. No checks:
+// ("http://h:8000/Map/", "957.0236", "2021-01-05") gives
+// "http://h:8000/Map/2021-01/Map_957.0236_2021-01-05.html".
+std::string mapPageAddress(std::string_view serverUrl, std::string_view carNo,
+                           std::string_view dates);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_STORE_MAP_ADDRESS_H_
