@@ -1,0 +1,41 @@
+#ifndef VOLTARYN_APP_BIG_DATA_H_
+#define VOLTARYN_APP_BIG_DATA_H_
+
+#include <QObject>
+#include <memory>
+
+namespace core {
+class Connection;
+class TableQuery;
+class SqlQuery;
+}  // namespace core
+
+// The data module dmBigData: the connection to "BigData.db" in the program
+// folder and the two queries over it. One instance lives from start to the
+// end of the program; the connection closes when it goes.
+class TdmBigData : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TdmBigData(QObject* parent = nullptr);
+  ~TdmBigData() override;
+  TdmBigData(const TdmBigData&) = delete;
+  TdmBigData& operator=(const TdmBigData&) = delete;
+
+  // The creation handler: sets the database path, connects conFD and opens
+  // qryFD (unfiltered), then sets the display of the long-text fields.
+  // Throws core::Error at the step that fails; the later steps do not run.
+  void DataModuleCreate();
+
+  // The three components; valid for the module's lifetime.
+  core::Connection& conFD() { return *conFD_; }
+  core::TableQuery& qryFD() { return *qryFD_; }
+  core::SqlQuery& qryFDSQL() { return *qryFDSQL_; }
+
+ private:
+  std::unique_ptr<core::Connection> conFD_;
+  std::unique_ptr<core::TableQuery> qryFD_;
+  std::unique_ptr<core::SqlQuery> qryFDSQL_;
+};
+
+#endif  // VOLTARYN_APP_BIG_DATA_H_
