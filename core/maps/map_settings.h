@@ -2,6 +2,7 @@
 #define VOLTARYN_CORE_MAPS_MAP_SETTINGS_H_
 
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -18,6 +19,12 @@ struct MapSettings {
 // environment variables VOLTARYN_MAP_SDK_HOST, VOLTARYN_MAP_APP_KEY and
 // VOLTARYN_MAP_SERVER_URL override them.
 MapSettings loadMapSettings(const std::string& programFolder);
+
+// Applies the [Map] section of an INI text to `settings`: section and key
+// names compare without regard to case, blanks around names and values are
+// dropped, lines starting with ';' or '#' are comments, and a value in double
+// quotes loses them. Keys that are absent keep what `settings` holds.
+void applyMapIni(std::string_view iniText, MapSettings& settings);
 
 }  // namespace core
 
