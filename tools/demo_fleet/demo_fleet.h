@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "tools/demo_fleet/vehicle_model.h"
+
 namespace demo {
 
 // Writes one vehicle log as a data logger would: one CR LF line per second,
@@ -12,6 +14,11 @@ namespace demo {
 // the file cannot be written.
 void writeVehicleLog(const std::string& path, const std::string& vehicleId, int year, int month,
                      int day, int days, unsigned seed);
+
+// The same for a vehicle of the given profile (city and how much it drives);
+// the overload above drives a default profile around the capital.
+void writeVehicleLog(const std::string& path, const std::string& vehicleId, int year, int month,
+                     int day, int days, unsigned seed, const VehicleProfile& profile);
 
 }  // namespace demo
 
