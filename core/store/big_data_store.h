@@ -166,6 +166,7 @@ class SqlQuery {
   bool open_ = false;
   std::vector<std::string> columns_;
   std::vector<std::vector<Value>> rows_;
+  std::string sourceDatabase_;             // schema of that table ("main")
   std::string sourceTable_;                // table of every column, or empty
   std::vector<std::string> sourceColumns_; // origin column of each result column
   std::string notDeletable_;               // why deleteRow refuses, when it does

@@ -27,8 +27,8 @@ namespace core {
 // An empty text matches every row.
 class Filter {
  public:
-  // Maps a field name to its index in the row; throws Error for an unknown
-  // name (its message is passed on).
+  // Maps a field name to its index in the row, or to a negative number for
+  // a name that is not a field.
   using FieldIndex = std::function<int(std::string_view name)>;
 
   Filter();
@@ -65,10 +65,12 @@ class LikePattern {
   };
   bool segmentAt(const Segment& s, std::string_view text, std::size_t pos,
                  std::size_t& end) const;
+  static std::size_t charCount(std::string_view text);
 
   std::vector<Segment> segments_;  // the pieces between '%' signs
   bool leadingPercent_ = false;
   bool trailingPercent_ = false;
+  bool hasPercent_ = false;
 };
 
 }  // namespace core

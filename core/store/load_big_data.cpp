@@ -1,0 +1,150 @@
+#include "core/store/load_big_data.h"
+
+#include <charconv>
+
+#include "core/error.h"
+#include "core/store/big_data_store.h"
+#include "core/store/sqlite_statement.h"
+#include "core/text/line_reader.h"
+
+namespace core {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Splits on ',' only, trimming each field; throws when there are not 22.
+void splitFields(std::string_view line, std::array<std::string_view, 22>& fields) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = line.find(',', start);
+    if (count < fields.size()) fields[count] = trimmed(line.substr(start, comma - start));
+    ++count;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (count != fields.size()) {
+    throw Error("22 fields expected, found " + std::to_string(count));
+  }
+}
+
+Value integerValue(std::string_view text) {
+  if (text.empty()) return std::monostate{};
+  std::int64_t value = 0;
+  std::string_view digits = text.front() == '+' ? text.substr(1) : text;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+    throw Error("'" + std::string(text) + "' is not a valid integer value");
+  }
+  return value;
+}
+
+Value realValue(std::string_view text) {
+  if (text.empty()) return std::monostate{};
+  double value = 0;
+  std::string_view digits = text.front() == '+' ? text.substr(1) : text;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+    throw Error("'" + std::string(text) + "' is not a valid floating point value");
+  }
+  return value;
+}
+
+void checkHeader(std::string_view line) {
+  std::array<std::string_view, 22> names;
+  splitFields(line, names);
+  const auto& fields = bigDataFields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (names[i] != fields[i].name) {
+      throw Error("column " + std::to_string(i + 1) + " of the header is '" +
+                  std::string(names[i]) + "', expected '" + std::string(fields[i].name) + "'");
+    }
+  }
+}
+
+std::string createTableSql() {
+  std::string sql = "CREATE TABLE BigData (";
+  for (const FieldDef& f : bigDataFields()) {
+    if (sql.back() != '(') sql += ", ";
+    sql += quoteIdentifier(f.name);
+    sql += f.type == FieldType::Integer ? " INTEGER" : f.type == FieldType::Real ? " REAL" : " TEXT";
+  }
+  return sql + ")";
+}
+
+// Rolls the transaction back unless it was committed.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { execute(db, "BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void commit() {
+    execute(db_, "COMMIT");
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_;
+};
+
+}  // namespace
+
+void parseBigDataLine(std::string_view line, std::array<Value, 22>& values) {
+  std::array<std::string_view, 22> fields;
+  splitFields(line, fields);
+  const auto& defs = bigDataFields();
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    switch (defs[i].type) {
+      case FieldType::Integer: values[i] = integerValue(fields[i]); break;
+      case FieldType::Real: values[i] = realValue(fields[i]); break;
+      default: values[i] = std::string(fields[i]);
+    }
+  }
+}
+
+std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
+  LineReader reader(csvPath);
+  Connection connection(dbPath);
+  connection.connect();
+  sqlite3* db = connection.handle();
+  Transaction transaction(db);
+  execute(db, "DROP TABLE IF EXISTS BigData");
+  execute(db, createTableSql().c_str());
+  Statement insert(db,
+                   "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                   "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
+  std::array<Value, 22> values;
+  std::size_t lineNo = 0;
+  std::size_t rows = 0;
+  while (!reader.atEnd()) {
+    std::string_view line = reader.readLine();
+    ++lineNo;
+    if (line.empty() && lineNo > 1) continue;  // an editor's blank line at the end
+    try {
+      if (lineNo == 1) {
+        checkHeader(line);
+        continue;
+      }
+      parseBigDataLine(line, values);
+    } catch (const Error& e) {
+      // The line's own fault gets the place where it was found.
+      throw Error(csvPath + ":" + std::to_string(lineNo) + ": " + e.what());
+    }
+    for (int i = 0; i < 22; ++i) insert.bind(i + 1, values[static_cast<std::size_t>(i)]);
+    insert.step();
+    insert.reset();
+    ++rows;
+  }
+  if (lineNo == 0) throw Error(csvPath + ":1: the header line is missing");
+  insert.reset();
+  transaction.commit();
+  return rows;
+}
+
+}  // namespace core
