@@ -1,0 +1,120 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/collection_view.h"
+#include "app/run_command.h"
+#include "app/statics.h"
+#include "core/shared_values.h"
+
+TfrmMain::TfrmMain(core::SharedValues& shared, QWidget* parent)
+    : QMainWindow(parent), shared_(shared) {
+  Q_INIT_RESOURCE(resources);  // the images live in a static library
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Voltaryn"));
+  resize(1384, 800);
+
+  tbMain = new QToolBar(this);
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  tbMain->setMovable(false);
+  tbMain->setFloatable(false);
+  tbMain->setFixedHeight(65);
+  tbMain->setIconSize(QSize(40, 40));
+  tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  tbMain->setContextMenuPolicy(Qt::PreventContextMenu);
+  addToolBar(Qt::TopToolBarArea, tbMain);
+
+  addSeparator(33);
+  btnCollection = addButton("btnCollection", QStringLiteral("데이터 수집"),
+                            QStringLiteral(":/images/collection.svg"));
+  btnStatics = addButton("btnStatics", QStringLiteral("통계 분석"),
+                         QStringLiteral(":/images/statistics.svg"));
+  addSeparator(13);
+  btnQuit = addButton("btnQuit", QStringLiteral("종료"), QStringLiteral(":/images/quit.svg"));
+
+  pnlLayout = new QWidget(this);
+  pnlLayout->setObjectName(QStringLiteral("pnlLayout"));
+  // Every view stays visible in the panel; showing one only raises it.
+  views_ = new QStackedLayout(pnlLayout);
+  views_->setStackingMode(QStackedLayout::StackAll);
+  views_->setContentsMargins(0, 0, 0, 0);
+  setCentralWidget(pnlLayout);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFixedHeight(24);
+  setStatusBar(StatusBar1);
+
+  connect(btnCollection, &QToolButton::clicked, this, &TfrmMain::btnCollectionClick);
+  connect(btnStatics, &QToolButton::clicked, this, &TfrmMain::btnStaticsClick);
+  connect(btnQuit, &QToolButton::clicked, this, &TfrmMain::btnQuitClick);
+
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QToolButton* TfrmMain::addButton(const char* name, const QString& caption, const QString& image) {
+  auto* button = new QToolButton(tbMain);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(caption);
+  button->setIcon(QIcon(image));
+  button->setIconSize(QSize(40, 40));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setFixedSize(70, 62);
+  tbMain->addWidget(button);
+  return button;
+}
+
+void TfrmMain::addSeparator(int width) {
+  auto* gap = new QWidget(tbMain);
+  gap->setFixedWidth(width);
+  tbMain->addWidget(gap);
+}
+
+void TfrmMain::FormCreate() { setWindowState(windowState() | Qt::WindowMaximized); }
+
+void TfrmMain::showView(QWidget* view) {
+  if (views_->indexOf(view) < 0) {
+    // Borderless and opaque, so that the view underneath never shows through.
+    view->setWindowFlags(Qt::Widget);
+    view->setAutoFillBackground(true);
+    views_->addWidget(view);
+  }
+  view->setVisible(true);
+  views_->setCurrentWidget(view);
+  view->raise();
+}
+
+void TfrmMain::btnCollectionClick() {
+  runCommand(this, [this] {
+    if (frmCollection == nullptr) frmCollection = new TfrmCollection(shared_, this);
+    showView(frmCollection);
+  });
+}
+
+void TfrmMain::btnStaticsClick() {
+  // The statistics view's creation handler reads the database and may fail;
+  // the reference then stays empty and the next click tries again.
+  runCommand(this, [this] {
+    if (frmStatics == nullptr) frmStatics = new TfrmStatics(dmBigData_, shared_.map, this);
+    showView(frmStatics);
+  });
+}
+
+void TfrmMain::btnQuitClick() { close(); }
+
+void applyProgramFont() {
+  const QString segoe = QStringLiteral("Segoe UI");
+  QFont font = QFontDatabase::families().contains(segoe) ? QFont(segoe) : QApplication::font();
+  font.setPointSize(9);
+  QApplication::setFont(font);
+}

@@ -1,0 +1,69 @@
+#ifndef VOLTARYN_APP_MAIN_FRAME_H_
+#define VOLTARYN_APP_MAIN_FRAME_H_
+
+#include <QMainWindow>
+
+QT_BEGIN_NAMESPACE
+class QStackedLayout;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+QT_END_NAMESPACE
+
+namespace core {
+struct SharedValues;
+}  // namespace core
+class TdmBigData;
+class TfrmCollection;
+class TfrmStatics;
+
+// The program's one top-level window: the tool bar tbMain that picks a view,
+// the panel pnlLayout that hosts the views and the status bar StatusBar1.
+// Each view is created on the first click of its button, owned by this
+// window, and afterwards only brought to the front, keeping its state.
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `shared` must outlive the window. FormCreate runs here.
+  explicit TfrmMain(core::SharedValues& shared, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The data module that the statistics view works on; set at start-up once
+  // it exists, before the event loop runs. It must outlive the window.
+  void setDataModule(TdmBigData* dm) { dmBigData_ = dm; }
+
+  QToolBar* tbMain;
+  QToolButton* btnCollection;
+  QToolButton* btnStatics;
+  QToolButton* btnQuit;
+  QWidget* pnlLayout;
+  QStatusBar* StatusBar1;
+
+  // Empty until the first click of their buttons, never cleared afterwards.
+  TfrmCollection* frmCollection = nullptr;
+  TfrmStatics* frmStatics = nullptr;
+
+  void FormCreate();
+  void btnCollectionClick();
+  void btnStaticsClick();
+  // Closes the window, which ends the program once control is back in the
+  // event loop; a command running meanwhile goes on to its end.
+  void btnQuitClick();
+
+ private:
+  QToolButton* addButton(const char* name, const QString& caption, const QString& image);
+  void addSeparator(int width);
+  // Embeds `view` in pnlLayout (on its first showing) and brings it to the front.
+  void showView(QWidget* view);
+
+  core::SharedValues& shared_;
+  TdmBigData* dmBigData_ = nullptr;
+  QStackedLayout* views_;
+};
+
+// The font of every window: "Segoe UI" 9 pt where installed, else the
+// desktop's sans font at 9 pt. Call once after the application exists.
+void applyProgramFont();
+
+#endif  // VOLTARYN_APP_MAIN_FRAME_H_

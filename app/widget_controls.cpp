@@ -1,0 +1,89 @@
+#include "app/widget_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+#include "app/dialogs.h"
+#include "core/error.h"
+
+namespace {
+
+QString toQt(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int WidgetControls::itemCount() const { return w_.lbList->count(); }
+
+std::string WidgetControls::item(int index) const {
+  if (index < 0 || index >= w_.lbList->count())
+    throw core::Error("List index out of bounds (" + std::to_string(index) + ")");
+  return w_.lbList->item(index)->text().toStdString();
+}
+
+void WidgetControls::setItems(const std::vector<std::string>& items) {
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& text : items) texts.append(toQt(text));
+  w_.lbList->clear();
+  w_.lbList->addItems(texts);
+  select(-1);
+}
+
+int WidgetControls::selectedIndex() const {
+  const QModelIndexList rows = w_.lbList->selectionModel()->selectedIndexes();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void WidgetControls::select(int index) {
+  QItemSelectionModel* selection = w_.lbList->selectionModel();
+  if (index < 0 || index >= w_.lbList->count()) {
+    selection->clear();
+    return;
+  }
+  // Through the selection model, so that it works whatever the user may
+  // click meanwhile; the item comes into sight as the run reaches it.
+  const QModelIndex row = w_.lbList->model()->index(index, 0);
+  selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+  w_.lbList->scrollTo(row);
+}
+
+bool WidgetControls::listEnabled() const { return w_.lbList->isEnabled(); }
+
+void WidgetControls::setListEnabled(bool enabled) { w_.lbList->setEnabled(enabled); }
+
+std::string WidgetControls::listFileText() const { return w_.lbListFile->text().toStdString(); }
+
+void WidgetControls::setListFileText(const std::string& text) {
+  w_.lbListFile->setText(toQt(text));
+}
+
+void WidgetControls::setAutoEnabled(bool enabled) { w_.btnAuto->setEnabled(enabled); }
+
+void WidgetControls::setMergeEnabled(bool enabled) { w_.btnMerge->setEnabled(enabled); }
+
+bool WidgetControls::gpsFileChecked() const { return w_.cbGPSfile->isChecked(); }
+
+bool WidgetControls::outFileChecked() const { return w_.cbOutFile->isChecked(); }
+
+bool WidgetControls::mapFileChecked() const { return w_.cbMapfile->isChecked(); }
+
+std::string WidgetControls::speedText() const { return w_.cbIV->currentText().toStdString(); }
+
+void WidgetControls::clearLog() { w_.mmOut->clear(); }
+
+bool WidgetControls::confirm(std::string_view question) {
+  return dialogs::askYesNo(w_.owner, toQt(question));
+}
+
+void WidgetControls::showMessage(std::string_view text) {
+  dialogs::showInformation(w_.owner, toQt(text));
+}

@@ -1,0 +1,65 @@
+#ifndef VOLTARYN_APP_WIDGET_CONTROLS_H_
+#define VOLTARYN_APP_WIDGET_CONTROLS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/collection/collection_view.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The collection view's widgets as the pipeline reads and changes them.
+// Texts cross as UTF-8. The boxes go through app/dialogs, so tests answer
+// them with a hook.
+struct CollectionWidgets {
+  QWidget* owner = nullptr;  // parent of the boxes
+  QListWidget* lbList = nullptr;
+  QLabel* lbListFile = nullptr;
+  QPushButton* btnAuto = nullptr;
+  QPushButton* btnMerge = nullptr;
+  QCheckBox* cbGPSfile = nullptr;
+  QCheckBox* cbOutFile = nullptr;
+  QCheckBox* cbMapfile = nullptr;
+  QComboBox* cbIV = nullptr;
+  QPlainTextEdit* mmOut = nullptr;
+};
+
+// core::CollectionControls over the widgets; every pointer must outlive it.
+class WidgetControls : public core::CollectionControls {
+ public:
+  explicit WidgetControls(const CollectionWidgets& widgets) : w_(widgets) {}
+
+  int itemCount() const override;
+  std::string item(int index) const override;  // throws core::Error
+  void setItems(const std::vector<std::string>& items) override;
+  int selectedIndex() const override;
+  void select(int index) override;
+  bool listEnabled() const override;
+  void setListEnabled(bool enabled) override;
+
+  std::string listFileText() const override;
+  void setListFileText(const std::string& text) override;
+  void setAutoEnabled(bool enabled) override;
+  void setMergeEnabled(bool enabled) override;
+
+  bool gpsFileChecked() const override;
+  bool outFileChecked() const override;
+  bool mapFileChecked() const override;
+  std::string speedText() const override;
+
+  void clearLog() override;
+  bool confirm(std::string_view question) override;
+  void showMessage(std::string_view text) override;
+
+ private:
+  CollectionWidgets w_;
+};
+
+#endif  // VOLTARYN_APP_WIDGET_CONTROLS_H_
