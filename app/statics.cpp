@@ -1,15 +1,448 @@
 #include "app/statics.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/big_data.h"
+#include "app/dialogs.h"
+#include "app/map_viewer.h"
+#include "app/run_command.h"
+#include "app/table_model.h"
+#include "core/store/big_data_store.h"
 #include "core/store/filter_text.h"
+
+namespace {
+
+constexpr int kFilterBarHeight = 40;
+constexpr int kUpperHeight = 300;
+constexpr int kSqlBarHeight = 72;
+constexpr int kBrowserWidth = 500;
+constexpr int kDBconWidth = 64;
+constexpr int kDBconRightGap = 8;
+constexpr int kUsageColumnWidth = 64;
+
+const char* const kDefaultSql[] = {
+    "select Groups, LTRIM(CarNO,8), count(*), sum(fRunTime), round(sum(fRunTime)-0.499,0) as "
+    "day, Time(sum(fRunTime),'12 hours') as time, sum(fChrTime), Time(sum(fChrTime)), "
+    "LTrim(Region,3)",
+    "FROM BigData WHERE Dates like '2021-01%' ",
+    "Group by CarNO",
+};
+
+// A grid column as wide as `displayWidth` digits or its title, whichever is
+// wider, like the data-bound grids the users know.
+int columnWidth(const QTableView* grid, const QString& title, int displayWidth) {
+  const int cells = displayWidth * grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  const int header = grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
+  return std::max(cells, header) + 4;
+}
+
+void setUpGrid(QTableView* grid) {
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setShowGrid(true);
+  grid->setWordWrap(false);
+  grid->setTextElideMode(Qt::ElideNone);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid->horizontalHeader()->setHighlightSections(false);
+  grid->verticalHeader()->setVisible(true);
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->addItems(items);
+  box->setMaxVisibleItems(items.size());
+  return box;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+}  // namespace
 
 TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* owner)
     : QWidget(owner), dm_(dm), map_(map), clauses_(std::make_unique<core::FilterClauses>()) {
   setObjectName(QStringLiteral("frmStatics"));
+  resize(1111, 730);
+
+  pnlMain = new QWidget(this);
+  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(pnlMain);
+
+  createFilterBar();
+  createGrids();
+  createSqlBar();
+
+  pnlUpper = new QWidget(pnlMain);
+  pnlUpper->setObjectName(QStringLiteral("pnlUpper"));
+  pnlUpper->setFixedHeight(kUpperHeight);
+  auto* upper = new QVBoxLayout(pnlUpper);
+  upper->setContentsMargins(0, 0, 0, 0);
+  upper->setSpacing(0);
+  upper->addWidget(pnlSub);
+  upper->addWidget(dbgBigDataSource, 1);
+
+  pnlBottom = new QWidget(pnlMain);
+  pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  auto* bottom = new QVBoxLayout(pnlBottom);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  bottom->setSpacing(0);
+  bottom->addWidget(pnlQry);
+  bottom->addWidget(Splitter1, 1);
+
+  auto* main = new QVBoxLayout(pnlMain);
+  main->setContentsMargins(0, 0, 0, 0);
+  main->setSpacing(0);
+  main->addWidget(pnlUpper);
+  main->addWidget(pnlBottom, 1);
+
+  FormCreate();
 }
 
 TfrmStatics::~TfrmStatics() = default;
 
+void TfrmStatics::createFilterBar() {
+  pnlSub = new QWidget(this);
+  pnlSub->setObjectName(QStringLiteral("pnlSub"));
+  pnlSub->setFixedHeight(kFilterBarHeight);
+  pnlSub->installEventFilter(this);
+
+  Label1 = makeLabel(pnlSub, "Label1", QStringLiteral("세부과제별"));
+  cbGroup = makeCombo(pnlSub, "cbGroup",
+                      {QStringLiteral("전체"), QStringLiteral("1세부"), QStringLiteral("2세부"),
+                       QStringLiteral("3세부"), QStringLiteral("4세부"), QStringLiteral("5세부"),
+                       QStringLiteral("기타")});
+  Label2 = makeLabel(pnlSub, "Label2", QStringLiteral("월별"));
+  QStringList months{QStringLiteral("전체")};
+  for (int month = 1; month <= 10; ++month) {
+    months << QStringLiteral("2021-%1").arg(month, 2, 10, QLatin1Char('0'));
+  }
+  cbMonth = makeCombo(pnlSub, "cbMonth", months);
+  Label3 = makeLabel(pnlSub, "Label3", QStringLiteral("지역별"));
+  cbRegion = makeCombo(
+      pnlSub, "cbRegion",
+      {QStringLiteral("전체"), QStringLiteral("광주"), QStringLiteral("군산"),
+       QStringLiteral("김해"), QStringLiteral("남양주"), QStringLiteral("당진"),
+       QStringLiteral("대전"), QStringLiteral("목포"), QStringLiteral("무안"),
+       QStringLiteral("보령"), QStringLiteral("서울"), QStringLiteral("순천"),
+       QStringLiteral("신안"), QStringLiteral("영광"), QStringLiteral("제주"),
+       QStringLiteral("천안")});
+  // The region box starts with its text and no item selected, which only an
+  // editable box can show. Typed text selects an item when it names one.
+  cbRegion->setEditable(true);
+  cbRegion->setInsertPolicy(QComboBox::NoInsert);
+  cbRegion->setCurrentIndex(-1);
+  cbRegion->setEditText(QStringLiteral("전체"));
+  Label4 = makeLabel(pnlSub, "Label4", QStringLiteral("충전사용"));
+  cbCharging = makeCombo(pnlSub, "cbCharging",
+                         {QStringLiteral("전체"), QStringLiteral("충전사용"),
+                          QStringLiteral("충전없음")});
+  Label5 = makeLabel(pnlSub, "Label5", QStringLiteral("차량번호 4자리"));
+  edCarNo = new QLineEdit(pnlSub);
+  edCarNo->setObjectName(QStringLiteral("edCarNo"));
+  edCarNo->installEventFilter(this);
+  btnSearch = new QPushButton(QStringLiteral("검색"), pnlSub);
+  btnSearch->setObjectName(QStringLiteral("btnSearch"));
+  btnMap = new QPushButton(QStringLiteral("지도"), pnlSub);
+  btnMap->setObjectName(QStringLiteral("btnMap"));
+  cbDBcon = new QCheckBox(QStringLiteral("DB 연결"), pnlSub);
+  cbDBcon->setObjectName(QStringLiteral("cbDBcon"));
+  cbDBcon->setChecked(true);
+  placeFilterBar();
+
+  connect(cbGroup, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbGroupChange);
+  connect(cbMonth, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbMonthChange);
+  connect(cbRegion, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbRegionChange);
+  connect(cbCharging, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbChargingChange);
+  connect(btnMap, &QPushButton::clicked, this, &TfrmStatics::btnMapClick);
+  connect(cbDBcon, &QCheckBox::clicked, this, &TfrmStatics::cbDBconClick);
+}
+
+// The filter bar keeps the design's left edges; only cbDBcon follows the
+// right edge when the view widens.
+void TfrmStatics::placeFilterBar() {
+  const auto place = [](QWidget* widget, int left, int width) {
+    const int height = widget->sizeHint().height();
+    widget->setGeometry(left, (kFilterBarHeight - height) / 2,
+                        width > 0 ? width : widget->sizeHint().width(), height);
+  };
+  place(Label1, 8, 0);
+  place(cbGroup, 74, 59);
+  place(Label2, 152, 0);
+  place(cbMonth, 182, 68);
+  place(Label3, 268, 0);
+  place(cbRegion, 310, 67);
+  place(Label4, 396, 0);
+  place(cbCharging, 450, 71);
+  place(Label5, 540, 0);
+  place(edCarNo, 627, 81);
+  place(btnSearch, 732, 97);
+  place(btnMap, 855, 75);
+  place(cbDBcon, pnlSub->width() - kDBconWidth - kDBconRightGap, kDBconWidth);
+}
+
+void TfrmStatics::createGrids() {
+  dbgBigDataSource = new QTableView(this);
+  dbgBigDataSource->setObjectName(QStringLiteral("dbgBigDataSource"));
+  setUpGrid(dbgBigDataSource);
+  // The selected row stays marked while the focus is elsewhere.
+  QPalette palette = dbgBigDataSource->palette();
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  }
+  dbgBigDataSource->setPalette(palette);
+  dsBigData = new BigDataTableModel(dm_->qryFD(), this);
+  dbgBigDataSource->setModel(dsBigData);
+  dbgBigDataSource->installEventFilter(this);
+  const auto& fields = core::bigDataFields();
+  for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
+    const core::FieldDef& field = fields[dsBigData->fieldOfColumn(column)];
+    const QString title = dsBigData->headerData(column, Qt::Horizontal).toString();
+    dbgBigDataSource->setColumnWidth(column, field.name == "Usage"
+                                                 ? kUsageColumnWidth
+                                                 : columnWidth(dbgBigDataSource, title,
+                                                               field.displayWidth));
+  }
+  connect(dbgBigDataSource, &QTableView::doubleClicked, this,
+          &TfrmStatics::dbgBigDataSourceDblClick);
+
+  DBGrid1 = new QTableView(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  setUpGrid(DBGrid1);
+  dsSQL = new SqlResultModel(dm_->qryFDSQL(), this);
+  DBGrid1->setModel(dsSQL);
+  DBGrid1->installEventFilter(this);
+
+  WebBrowser1 = new QWebEngineView(this);
+  WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(5);
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->addWidget(DBGrid1);
+  Splitter1->addWidget(WebBrowser1);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 0);
+  Splitter1->setSizes({width() - kBrowserWidth - Splitter1->handleWidth(), kBrowserWidth});
+}
+
+void TfrmStatics::createSqlBar() {
+  pnlQry = new QWidget(this);
+  pnlQry->setObjectName(QStringLiteral("pnlQry"));
+  pnlQry->setFixedHeight(kSqlBarHeight);
+  Button1 = new QPushButton(QStringLiteral("SQL Ex"), pnlQry);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setFixedSize(75, 28);
+  mmoSQL = new QPlainTextEdit(pnlQry);
+  mmoSQL->setObjectName(QStringLiteral("mmoSQL"));
+  mmoSQL->setFixedHeight(70);
+  auto* bar = new QHBoxLayout(pnlQry);
+  bar->setContentsMargins(8, 1, 1, 1);
+  bar->setSpacing(8);
+  bar->addWidget(Button1, 0, Qt::AlignVCenter);
+  bar->addWidget(mmoSQL, 1);
+  connect(Button1, &QPushButton::clicked, this, &TfrmStatics::Button1Click);
+}
+
+void TfrmStatics::FormCreate() {
+  cbDBcon->setChecked(true);
+  *clauses_ = core::FilterClauses{};
+  QStringList lines;
+  for (const char* line : kDefaultSql) lines << QString::fromUtf8(line);
+  mmoSQL->setPlainText(lines.join(QLatin1Char('\n')));
+  // No filter yet: the grid shows the table as the store opened it.
+  reloadTableGrid();
+}
+
+void TfrmStatics::cbGroupChange() {
+  runCommand(this, [this] {
+    clauses_->GroupFilter = core::groupFilterClause(cbGroup->currentIndex());
+    FilterSearch();
+  });
+}
+
+void TfrmStatics::cbMonthChange() {
+  runCommand(this, [this] {
+    clauses_->MonthFilter =
+        core::monthFilterClause(cbMonth->currentIndex(), cbMonth->currentText().toStdString());
+    FilterSearch();
+  });
+}
+
+void TfrmStatics::cbRegionChange() {
+  runCommand(this, [this] {
+    clauses_->RegionFilter = core::regionFilterClause(cbRegion->currentIndex(),
+                                                      cbRegion->currentText().toStdString());
+    FilterSearch();
+  });
+}
+
+void TfrmStatics::cbChargingChange() {
+  runCommand(this, [this] {
+    clauses_->ChargingFilter = core::chargingFilterClause(cbCharging->currentIndex());
+    FilterSearch();
+  });
+}
+
+void TfrmStatics::edCarNoKeyUp() {
+  runCommand(this, [this] {
+    clauses_->CarNoFilter = core::carNoFilterClause(edCarNo->text().toStdString());
+    FilterSearch();
+  });
+}
+
+void TfrmStatics::FilterSearch() {
+  dm_->qryFD().setFilter(core::FilterSearchText(*clauses_));
+  dm_->qryFD().setFiltered(true);
+  reloadTableGrid();
+}
+
+void TfrmStatics::Button1Click() {
+  runCommand(this, [this] {
+    std::vector<std::string> lines;
+    for (const QString& line : mmoSQL->toPlainText().split(QLatin1Char('\n'))) {
+      lines.push_back(line.toStdString());
+    }
+    // A memo's last line break ends its last line; it adds no empty line.
+    if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    dm_->qryFDSQL().setSql(lines);
+    dm_->qryFDSQL().open();
+  });
+  reloadResultGrid();
+}
+
+void TfrmStatics::cbDBconClick() {
+  if (cbDBcon->isChecked()) {
+    runCommand(this, [this] {
+      dm_->conFD().connect();
+      dm_->qryFD().open();
+      dm_->qryFDSQL().open();
+    });
+  } else {
+    runCommand(this, [this] {
+      dm_->qryFDSQL().close();
+      dm_->qryFD().close();
+      dm_->conFD().disconnect();
+    });
+  }
+  reloadTableGrid();
+  reloadResultGrid();
+}
+
+void TfrmStatics::btnMapClick() {
+  runCommand(this, [this] { DrawMap(); });
+}
+
+void TfrmStatics::dbgBigDataSourceDblClick() {
+  runCommand(this, [this] { DrawMap(); });
+}
+
+void TfrmStatics::DrawMap() {
+  const core::TableQuery& query = dm_->qryFD();
+  const int row = currentTableRow();
+  // A closed table or one without rows has no current record to show.
+  if (!query.isOpen() || row < 0) return;
+  const auto at = static_cast<std::size_t>(row);
+  const std::string carNo = query.text(at, core::TableQuery::fieldIndex("CarNO"));
+  const std::string dates = query.text(at, core::TableQuery::fieldIndex("Dates"));
+  WebBrowser1->setUrl(mapPageUrl(map_.serverUrl, carNo, dates));
+}
+
+// The current record: the grid's current row, or the first row while the
+// grid has none (a query stands on its first row after it opened).
+int TfrmStatics::currentTableRow() const {
+  const int rows = dsBigData->rowCount();
+  if (rows == 0) return -1;
+  const QModelIndex current = dbgBigDataSource->currentIndex();
+  return current.isValid() && current.row() < rows ? current.row() : 0;
+}
+
+void TfrmStatics::reloadTableGrid(int currentRow) {
+  // A reset puts the header back to its default widths; keep the user's.
+  QHeaderView* header = dbgBigDataSource->horizontalHeader();
+  std::vector<int> widths;
+  for (int column = 0; column < header->count(); ++column) {
+    widths.push_back(header->sectionSize(column));
+  }
+  dsBigData->reload();
+  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+    header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
+  }
+  const int rows = dsBigData->rowCount();
+  if (rows == 0) return;
+  const int row = std::clamp(currentRow, 0, rows - 1);
+  dbgBigDataSource->setCurrentIndex(dsBigData->index(row, 0));
+  dbgBigDataSource->scrollTo(dsBigData->index(row, 0));
+}
+
+void TfrmStatics::reloadResultGrid(int currentRow) {
+  dsSQL->reload();
+  for (int column = 0; column < dsSQL->columnCount(); ++column) {
+    DBGrid1->setColumnWidth(
+        column, columnWidth(DBGrid1, dsSQL->headerData(column, Qt::Horizontal).toString(),
+                            core::SqlQuery::kDisplayWidth));
+  }
+  const int rows = dsSQL->rowCount();
+  if (rows == 0) return;
+  const int row = std::clamp(currentRow, 0, rows - 1);
+  DBGrid1->setCurrentIndex(dsSQL->index(row, 0));
+  DBGrid1->scrollTo(dsSQL->index(row, 0));
+}
+
+void TfrmStatics::deleteCurrentRecord(QTableView* grid) {
+  const QModelIndex current = grid->currentIndex();
+  if (grid->model()->rowCount() == 0) return;
+  const int row = current.isValid() ? current.row() : 0;
+  if (!dialogs::askOkCancel(this, QStringLiteral("Delete record?"))) return;
+  const auto at = static_cast<std::size_t>(row);
+  if (grid == dbgBigDataSource) {
+    runCommand(this, [this, at] { dm_->qryFD().deleteRow(at); });
+    reloadTableGrid(row);
+  } else {
+    runCommand(this, [this, at] { dm_->qryFDSQL().deleteRow(at); });
+    reloadResultGrid(row);
+  }
+}
+
 bool TfrmStatics::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edCarNo && event->type() == QEvent::KeyRelease) {
+    // A held key repeats its press but is released once.
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) edCarNoKeyUp();
+  } else if ((watched == dbgBigDataSource || watched == DBGrid1) &&
+             event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+      deleteCurrentRecord(static_cast<QTableView*>(watched));
+      return true;
+    }
+  } else if (watched == pnlSub && event->type() == QEvent::Resize) {
+    placeFilterBar();
+  }
   return QWidget::eventFilter(watched, event);
 }

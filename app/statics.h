@@ -68,8 +68,9 @@ class TfrmStatics : public QWidget {
   void createGrids();
   void createSqlBar();
   void placeFilterBar();
-  void reloadTableGrid();
-  void reloadResultGrid();
+  // Show the query's rows anew with row `currentRow` (clamped) current.
+  void reloadTableGrid(int currentRow = 0);
+  void reloadResultGrid(int currentRow = 0);
   int currentTableRow() const;
   void deleteCurrentRecord(QTableView* grid);
 
