@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_TEXT_CODE_PAGE_H_
 #define VOLTARYN_CORE_TEXT_CODE_PAGE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ void decodeLegacyAppend(std::string_view bytes, std::string& out);
 // Encodes UTF-8 text into the legacy code page. A character that the code
 // page cannot hold is written as '?'.
 std::string encodeLegacy(std::string_view utf8);
+
+// True when every byte is below 0x80; such text needs no conversion.
+bool isAscii(std::string_view text);
 
 // UTF-16 helpers for the byte-order-marked encodings of line lists.
 std::string decodeUtf16(std::string_view bytes, bool bigEndian);

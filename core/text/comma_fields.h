@@ -27,6 +27,10 @@ class CommaFields {
   std::string_view operator[](std::size_t index) const { return fields_[index]; }
 
  private:
+  // Appends the quoted field that starts after the opening quote at `p`;
+  // returns the position after its closing quote.
+  const char* splitQuoted(const char* p, const char* end, std::size_t lineSize);
+
   std::vector<std::string_view> fields_;
   std::string scratch_;
 };

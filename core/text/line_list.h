@@ -49,6 +49,9 @@ class LineList {
   void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
  private:
+  // Turns the decoded text in text_ into lines.
+  void splitDecodedText();
+
   std::string text_;                // all lines back to back
   std::vector<std::size_t> starts_; // start of each line in text_
   TextEncoding encoding_ = TextEncoding::Legacy;

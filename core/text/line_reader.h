@@ -36,7 +36,9 @@ class LineReader {
   std::uint64_t size() const { return size_; }
 
  private:
-  bool fill();  // reads the next block; false at end of file
+  bool fill();  // reads the next block; false when it added no byte
+  // Copies `raw` into line_ without lone CRs, decoded to UTF-8.
+  std::string_view decodeLine(std::string_view raw);
 
   int fd_ = -1;
   std::string path_;

@@ -1,0 +1,238 @@
+#include "core/text/code_page.h"
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "core/error.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kDefaultCodePage = "CP949";
+
+// The replacement for bytes that are not valid in the source encoding.
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+struct LegacyState {
+  std::mutex mutex;
+  std::string name = kDefaultCodePage;
+  std::atomic<unsigned> generation{1};
+};
+
+LegacyState& legacyState() {
+  static LegacyState state;
+  return state;
+}
+
+// One conversion direction between two encodings; owns its iconv descriptor.
+class Converter {
+ public:
+  Converter() = default;
+  Converter(const std::string& to, const std::string& from)
+      : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ~Converter() { reset(); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  Converter& operator=(Converter&& other) noexcept {
+    reset();
+    cd_ = other.cd_;
+    other.cd_ = kNone;
+    return *this;
+  }
+
+  bool valid() const { return cd_ != kNone; }
+  iconv_t get() const { return cd_; }
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  void reset() {
+    if (valid()) iconv_close(cd_);
+    cd_ = kNone;
+  }
+  iconv_t cd_ = kNone;
+};
+
+// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte),
+// so an unencodable character is replaced once, not once per byte.
+std::size_t utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+enum class Step { OneByte, TwoBytes, Utf8Character };
+
+// Converts `in` with `cd`, appending to `out`. Input that cannot be converted
+// is skipped by `step` and `replacement` is written in its place.
+void convertAppend(iconv_t cd, std::string_view in, Step step, std::string_view replacement,
+                   std::string& out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* src = const_cast<char*>(in.data());
+  std::size_t srcLeft = in.size();
+  std::size_t used = out.size();
+  // Twice the input covers the usual cases (two CP949 bytes give three UTF-8
+  // bytes); a larger result grows the buffer on E2BIG.
+  out.resize(used + srcLeft * 2 + 16);
+  while (srcLeft > 0) {
+    char* dst = out.data() + used;
+    std::size_t dstLeft = out.size() - used;
+    const std::size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    used = out.size() - dstLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() + srcLeft * 2 + 16);
+      continue;
+    }
+    // EILSEQ (invalid or unencodable) or EINVAL (cut off at the end).
+    std::size_t skip = 1;
+    if (step == Step::TwoBytes) skip = 2;
+    if (step == Step::Utf8Character) skip = utf8SequenceLength(static_cast<unsigned char>(*src));
+    if (errno == EINVAL || skip > srcLeft) skip = srcLeft;
+    src += skip;
+    srcLeft -= skip;
+    if (out.size() - used < replacement.size()) out.resize(out.size() + replacement.size() + 16);
+    out.replace(used, replacement.size(), replacement);
+    used += replacement.size();
+  }
+  out.resize(used);
+}
+
+// The thread's descriptors for the legacy code page, reopened when the code
+// page changes.
+struct LegacyConverters {
+  unsigned generation = 0;
+  Converter decoder;  // legacy -> UTF-8
+  Converter encoder;  // UTF-8 -> legacy
+  bool asciiCompatible = true;
+};
+
+LegacyConverters& legacyConverters() {
+  thread_local LegacyConverters converters;
+  LegacyState& state = legacyState();
+  if (converters.generation != state.generation.load()) {
+    std::string name;
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      name = state.name;
+      converters.generation = state.generation.load();
+    }
+    converters.decoder = Converter("UTF-8", name);
+    converters.encoder = Converter(name, "UTF-8");
+    if (!converters.decoder.valid() || !converters.encoder.valid()) {
+      throw Error("Unknown code page \"" + name + "\"");
+    }
+    std::string ascii(128, '\0');
+    for (int i = 0; i < 128; ++i) ascii[i] = static_cast<char>(i);
+    std::string decoded;
+    convertAppend(converters.decoder.get(), ascii, Step::OneByte, kReplacementUtf8, decoded);
+    converters.asciiCompatible = decoded == ascii;
+  }
+  return converters;
+}
+
+Converter& utf16Converter(bool toUtf16, bool bigEndian) {
+  thread_local Converter converters[4];
+  Converter& c = converters[(toUtf16 ? 2 : 0) + (bigEndian ? 1 : 0)];
+  if (!c.valid()) {
+    const std::string utf16 = bigEndian ? "UTF-16BE" : "UTF-16LE";
+    c = toUtf16 ? Converter(utf16, "UTF-8") : Converter("UTF-8", utf16);
+  }
+  return c;
+}
+
+}  // namespace
+
+bool isAscii(std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  // Eight bytes at a time: any byte with its high bit set is not ASCII.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & kHighBits) return false;
+    p += 8;
+    n -= 8;
+  }
+  while (n > 0) {
+    if (static_cast<unsigned char>(*p) & 0x80) return false;
+    ++p;
+    --n;
+  }
+  return true;
+}
+
+void setLegacyCodePage(const std::string& name) {
+  // Try the name first, so a bad name leaves the current code page in place.
+  if (!Converter("UTF-8", name).valid() || !Converter(name, "UTF-8").valid()) {
+    throw Error("Unknown code page \"" + name + "\"");
+  }
+  LegacyState& state = legacyState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.name = name;
+  state.generation.fetch_add(1);
+}
+
+const std::string& legacyCodePage() {
+  LegacyState& state = legacyState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.name;
+}
+
+std::string decodeLegacy(std::string_view bytes) {
+  std::string out;
+  decodeLegacyAppend(bytes, out);
+  return out;
+}
+
+void decodeLegacyAppend(std::string_view bytes, std::string& out) {
+  LegacyConverters& converters = legacyConverters();
+  if (converters.asciiCompatible && isAscii(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  convertAppend(converters.decoder.get(), bytes, Step::OneByte, kReplacementUtf8, out);
+}
+
+std::string encodeLegacy(std::string_view utf8) {
+  LegacyConverters& converters = legacyConverters();
+  if (converters.asciiCompatible && isAscii(utf8)) return std::string(utf8);
+  std::string out;
+  convertAppend(converters.encoder.get(), utf8, Step::Utf8Character, "?", out);
+  return out;
+}
+
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  convertAppend(utf16Converter(false, bigEndian).get(), bytes, Step::TwoBytes, kReplacementUtf8,
+                out);
+  return out;
+}
+
+std::string encodeUtf16(std::string_view utf8, bool bigEndian) {
+  const std::string_view replacement = bigEndian ? std::string_view("\xFF\xFD", 2)
+                                                 : std::string_view("\xFD\xFF", 2);
+  std::string out;
+  convertAppend(utf16Converter(true, bigEndian).get(), utf8, Step::Utf8Character, replacement,
+                out);
+  return out;
+}
+
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a lead byte or ASCII
+    if (byte >= 0xF0) ++units;           // four-byte sequences are surrogate pairs
+  }
+  return units;
+}
+
+}  // namespace core

@@ -1,0 +1,216 @@
+#include "core/text/line_list.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/text/code_page.h"
+#include "core/text/comma_fields.h"
+#include "core/text/paths.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+std::string_view markOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8: return kUtf8Mark;
+    case TextEncoding::Utf16LE: return kUtf16LEMark;
+    case TextEncoding::Utf16BE: return kUtf16BEMark;
+    case TextEncoding::Legacy: break;
+  }
+  return {};
+}
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the result, so a failed close is seen.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string errorText(const char* what, const std::string& path, int error) {
+  return std::string(what) + " \"" + path + "\". " + std::strerror(error);
+}
+
+std::string readWholeFile(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info;
+  if (file.get() < 0 || fstat(file.get(), &info) != 0) {
+    throw Error(errorText("Cannot open file", path, errno));
+  }
+  if (S_ISDIR(info.st_mode)) throw Error(errorText("Cannot open file", path, EISDIR));
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t used = 0;
+  while (true) {
+    if (used == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew
+    const ssize_t n = ::read(file.get(), bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error(errorText("Cannot open file", path, errno));
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+// Returns 0 or the errno of the failed write.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// A name beside `path` that no other save uses at the same time.
+std::string temporaryNameFor(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to the disk and
+// renames it over `path`. Returns 0, or the errno of the step that failed; the
+// temporary file is gone either way.
+int replaceFile(const std::string& path, std::string_view bytes) {
+  const std::string temporary = temporaryNameFor(path);
+  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (file.get() < 0) return errno;
+  // A replaced file keeps its permissions.
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    fchmod(file.get(), existing.st_mode & 07777);
+  }
+  int error = writeAll(file.get(), bytes);
+  if (error == 0 && fsync(file.get()) != 0) error = errno;
+  if (file.close() != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  // Make the rename itself durable; a failure here no longer loses data.
+  std::string folder = folderOf(path);
+  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) fsync(dir.get());
+  return 0;
+}
+
+}  // namespace
+
+void LineList::loadFromFile(const std::string& path) { loadFromBytes(readWholeFile(path)); }
+
+void LineList::loadFromBytes(std::string_view bytes) {
+  clear();
+  if (bytes.starts_with(kUtf8Mark)) {
+    encoding_ = TextEncoding::Utf8;
+    text_.assign(bytes.substr(kUtf8Mark.size()));
+  } else if (bytes.starts_with(kUtf16LEMark)) {
+    encoding_ = TextEncoding::Utf16LE;
+    text_ = decodeUtf16(bytes.substr(kUtf16LEMark.size()), false);
+  } else if (bytes.starts_with(kUtf16BEMark)) {
+    encoding_ = TextEncoding::Utf16BE;
+    text_ = decodeUtf16(bytes.substr(kUtf16BEMark.size()), true);
+  } else {
+    encoding_ = TextEncoding::Legacy;
+    decodeLegacyAppend(bytes, text_);
+  }
+  splitDecodedText();
+}
+
+void LineList::splitDecodedText() {
+  // Removes the line breaks from text_ in place, noting where each line
+  // starts. CR LF, lone LF and lone CR are one break each; LF CR is two.
+  char* const data = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t read = 0;
+  std::size_t write = 0;
+  while (read < size) {
+    starts_.push_back(write);
+    std::size_t stop = read;
+    while (stop < size && data[stop] != '\n' && data[stop] != '\r') ++stop;
+    if (write != read) std::memmove(data + write, data + read, stop - read);
+    write += stop - read;
+    read = stop;
+    if (read < size && data[read] == '\r') ++read;
+    else if (read < size) { ++read; continue; }
+    if (read < size && data[read] == '\n') ++read;
+  }
+  text_.resize(write);
+}
+
+std::string LineList::toBytes() const {
+  std::string text;
+  text.reserve(text_.size() + 2 * starts_.size());
+  for (std::size_t i = 0; i < starts_.size(); ++i) {
+    text.append((*this)[i]);
+    text.append("\r\n");
+  }
+  std::string bytes(markOf(encoding_));
+  switch (encoding_) {
+    case TextEncoding::Legacy:
+      if (isAscii(text)) return text;
+      return encodeLegacy(text);
+    case TextEncoding::Utf8: bytes.append(text); break;
+    case TextEncoding::Utf16LE: bytes.append(encodeUtf16(text, false)); break;
+    case TextEncoding::Utf16BE: bytes.append(encodeUtf16(text, true)); break;
+  }
+  return bytes;
+}
+
+void LineList::saveToFile(const std::string& path) const {
+  const int error = replaceFile(path, toBytes());
+  if (error != 0) throw Error(errorText("Cannot create file", path, error));
+}
+
+std::string_view LineList::at(long long index) const {
+  if (index < 0 || static_cast<unsigned long long>(index) >= starts_.size()) {
+    throwIndexOutOfBounds(index);
+  }
+  return (*this)[static_cast<std::size_t>(index)];
+}
+
+std::string_view LineList::operator[](std::size_t index) const {
+  const std::size_t start = starts_[index];
+  const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
+  return std::string_view(text_).substr(start, end - start);
+}
+
+void LineList::append(std::string_view line) {
+  starts_.push_back(text_.size());
+  text_.append(line);
+}
+
+void LineList::clear() {
+  text_.clear();
+  starts_.clear();
+}
+
+}  // namespace core

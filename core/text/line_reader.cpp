@@ -1,0 +1,158 @@
+#include "core/text/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/text/code_page.h"
+#include "core/text/paths.h"
+
+namespace core {
+
+namespace {
+
+// Large reads keep the system-call count low on logs of hundreds of MB;
+// measured faster than mapping the file.
+constexpr std::size_t kBlockSize = 1 << 20;
+constexpr char kEndOfFile = '\x1A';
+
+[[noreturn]] void throwIoError(int error) { throw Error("I/O error " + std::to_string(error)); }
+
+bool isFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+[[noreturn]] void throwOpenError(const std::string& path, int error) {
+  switch (error) {
+    case ENOENT: {
+      // A missing file in an existing folder, or a folder on the path missing.
+      const std::string folder = folderOf(path);
+      if (folder.empty() || isFolder(folder)) throw Error("File not found");
+      throw Error("Invalid filename");
+    }
+    case ENOTDIR: throw Error("Invalid filename");
+    case EACCES:
+    case EPERM:
+    case EISDIR: throw Error("File access denied");
+    case EMFILE:
+    case ENFILE: throw Error("Too many open files");
+    default: throwIoError(error);
+  }
+}
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throwOpenError(path, errno);
+  struct stat info;
+  int error = fstat(fd_, &info) != 0 ? errno : 0;
+  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;  // open() accepts folders
+  if (error != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    throwOpenError(path, error);
+  }
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  buffer_.resize(kBlockSize);
+}
+
+LineReader::~LineReader() { close(); }
+
+bool LineReader::fill() {
+  if (eof_) return false;
+  if (fd_ < 0) throwIoError(EBADF);
+  if (begin_ > 0) {  // keep the unread rest at the front
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) throwIoError(errno);
+  if (n == 0) {
+    eof_ = true;
+    return false;
+  }
+  const char* block = buffer_.data() + end_;
+  const void* stop = std::memchr(block, kEndOfFile, static_cast<std::size_t>(n));
+  if (stop != nullptr) {
+    eof_ = true;
+    n = static_cast<const char*>(stop) - block;
+  }
+  end_ += static_cast<std::size_t>(n);
+  return n > 0;
+}
+
+bool LineReader::atEnd() {
+  if (fd_ < 0) throwIoError(EBADF);
+  if (begin_ < end_) return false;
+  return !fill();
+}
+
+std::string_view LineReader::readLine() {
+  if (fd_ < 0) throwIoError(EBADF);
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no LF
+  std::size_t lineEnd;
+  std::size_t next;
+  while (true) {
+    const char* from = buffer_.data() + begin_ + scanned;
+    const void* lf = std::memchr(from, '\n', end_ - begin_ - scanned);
+    if (lf != nullptr) {
+      lineEnd = static_cast<const char*>(lf) - buffer_.data();
+      next = lineEnd + 1;
+      break;
+    }
+    scanned = end_ - begin_;
+    if (!fill()) {
+      lineEnd = end_;
+      next = end_;
+      break;
+    }
+  }
+  std::string_view raw(buffer_.data() + begin_, lineEnd - begin_);
+  consumed_ += next - begin_;
+  begin_ = next;
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  const bool hasCr = std::memchr(raw.data(), '\r', raw.size()) != nullptr;
+  if (!hasCr && isAscii(raw)) return raw;
+  return decodeLine(raw);
+}
+
+std::string_view LineReader::decodeLine(std::string_view raw) {
+  // A lone CR is dropped. CR is never part of a multi-byte character in the
+  // code pages in use, so the pieces between CRs decode on their own.
+  line_.clear();
+  std::size_t start = 0;
+  while (start <= raw.size()) {
+    std::size_t cr = raw.find('\r', start);
+    if (cr == std::string_view::npos) cr = raw.size();
+    decodeLegacyAppend(raw.substr(start, cr - start), line_);
+    start = cr + 1;
+  }
+  return line_;
+}
+
+void LineReader::reopen() {
+  if (fd_ < 0) throwIoError(EBADF);
+  if (lseek(fd_, 0, SEEK_SET) < 0) throwIoError(errno);
+  begin_ = end_ = 0;
+  eof_ = false;
+  consumed_ = 0;
+}
+
+void LineReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace core

@@ -1,0 +1,142 @@
+#include "core/text/line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/text/code_page.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::expectError;
+using testing_util::TempDir;
+using testing_util::writeFile;
+
+std::vector<std::string> readAll(LineReader& reader) {
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+  return lines;
+}
+
+std::vector<std::string> readAll(const std::string& path) {
+  LineReader reader(path);
+  return readAll(reader);
+}
+
+TEST(LineReader, LineBreaks) {
+  struct Case { const char* name; std::string bytes; std::vector<std::string> lines; };
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"CR LF with a final break", "a\r\nb\r\n", {"a", "b"}},
+      {"no final break", "a\r\nb", {"a", "b"}},
+      {"lone LF", "a\nb\n", {"a", "b"}},
+      {"lone CRs are dropped, not breaks", "a\rb\rc\r", {"abc"}},
+      {"LF CR", "a\n\rb", {"a", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "b"}},
+      {"empty lines inside", "\r\n\na\r\n\r\n", {"", "", "a", ""}},
+      {"1A ends the file", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+      {"1A at the start", "\x1A" "a\r\n", {}},
+      {"1A right after a break", "a\r\n\x1A\r\n", {"a"}},
+      {"NUL stays in the line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {"CP949 is decoded", "\xBC\xAD\xBF\xEF,1\r\n", {"\xEC\x84\x9C\xEC\x9A\xB8,1"}},
+      {"CP949 with a lone CR", "\xBC\xAD\r\xBF\xEF\r\n", {"\xEC\x84\x9C\xEC\x9A\xB8"}},
+      {"invalid byte", "a\xFF\n", {"a\xEF\xBF\xBD"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir.file("log.csv"), c.bytes);
+    EXPECT_EQ(c.lines, readAll(dir.file("log.csv")));
+  }
+}
+
+TEST(LineReader, MarkIsPartOfTheFirstLine) {
+  TempDir dir;
+  writeFile(dir.file("log.csv"), "\xEF\xBB\xBF" "A1,2\r\nB\r\n");
+  const std::vector<std::string> lines = readAll(dir.file("log.csv"));
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(decodeLegacy("\xEF\xBB\xBF" "A1,2"), lines[0]);
+  EXPECT_NE("A1,2", lines[0]);
+  EXPECT_EQ("B", lines[1]);
+}
+
+TEST(LineReader, LinesAcrossBlocks) {
+  // Lines of every length up to past the 1 MiB block, so line ends fall on
+  // and around block edges and one line outgrows the buffer.
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (std::size_t length : {0u, 1u, 100u, 1048574u, 1048575u, 1048576u, 3000000u, 7u}) {
+    std::string line(length, 'x');
+    for (std::size_t i = 0; i < length; i += 997) line[i] = static_cast<char>('a' + i % 26);
+    expected.push_back(line);
+    bytes += line + (length % 2 ? "\r\n" : "\n");
+  }
+  expected.push_back("\xEC\x84\x9C");
+  bytes += "\xBC\xAD";
+  TempDir dir;
+  writeFile(dir.file("big.csv"), bytes);
+  LineReader reader(dir.file("big.csv"));
+  EXPECT_EQ(bytes.size(), reader.size());
+  EXPECT_EQ(expected, readAll(reader));
+  EXPECT_EQ(bytes.size(), reader.position());
+  EXPECT_EQ("", reader.readLine()) << "past the end";
+}
+
+TEST(LineReader, ReopenAndClose) {
+  TempDir dir;
+  writeFile(dir.file("log.csv"), "a\r\nb\r\n");
+  LineReader reader(dir.file("log.csv"));
+  EXPECT_EQ("a", reader.readLine());
+  reader.reopen();
+  EXPECT_EQ(0u, reader.position());
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), readAll(reader));
+  reader.reopen();
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ("a", reader.readLine());
+  reader.close();
+  reader.close();  // closing twice is harmless
+  expectError([&] { reader.readLine(); }, "I/O error 9");
+  expectError([&] { reader.atEnd(); }, "I/O error 9");
+}
+
+TEST(LineReader, OpenFailures) {
+  TempDir dir;
+  writeFile(dir.file("file.csv"), "a");
+  struct Case { const char* name; std::string path; const char* message; };
+  const Case cases[] = {
+      {"missing file", dir.file("none.csv"), "File not found"},
+      {"missing folder", dir.file("nofolder/none.csv"), "Invalid filename"},
+      {"file used as a folder", dir.file("file.csv/none.csv"), "Invalid filename"},
+      {"a folder", dir.path(), "File access denied"},
+      {"a folder without trailing slash", dir.file("."), "File access denied"},
+      {"name too long", dir.file(std::string(300, 'n')), "I/O error 36"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectError([&] { LineReader reader(c.path); }, c.message);
+  }
+}
+
+TEST(LineReader, TooManyOpenFiles) {
+  TempDir dir;
+  writeFile(dir.file("log.csv"), "a");
+  rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+  rlimit limit = saved;
+  limit.rlim_cur = 64;
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
+  std::vector<int> held;
+  for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  expectError([&] { LineReader reader(dir.file("log.csv")); }, "Too many open files");
+  for (int fd : held) close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+}  // namespace
+}  // namespace core

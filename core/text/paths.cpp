@@ -1,0 +1,124 @@
+#include "core/text/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace core {
+
+namespace {
+
+inline bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// UTF-16 units of the UTF-8 character whose lead byte is `c`.
+inline std::size_t unitsOf(char c) { return static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1; }
+
+std::mutex& programFolderMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& programFolderValue() {
+  static std::string folder;
+  return folder;
+}
+
+std::string withTrailingSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+std::string executableFolder() {
+  std::string target(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", target.data(), target.size());
+  if (n <= 0) return "./";
+  target.resize(static_cast<std::size_t>(n));
+  const std::string folder = folderOf(target);
+  return folder.empty() ? "./" : folder;
+}
+
+std::string resolveProgramFolder(const std::string& home) {
+  if (!home.empty()) return withTrailingSlash(home);
+  const char* env = std::getenv("VOLTARYN_HOME");
+  if (env != nullptr && *env != '\0') return withTrailingSlash(env);
+  return executableFolder();
+}
+
+}  // namespace
+
+std::string folderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash + 1));
+}
+
+std::string baseName(std::string_view path) {
+  // Walk back over four UTF-16 units. A surrogate pair cut in half by the
+  // count cannot be kept in UTF-8, so its character goes as a whole.
+  std::size_t end = path.size();
+  std::size_t units = 0;
+  while (end > 0 && units < 4) {
+    std::size_t start = end - 1;
+    while (start > 0 && isContinuation(path[start])) --start;
+    units += unitsOf(path[start]);
+    end = start;
+  }
+  if (units < 4) return {};
+  return std::string(path.substr(0, end));
+}
+
+std::string listNameToPath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+const std::string& programFolder() {
+  std::lock_guard<std::mutex> lock(programFolderMutex());
+  std::string& folder = programFolderValue();
+  if (folder.empty()) folder = resolveProgramFolder("");
+  return folder;
+}
+
+void setProgramFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(programFolderMutex());
+  programFolderValue() = withTrailingSlash(folder);
+}
+
+void initProgramFolder(const std::string& home) { setProgramFolder(resolveProgramFolder(home)); }
+
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+std::string substring(std::string_view text, long long start, long long count) {
+  if (count <= 0) return {};
+  if (start < 1) start = 1;
+  // Characters are taken whose first UTF-16 unit lies in [start, start + count).
+  const long long last = start + count;  // one past the last unit wanted
+  long long unit = 1;
+  std::size_t i = 0;
+  while (i < text.size() && unit < start) {
+    unit += static_cast<long long>(unitsOf(text[i]));
+    ++i;
+    while (i < text.size() && isContinuation(text[i])) ++i;
+  }
+  const std::size_t from = i;
+  while (i < text.size() && unit < last) {
+    unit += static_cast<long long>(unitsOf(text[i]));
+    ++i;
+    while (i < text.size() && isContinuation(text[i])) ++i;
+  }
+  return std::string(text.substr(from, i - from));
+}
+
+}  // namespace core
