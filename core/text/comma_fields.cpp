@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/error.h"
 
 namespace core {
@@ -23,6 +27,48 @@ void throwIndexOutOfBounds(long long index) {
 
 void CommaFields::split(std::string_view line) {
   fields_.clear();
+  if (splitPlain(line)) return;
+  fields_.clear();
+  splitGeneral(line);
+}
+
+bool CommaFields::splitPlain(std::string_view line) {
+  // Without blanks, quotes and NULs the rule reduces to: every comma ends a
+  // field, and a non-empty line has one field more than it has commas. Vehicle
+  // logs are all such lines, so this path looks at 16 bytes at a time.
+  const char* const p = line.data();
+  const std::size_t n = line.size();
+  if (n == 0) return true;
+  std::size_t fieldStart = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i blank = _mm_set1_epi8(32);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(v, blank), v);  // NUL and blanks
+    if (_mm_movemask_epi8(_mm_or_si128(upTo32, _mm_cmpeq_epi8(v, quote))) != 0) return false;
+    for (unsigned mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)); mask != 0; mask &= mask - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      fields_.emplace_back(p + fieldStart, at - fieldStart);
+      fieldStart = at + 1;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const auto code = static_cast<unsigned char>(p[i]);
+    if (code <= 32 || code == '"') return false;
+    if (code == ',') {
+      fields_.emplace_back(p + fieldStart, i - fieldStart);
+      fieldStart = i + 1;
+    }
+  }
+  fields_.emplace_back(p + fieldStart, n - fieldStart);
+  return true;
+}
+
+void CommaFields::splitGeneral(std::string_view line) {
   scratch_.clear();
   if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
     line = line.substr(0, static_cast<const char*>(nul) - line.data());

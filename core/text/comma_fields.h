@@ -27,6 +27,11 @@ class CommaFields {
   std::string_view operator[](std::size_t index) const { return fields_[index]; }
 
  private:
+  // Splits a line that holds no blank, quote or NUL; false (with some fields
+  // already added) when it finds one.
+  bool splitPlain(std::string_view line);
+  // The full rule, for every line.
+  void splitGeneral(std::string_view line);
   // Appends the quoted field that starts after the opening quote at `p`;
   // returns the position after its closing quote.
   const char* splitQuoted(const char* p, const char* end, std::size_t lineSize);

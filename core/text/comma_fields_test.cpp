@@ -65,6 +65,78 @@ TEST(CommaFields, QuotedFields) {
   });
 }
 
+TEST(CommaFields, LongLines) {
+  // Lines longer than 16 bytes, with the interesting byte in a later block.
+  const std::string sixteen = "0123456789abcdef";
+  checkCases({
+      {"vehicle log line",
+       "VLT-EV-A-0018,2021-03-01,00:00:02,375.9,0.1,127.0018236,37.5778273,P,-,OK",
+       {"VLT-EV-A-0018", "2021-03-01", "00:00:02", "375.9", "0.1", "127.0018236", "37.5778273",
+        "P", "-", "OK"}},
+      {"comma on a block edge", sixteen.substr(0, 15) + "," + sixteen + ",x",
+       {sixteen.substr(0, 15), sixteen, "x"}},
+      {"trailing comma at 32 bytes", sixteen + sixteen.substr(0, 15) + ",",
+       {sixteen + sixteen.substr(0, 15), ""}},
+      {"leading and doubled commas", ",," + sixteen + ",,", {"", "", sixteen, "", ""}},
+      {"blank in the second block", sixteen + ",ab cd," + sixteen,
+       {sixteen, "ab", "cd", sixteen}},
+      {"quote in the second block", sixteen + ",\"a,b\"," + sixteen, {sixteen, "a,b", sixteen}},
+      {"NUL in the second block", sixteen + ",a" + std::string(1, '\0') + ",b", {sixteen, "a"}},
+      {"Korean bytes are not blanks", "\xEC\x84\x9C\xEC\x9A\xB8,\xED\x83\x9D\xEC\x8B\x9C,\xEC\x84\x9C\xEC\x9A\xB8",
+       {"\xEC\x84\x9C\xEC\x9A\xB8", "\xED\x83\x9D\xEC\x8B\x9C", "\xEC\x84\x9C\xEC\x9A\xB8"}},
+      {"tab after a plain start", sixteen + sixteen + "\t,z", {sixteen + sixteen, "z"}},
+  });
+}
+
+// The rule followed step by step, one character at a time.
+std::vector<std::string> referenceSplit(const std::string& line) {
+  const std::string text = line.substr(0, line.find('\0'));
+  auto blank = [](char c) { return c >= 1 && c <= 32; };
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (i < text.size() && blank(text[i])) ++i;
+  while (i < text.size()) {
+    std::string field;
+    if (text[i] == '"') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] != '"') {
+          field += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      while (i < text.size() && text[i] != ',' && !blank(text[i])) field += text[i++];
+    }
+    fields.push_back(field);
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i < text.size() && text[i] == ',') {
+      if (i + 1 == text.size()) fields.emplace_back();
+      ++i;
+      while (i < text.size() && blank(text[i])) ++i;
+    }
+  }
+  return fields;
+}
+
+TEST(CommaFields, AgreesWithTheRuleOnRandomLines) {
+  const char alphabet[] = {'a', 'b', ',', ',', ' ', '\t', '"', '\0', '\xEC'};
+  unsigned state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  CommaFields fields;
+  for (int round = 0; round < 5000; ++round) {
+    std::string line(next() % 60, 'x');
+    // Mostly plain text with a rare special character, so both paths run.
+    for (char& c : line) c = next() % 4 == 0 ? alphabet[next() % sizeof alphabet] : 'a' + next() % 3;
+    fields.split(line);
+    ASSERT_EQ(referenceSplit(line), fieldsOf(fields)) << "line: " << line;
+  }
+}
+
 TEST(CommaFields, ManyEscapedFieldsStayValid) {
   // Every field needs the scratch buffer; earlier views must survive later
   // fields being added to it.
