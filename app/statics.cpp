@@ -383,16 +383,8 @@ int TfrmStatics::currentTableRow() const {
 }
 
 void TfrmStatics::reloadTableGrid(int currentRow) {
-  // A reset puts the header back to its default widths; keep the user's.
-  QHeaderView* header = dbgBigDataSource->horizontalHeader();
-  std::vector<int> widths;
-  for (int column = 0; column < header->count(); ++column) {
-    widths.push_back(header->sectionSize(column));
-  }
+  // The columns stay: a reset keeps the widths the user gave them.
   dsBigData->reload();
-  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-    header->resizeSection(column, widths[static_cast<std::size_t>(column)]);
-  }
   const int rows = dsBigData->rowCount();
   if (rows == 0) return;
   const int row = std::clamp(currentRow, 0, rows - 1);
