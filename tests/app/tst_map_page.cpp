@@ -1,0 +1,186 @@
+// A route map page as MakeMaps writes it, served with the map stand-in from
+// a small HTTP server inside the test and loaded in the browser control:
+// the page's script runs against the stand-in and draws its route.
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <map>
+#include <string>
+
+#include "core/maps/make_maps.h"
+#include "core/shared_values.h"
+#include "tests/testing.h"
+
+namespace {
+
+const char kAppKey[] = "00000000000000000000000000000000";
+
+// Day 1 runs over GPS lines 1 to 6, line 3 at standstill; day 2 is GPS
+// line 7 alone.
+const char kDaySummary[] =
+    "header\r\n"
+    "9,957.0236,2021-01-05,900,880,400,00:10:00,08:00:00,00:00:00,00:00:00,0.007,0,90,85,"
+    "A123,1,6,37.5050,127.0050,Seoul,Work\r\n"
+    "9,957.0236,2021-01-06,0,0,0,00:00:00,00:00:00,00:00:00,00:00:00,0,0,85,85,"
+    "A123,7,7,37.5100,127.0100,Seoul,Work\r\n";
+const char kGpsFile[] =
+    "V,2021-01-05,08:00:00,37.5000,127.0000,5.0,18,5,0\r\n"
+    "V,2021-01-05,08:00:01,37.5020,127.0010,6.0,21,5,0\r\n"
+    "V,2021-01-05,08:00:02,37.5030,127.0030,0.0,0,5,0\r\n"
+    "V,2021-01-05,08:00:03,37.5040,127.0060,7.0,25,5,0\r\n"
+    "V,2021-01-05,08:00:04,37.5070,127.0080,4.0,14,5,0\r\n"
+    "V,2021-01-05,08:00:05,37.5100,127.0100,0.0,0,5,0\r\n"
+    "V,2021-01-06,09:00:00,37.5100,127.0100,0.0,0,5,0\r\n";
+
+// Answers GET requests with the files it was given, by path without query,
+// and keeps every request target it saw.
+class PageServer : public QObject {
+ public:
+  PageServer() {
+    connect(&server_, &QTcpServer::newConnection, this, &PageServer::accept);
+    server_.listen(QHostAddress::LocalHost);
+  }
+  quint16 port() const { return server_.serverPort(); }
+  void addFile(const QByteArray& path, const QByteArray& type, const QByteArray& body) {
+    files_[path] = {type, body};
+  }
+  QList<QByteArray> requests;
+
+ private:
+  void accept() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  }
+  void answer(QTcpSocket* socket) {
+    QByteArray& request = pending_[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QByteArray target = request.split(' ').value(1);
+    pending_.erase(socket);
+    requests << target;
+    const auto found = files_.find(target.split('?').value(0));
+    QByteArray reply;
+    if (found == files_.end()) {
+      reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    } else {
+      reply = "HTTP/1.1 200 OK\r\nContent-Type: " + found->second.first +
+              "\r\nContent-Length: " + QByteArray::number(found->second.second.size()) +
+              "\r\nConnection: close\r\n\r\n" + found->second.second;
+    }
+    socket->write(reply);
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  std::map<QByteArray, std::pair<QByteArray, QByteArray>> files_;
+  std::map<QTcpSocket*, QByteArray> pending_;
+};
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+  return file.readAll();
+}
+
+// The route points the page holds: its path point lines and closing line.
+int pathPoints(const QByteArray& page) {
+  int points = 0;
+  for (const QByteArray& line : page.split('\n')) {
+    if (line.startsWith("       new kakao.maps.LatLng(")) ++points;
+  }
+  return points;
+}
+
+}  // namespace
+
+class TstMapPage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void standinDrawsThePage_data();
+  void standinDrawsThePage();
+};
+
+void TstMapPage::standinDrawsThePage_data() {
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<int>("points");
+  QTest::newRow("route without the standstill row") << "Map_957.0236_2021-01-05.html" << 5;
+  QTest::newRow("closing point alone") << "Map_957.0236_2021-01-06.html" << 1;
+}
+
+void TstMapPage::standinDrawsThePage() {
+  QFETCH(QString, page);
+  QFETCH(int, points);
+
+  PageServer server;
+  QVERIFY(server.port() != 0);
+  testing_util::TempDir dir;
+  testing_util::writeFile(dir.file("A123_Out.txt"), kDaySummary);
+  testing_util::writeFile(dir.file("A123_GPS.csv"), kGpsFile);
+  core::SharedValues shared;
+  shared.MinSpeed = 0;
+  shared.map.sdkHost = "127.0.0.1:" + std::to_string(server.port());
+  shared.map.appKey = kAppKey;
+  core::MakeMaps(dir.file("A123.csv"), shared);
+
+  const QByteArray pageText = readBytes(QString::fromStdString(dir.path()) + page);
+  QCOMPARE(pathPoints(pageText), points);
+  server.addFile("/Map/2021-01/" + page.toLatin1(), "text/html; charset=utf-8", pageText);
+  server.addFile("/v2/maps/sdk.js", "text/javascript",
+                 readBytes(QStringLiteral(VOLTARYN_SOURCE_DIR "/tools/map_standin/sdk.js")));
+
+  QWebEngineView browser;
+  browser.resize(500, 520);
+  QSignalSpy loaded(&browser, &QWebEngineView::loadFinished);
+  browser.setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/Map/2021-01/%2")
+                          .arg(server.port())
+                          .arg(page)));
+  QVERIFY(loaded.wait(30000));
+  QCOMPARE(loaded.first().first().toBool(), true);
+  QVERIFY(server.requests.contains(QByteArray("/v2/maps/sdk.js?appkey=") + kAppKey));
+
+  // What the stand-in drew, and how many strongly red pixels the canvas has.
+  const QString probe = QStringLiteral(
+      "(function () {"
+      "  var s = window.__mapStandin || {};"
+      "  var c = document.querySelector('#map canvas');"
+      "  var red = 0;"
+      "  if (c) {"
+      "    var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+      "    for (var i = 0; i < d.length; i += 4)"
+      "      if (d[i] > 200 && d[i + 1] < 80 && d[i + 2] < 80) ++red;"
+      "  }"
+      "  return [s.drawn === true, s.points, s.markers, s.polylines, red,"
+      "          c ? c.clientHeight : 0];"
+      "})()");
+  QVariantList result;
+  bool answered = false;
+  browser.page()->runJavaScript(probe, [&](const QVariant& value) {
+    result = value.toList();
+    answered = true;
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+  QCOMPARE(result.size(), 6);
+  QCOMPARE(result[0].toBool(), true);
+  QCOMPARE(result[1].toInt(), points);
+  QCOMPARE(result[2].toInt(), 1);
+  QCOMPARE(result[3].toInt(), 1);
+  QVERIFY2(result[4].toInt() > 0, "no red route on the canvas");
+  QCOMPARE(result[5].toInt(), 500);  // the page's map element is 500 pixels high
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  TstMapPage test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_map_page.moc"
