@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -237,6 +238,7 @@ void TfrmCollection::showProgress() {
 
 bool TfrmCollection::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (lbListFile == nullptr || lbList == nullptr) return false;  // still being built
   if (watched == pnlHeader && type == QEvent::Resize) {
     lbListFile->setGeometry(kListFileLeft, 3, std::max(0, pnlHeader->width() - kListFileLeft - 8),
                             25);
@@ -251,8 +253,16 @@ bool TfrmCollection::eventFilter(QObject* watched, QEvent* event) {
       return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
              type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
     }
-    // A double click anywhere in the list, also below its last item.
-    if (type == QEvent::MouseButtonDblClick) lbListDblClick();
+    // A double click anywhere in the list, also below its last item, acts on
+    // the item under the pointer, which the first click has selected.
+    if (type == QEvent::MouseButtonDblClick) {
+      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const QModelIndex row = lbList->indexAt(at);
+      if (row.isValid())
+        lbList->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+      lbListDblClick();
+      return true;
+    }
     return false;
   }
   if (watched == lbList && type == QEvent::KeyPress && running()) {

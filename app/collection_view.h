@@ -43,21 +43,21 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   ~TfrmCollection() override;
 
   // The controls, named as the user and the tests know them.
-  QWidget* pnlHeader;
-  QPushButton* btnOpen;
-  QComboBox* cbIV;
-  QLabel* Label1;
-  QPushButton* btnAuto;
-  QPushButton* btnMerge;
-  QCheckBox* cbGPSfile;
-  QCheckBox* cbOutFile;
-  QCheckBox* cbMapfile;
-  QLabel* lbListFile;
-  QListWidget* lbList;
-  QSplitter* Splitter1;
-  QPlainTextEdit* mmOut;
-  QProgressBar* pbRun;  // vehicle log i of n and the share of it read
-  QFileDialog* OpenDialog1;
+  QWidget* pnlHeader = nullptr;
+  QPushButton* btnOpen = nullptr;
+  QComboBox* cbIV = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* btnAuto = nullptr;
+  QPushButton* btnMerge = nullptr;
+  QCheckBox* cbGPSfile = nullptr;
+  QCheckBox* cbOutFile = nullptr;
+  QCheckBox* cbMapfile = nullptr;
+  QLabel* lbListFile = nullptr;
+  QListWidget* lbList = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QPlainTextEdit* mmOut = nullptr;
+  QProgressBar* pbRun = nullptr;  // vehicle log i of n and the share of it read
+  QFileDialog* OpenDialog1 = nullptr;
 
   // True while a command of the view runs.
   bool running() const;

@@ -2,10 +2,7 @@
 // the event loop.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
-#include <memory>
 
-#include "app/big_data.h"
 #include "app/escape_state.h"
 #include "app/main_frame.h"
 #include "app/run_command.h"
@@ -29,23 +26,12 @@ int main(int argc, char* argv[]) {
   parser.process(app);
   core::initProgramFolder(parser.value(home).toStdString());
 
-  applyProgramFont();
   escape_state::install();
 
   core::SharedValues shared;
   runCommand(nullptr, [&] { shared.map = core::loadMapSettings(core::programFolder()); });
 
-  // Declared first so that it goes last: the views of the window use it.
-  std::unique_ptr<TdmBigData> dmBigData;
-  TfrmMain frmMain(shared);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/voltaryn.svg")));
-  dmBigData = std::make_unique<TdmBigData>();
-  dmBigData->setObjectName(QStringLiteral("dmBigData"));
-  // A database that cannot be opened is reported before the window appears;
-  // the program goes on and the statistics view shows an empty table.
-  runCommand(nullptr, [&] { dmBigData->DataModuleCreate(); });
-  frmMain.setDataModule(dmBigData.get());
-
-  frmMain.show();
+  Program program;
+  startProgram(program, shared);
   return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/big_data.h"
 #include "app/collection_view.h"
 #include "app/run_command.h"
 #include "app/statics.h"
@@ -117,4 +118,24 @@ void applyProgramFont() {
   QFont font = QFontDatabase::families().contains(segoe) ? QFont(segoe) : QApplication::font();
   font.setPointSize(9);
   QApplication::setFont(font);
+}
+
+Program::Program() = default;
+
+Program::~Program() {
+  frmMain.reset();
+  dmBigData.reset();
+}
+
+void startProgram(Program& program, core::SharedValues& shared) {
+  applyProgramFont();
+  program.frmMain = std::make_unique<TfrmMain>(shared);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/voltaryn.svg")));
+  program.dmBigData = std::make_unique<TdmBigData>();
+  program.dmBigData->setObjectName(QStringLiteral("dmBigData"));
+  // A database that cannot be opened is reported before the window appears;
+  // start-up goes on and the statistics view shows an empty table.
+  runCommand(nullptr, [&] { program.dmBigData->DataModuleCreate(); });
+  program.frmMain->setDataModule(program.dmBigData.get());
+  program.frmMain->show();
 }

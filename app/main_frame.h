@@ -2,6 +2,7 @@
 #define VOLTARYN_APP_MAIN_FRAME_H_
 
 #include <QMainWindow>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QStackedLayout;
@@ -61,6 +62,22 @@ class TfrmMain : public QMainWindow {
   TdmBigData* dmBigData_ = nullptr;
   QStackedLayout* views_;
 };
+
+// The program's two long-lived objects as the start-up makes them. The
+// window goes before the data module that its statistics view uses.
+struct Program {
+  Program();
+  ~Program();
+  std::unique_ptr<TdmBigData> dmBigData;
+  std::unique_ptr<TfrmMain> frmMain;
+};
+
+// The start-up sequence once the application object exists: sets the program
+// font and icon, creates the main
+// window (maximised by FormCreate), then the data module and runs its
+// creation handler, whose failure is shown in one error box before any
+// window is on screen; then shows the window. No exception leaves it.
+void startProgram(Program& program, core::SharedValues& shared);
 
 // The font of every window: "Segoe UI" 9 pt where installed, else the
 // desktop's sans font at 9 pt. Call once after the application exists.

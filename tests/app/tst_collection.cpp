@@ -1,0 +1,377 @@
+// The collection view over a tiny fleet: start state, the three kinds of
+// list file, Auto, the double click, Escape and failures.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/collection_view.h"
+#include "app/escape_state.h"
+#include "core/shared_values.h"
+#include "tests/app/fleet_fixture.h"
+
+using dialogs::Kind;
+
+namespace {
+
+QStringList items(const TfrmCollection& view) {
+  QStringList texts;
+  for (int i = 0; i < view.lbList->count(); ++i) texts.append(view.lbList->item(i)->text());
+  return texts;
+}
+
+int selectedRow(const TfrmCollection& view) {
+  const QModelIndexList rows = view.lbList->selectionModel()->selectedIndexes();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QStringList logLines(const TfrmCollection& view) {
+  return view.mmOut->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Calls `action` once, on the first log line that starts with `prefix`.
+void onFirstLogLine(TfrmCollection& view, const QString& prefix, std::function<void()> action) {
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(view.mmOut, &QPlainTextEdit::textChanged, &view, [&view, prefix, action, done] {
+    if (*done) return;
+    const QString text = view.mmOut->toPlainText();
+    const QString last = text.mid(text.lastIndexOf(QLatin1Char('\n')) + 1);
+    if (!last.startsWith(prefix)) return;
+    *done = true;
+    action();
+  });
+}
+
+}  // namespace
+
+class TestCollection : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    fleet_ = std::make_unique<fixture::Fleet>();
+    shared_ = std::make_unique<core::SharedValues>();
+    view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
+    view_->show();
+    escape_state::setEscapeDown(false);
+  }
+  void cleanup() {
+    view_.reset();
+    shared_.reset();
+    fleet_.reset();
+  }
+
+  void startState();
+  void tabOrder();
+  void open_data();
+  void open();
+  void missingIndexFile();
+  void autoOverMissingLogs();
+  void doubleClickAnalysesThatItem();
+  void doubleClickOnEmptyList();
+  void escapeHeldDuringCollectionRun();
+  void failingStepShowsOneErrorBox();
+  void commandsRefusedDuringRun();
+
+ private:
+  std::unique_ptr<fixture::Fleet> fleet_;
+  std::unique_ptr<core::SharedValues> shared_;
+  std::unique_ptr<TfrmCollection> view_;
+};
+
+void TestCollection::startState() {
+  TfrmCollection& v = *view_;
+  QCOMPARE(v.btnOpen->text(), QStringLiteral("Open"));
+  QCOMPARE(v.btnOpen->geometry(), QRect(8, 3, 75, 25));
+  QVERIFY(v.btnOpen->isEnabled());
+  QCOMPARE(v.btnAuto->text(), QStringLiteral("Auto"));
+  QCOMPARE(v.btnAuto->geometry(), QRect(209, 3, 75, 25));
+  QVERIFY(!v.btnAuto->isEnabled());
+  QCOMPARE(v.btnMerge->text(), QStringLiteral("Merge Static"));
+  QCOMPARE(v.btnMerge->geometry(), QRect(290, 3, 103, 25));
+  QVERIFY(!v.btnMerge->isEnabled());
+  QCOMPARE(v.Label1->text(), QStringLiteral("km/h 이상"));
+  QVERIFY(v.Label1->x() > v.cbIV->geometry().right());
+
+  QCOMPARE(v.cbIV->x(), 101);
+  QCOMPARE(v.cbIV->width(), 38);
+  QVERIFY(v.cbIV->isEditable());
+  QStringList speeds;
+  for (int i = 0; i < v.cbIV->count(); ++i) speeds.append(v.cbIV->itemText(i));
+  QCOMPARE(speeds, QStringList({"1", "5", "10", "15", "20", "30"}));
+  QCOMPARE(v.cbIV->currentIndex(), 1);
+  QCOMPARE(v.cbIV->currentText(), QStringLiteral("5"));
+
+  QCOMPARE(v.cbGPSfile->text(), QStringLiteral("GPS file"));
+  QCOMPARE(v.cbGPSfile->x(), 408);
+  QVERIFY(!v.cbGPSfile->isChecked());
+  QCOMPARE(v.cbOutFile->text(), QStringLiteral("Out File"));
+  QCOMPARE(v.cbOutFile->x(), 498);
+  QVERIFY(v.cbOutFile->isChecked());
+  QCOMPARE(v.cbMapfile->text(), QStringLiteral("Map file"));
+  QCOMPARE(v.cbMapfile->x(), 583);
+  QVERIFY(!v.cbMapfile->isChecked());
+
+  QCOMPARE(v.pnlHeader->height(), 31);
+  QCOMPARE(v.pnlHeader->width(), v.width());
+  QCOMPARE(v.lbListFile->text(), QStringLiteral("List File"));
+  QVERIFY(v.lbListFile->alignment() & Qt::AlignRight);
+  // Anchored to the right edge, also after a resize.
+  v.resize(1400, 700);
+  QCOMPARE(v.lbListFile->geometry().right(), v.pnlHeader->width() - 9);
+
+  QCOMPARE(v.lbList->count(), 0);
+  QVERIFY(v.lbList->isEnabled());
+  QCOMPARE(selectedRow(v), -1);
+  QCOMPARE(v.lbList->width(), 200);
+  QCOMPARE(v.Splitter1->widget(0), v.lbList);
+
+  QVERIFY(v.mmOut->isReadOnly());
+  QVERIFY(v.mmOut->toPlainText().isEmpty());
+  QCOMPARE(v.mmOut->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(v.mmOut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(v.mmOut->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(v.mmOut->font().pointSize(), 9);
+  QVERIFY(QFontInfo(v.mmOut->font()).fixedPitch());
+  QVERIFY(v.pbRun->isHidden());
+
+  for (const char* name : {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnMerge",
+                           "cbGPSfile", "cbOutFile", "cbMapfile", "lbListFile", "lbList",
+                           "Splitter1", "mmOut", "OpenDialog1"})
+    QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+}
+
+void TestCollection::tabOrder() {
+  const QStringList expected = {"btnOpen",  "cbIV",      "btnAuto",  "btnMerge",
+                                "cbGPSfile", "cbMapfile", "cbOutFile"};
+  // Walk the focus chain from btnOpen and name each stop by the top-bar
+  // control it belongs to (the speed box's edit field belongs to cbIV).
+  QStringList order;
+  QWidget* w = view_->btnOpen;
+  for (int steps = 0; steps < 200 && order.size() < expected.size(); ++steps, w = w->nextInFocusChain()) {
+    for (QWidget* p = w; p != nullptr && p != view_->pnlHeader; p = p->parentWidget()) {
+      if (!expected.contains(p->objectName())) continue;
+      if (order.isEmpty() || order.last() != p->objectName()) order.append(p->objectName());
+      break;
+    }
+  }
+  QCOMPARE(order, expected);
+}
+
+void TestCollection::open_data() {
+  QTest::addColumn<QString>("list");
+  QTest::addColumn<bool>("answer");
+  QTest::addColumn<QStringList>("items");
+  QTest::addColumn<int>("selected");
+  QTest::addColumn<bool>("listEnabled");
+  QTest::addColumn<QString>("listFile");  // relative to the fleet; "List File" as is
+  QTest::addColumn<bool>("autoEnabled");
+  QTest::addColumn<bool>("mergeEnabled");
+  QTest::addColumn<QStringList>("informations");
+
+  const QStringList month = {"Car18", "Car19", "Car20"};
+  const QStringList collection = {"2021-03/Idata_1_List.csv", "2021-04/Idata_1_List.csv"};
+  const QStringList merge = {"2021-03/Idata_1_List_Result.txt", "2021-03/Idata_2_List_Result.txt"};
+  QTest::newRow("month list") << "2021-03/Idata_1_List.csv" << true << month << 0 << true
+                              << "2021-03/Idata_1_List.csv" << true << false << QStringList();
+  QTest::newRow("merge list") << "Result_Merge.txt" << true << merge << 0 << true
+                              << "Result_Merge.txt" << false << true << QStringList();
+  QTest::newRow("collection list, No") << "Auto_Collect.txt" << false << collection << -1 << false
+                                       << "List File" << false << false
+                                       << QStringList({"데이터 수집 자동화 취소"});
+  QTest::newRow("collection list, Yes: the last month list stays")
+      << "Auto_Collect.txt" << true << QStringList({"Car18", "Ghost"}) << 1 << true
+      << "2021-04/Idata_1_List.csv" << true << false << QStringList();
+  QTest::newRow("empty month list") << "Empty_List.csv" << true << QStringList() << -1 << true
+                                    << "Empty_List.csv" << true << false << QStringList();
+  QTest::newRow("missing month list: buttons only") << "2021-05/Idata_1_List.csv" << true
+                                                    << QStringList() << -1 << true << "List File"
+                                                    << true << false << QStringList();
+  QTest::newRow("name of no list") << "2021-03/Car18.csv" << true << QStringList() << -1 << true
+                                   << "List File" << false << false << QStringList();
+}
+
+void TestCollection::open() {
+  QFETCH(QString, list);
+  QFETCH(bool, answer);
+  QFETCH(QStringList, items);
+  QFETCH(int, selected);
+  QFETCH(bool, listEnabled);
+  QFETCH(QString, listFile);
+  QFETCH(bool, autoEnabled);
+  QFETCH(bool, mergeEnabled);
+  QFETCH(QStringList, informations);
+
+  fixture::Boxes boxes;
+  boxes.answer = answer;
+  view_->cbGPSfile->setChecked(true);  // the collection run makes GPS files first
+  view_->mmOut->appendPlainText(QStringLiteral("line of an earlier command"));
+  view_->openPath(fleet_->path(list.toStdString()));
+
+  QVERIFY(boxes.texts(Kind::Error).isEmpty());
+  QCOMPARE(::items(*view_), items);
+  QCOMPARE(selectedRow(*view_), selected);
+  QCOMPARE(view_->lbList->isEnabled(), listEnabled);
+  QCOMPARE(view_->lbListFile->text(),
+           listFile == "List File" ? listFile : fleet_->path(listFile.toStdString()));
+  QCOMPARE(view_->btnAuto->isEnabled(), autoEnabled);
+  QCOMPARE(view_->btnMerge->isEnabled(), mergeEnabled);
+  QCOMPARE(boxes.texts(Kind::Information), informations);
+  const bool collectionList = list == "Auto_Collect.txt";
+  QCOMPARE(boxes.texts(Kind::Question),
+           collectionList ? QStringList({"데이터 수집 자동화 (5분이상 소요)"}) : QStringList());
+  // The log is emptied, then starts with the index load.
+  QCOMPARE(logLines(*view_).first(),
+           QStringLiteral("--- ID&NUM : ") + fleet_->path("Index_ID_Num_ANSI.txt"));
+  QVERIFY(view_->btnOpen->isEnabled() && view_->cbIV->isEnabled() && view_->cbGPSfile->isEnabled());
+  QVERIFY(!view_->running());
+}
+
+void TestCollection::missingIndexFile() {
+  fixture::Boxes boxes;
+  std::filesystem::remove(fleet_->file("Index_ID_Num_ANSI.txt"));
+  view_->mmOut->appendPlainText(QStringLiteral("line of an earlier command"));
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+
+  QCOMPARE(view_->mmOut->toPlainText(),
+           QStringLiteral("--- File not found : Index_ID_Num_ANSI.txt"));
+  QCOMPARE(view_->lbList->count(), 0);
+  QCOMPARE(view_->lbListFile->text(), QStringLiteral("List File"));
+  QVERIFY(!view_->btnAuto->isEnabled());
+  QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestCollection::autoOverMissingLogs() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-04/Idata_1_List.csv"));
+  std::filesystem::remove(fleet_->file("2021-04/Car18.csv"));
+  view_->mmOut->clear();
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+
+  QCOMPARE(logLines(*view_),
+           QStringList({"File Not Found : " + fleet_->path("2021-04/Car18.csv"),
+                        "File Not Found : " + fleet_->path("2021-04/Ghost.csv")}));
+  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(selectedRow(*view_), 1);  // the item analysed last
+  QVERIFY(view_->pbRun->isHidden());
+}
+
+void TestCollection::doubleClickAnalysesThatItem() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  view_->cbGPSfile->setChecked(true);
+  QListWidget* list = view_->lbList;
+  const QRect third = list->visualItemRect(list->item(2));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
+
+  QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.value(0).second));
+  QCOMPARE(selectedRow(*view_), 2);
+  QVERIFY2(std::filesystem::exists(fleet_->file("2021-03/Car20_Out.txt")), qPrintable(view_->mmOut->toPlainText()));
+  QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
+  QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car19_Out.txt")));
+  // The log crosses midnight: the header and two day records, each with the
+  // item's text in GPS-File.
+  const QStringList out = QString::fromStdString(fixture::readBytes(fleet_->file("2021-03/Car20_Out.txt")))
+                              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  QCOMPARE(out.size(), 3);
+  for (int i = 1; i < out.size(); ++i) QCOMPARE(out[i].split(',').value(14), QStringLiteral("           Car20"));
+}
+
+void TestCollection::doubleClickOnEmptyList() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("Empty_List.csv"));
+  QTest::mouseDClick(view_->lbList->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  QCOMPARE(boxes.texts(Kind::Error), QStringList({"List index out of bounds (-1)"}));
+}
+
+void TestCollection::escapeHeldDuringCollectionRun() {
+  fixture::Boxes boxes;
+  view_->cbGPSfile->setChecked(true);
+  // The key goes down as the first extraction starts reading and stays down.
+  onFirstLogLine(*view_, QStringLiteral("--- Read : "),
+                 [this] { QTest::keyPress(view_->mmOut, Qt::Key_Escape); });
+  view_->openPath(fleet_->path("Auto_Collect.txt"));
+
+  QVERIFY(boxes.texts(Kind::Error).isEmpty());
+  const QStringList log = logLines(*view_);
+  // The first month list is still analysed, every extraction ending at once;
+  // the run stops before the second month list.
+  QCOMPARE(log.filter(QStringLiteral("--- Auto Collect : ")),
+           QStringList({"--- Auto Collect : " + fleet_->path("2021-03/Idata_1_List.csv")}));
+  QCOMPARE(log.filter(QStringLiteral("--- Count : ")),
+           QStringList({"--- Count : 0", "--- Count : 0", "--- Count : 0"}));
+  QCOMPARE(fixture::readBytes(fleet_->file("2021-03/Car20_GPS.csv")), std::string());
+  QVERIFY(!std::filesystem::exists(fleet_->file("2021-04/Car18_GPS.csv")));
+  QVERIFY(escape_state::isEscapeDown());
+  QTest::keyRelease(view_->mmOut, Qt::Key_Escape);
+  QVERIFY(!escape_state::isEscapeDown());
+}
+
+void TestCollection::failingStepShowsOneErrorBox() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  // Only "Out File" is ticked and no GPS file was ever made.
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+
+  QCOMPARE(boxes.texts(Kind::Error), QStringList({"File not found"}));
+  QCOMPARE(selectedRow(*view_), 0);  // the item that failed
+  QVERIFY(!view_->running());
+  QVERIFY(view_->btnAuto->isEnabled());
+  QVERIFY(view_->pbRun->isHidden());
+
+  // Still usable: with extraction ticked the same run now gets through.
+  boxes.shown.clear();
+  view_->cbGPSfile->setChecked(true);
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(logLines(*view_).filter(QStringLiteral("--- Write : ")).size(), 3);
+}
+
+void TestCollection::commandsRefusedDuringRun() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  view_->cbGPSfile->setChecked(true);
+  bool wasRunning = false;
+  bool progressShown = false;
+  bool selectionKept = false;
+  onFirstLogLine(*view_, QStringLiteral("--- Read : "), [&] {
+    wasRunning = view_->running();
+    progressShown = !view_->pbRun->isHidden();
+    view_->openPath(fleet_->path("Result_Merge.txt"));
+    QTest::mouseClick(view_->btnOpen, Qt::LeftButton);  // no dialog comes up
+    QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+    QListWidget* list = view_->lbList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center());
+    selectionKept = selectedRow(*view_) == 0;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualItemRect(list->item(2)).center());
+    // Allowed meanwhile: the step boxes; the map step applies to later logs.
+    view_->cbMapfile->setChecked(true);
+  });
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+
+  QVERIFY(wasRunning);
+  QVERIFY(progressShown);
+  QVERIFY(selectionKept);
+  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(::items(*view_), QStringList({"Car18", "Car19", "Car20"}));
+  QCOMPARE(selectedRow(*view_), 2);
+  const QStringList log = logLines(*view_);
+  QCOMPARE(log.filter(QStringLiteral("--- Read : ")).size(), 6);  // GPS and day file, 3 logs
+  QCOMPARE(log.filter(QStringLiteral("--- Write : ")).size(), 3);
+  QVERIFY(std::filesystem::exists(fleet_->file("2021-03/Car19_Out.txt")));
+  QVERIFY(std::filesystem::exists(fleet_->file("2021-03/Map_257.0019_2021-03-01.html")));
+  QVERIFY(!view_->running());
+  QVERIFY(view_->pbRun->isHidden());
+}
+
+QTEST_MAIN(TestCollection)
+#include "tst_collection.moc"
