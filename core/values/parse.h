@@ -27,6 +27,7 @@ bool tryParseReal(std::string_view text, double& value);
 // current year. Returns days since 1899-12-30.
 // Throws Error "'<text>' is not a valid date".
 double parseDate(std::string_view text);
+bool tryParseDate(std::string_view text, double& value);
 // The current year used by the two-digit-year window (tests may fix it; 0
 // means the clock's year).
 void setCurrentYearForTesting(int year);
@@ -36,6 +37,7 @@ void setCurrentYearForTesting(int year);
 // (h*3600000 + m*60000 + s*1000 + ms) / 86400000, in one division.
 // Throws Error "'<text>' is not a valid time".
 double parseTime(std::string_view text);
+bool tryParseTime(std::string_view text, double& value);
 
 // Days since 1899-12-30 of a calendar date (no checks).
 double encodeDate(int year, int month, int day);
