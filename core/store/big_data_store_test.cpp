@@ -1,0 +1,336 @@
+#include "core/store/big_data_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/error.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::expectError;
+using testing_util::TempDir;
+
+// A second program's connection to the same file, for lock tests and set-up.
+class OtherProgram {
+ public:
+  explicit OtherProgram(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    sqlite3_busy_timeout(db_, 0);
+  }
+  ~OtherProgram() { sqlite3_close(db_); }
+  // SQLITE_OK, or the failure code.
+  int run(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  std::string message() const { return sqlite3_errmsg(db_); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+const char* kCreateTable =
+    "CREATE TABLE BigData (No INTEGER, Groups INTEGER, CarNO TEXT, Dates TEXT, DistGPS INTEGER,"
+    " DistCan INTEGER, MaxR INTEGER, RunTime TEXT, RunStart TEXT, ChrTime TEXT, ChrStart TEXT,"
+    " fRuntime REAL, fChrTime REAL, SOCstr INTEGER, SOCend INTEGER, \"GPS-File\" TEXT,"
+    " \"GPS-str\" INTEGER, \"GPS-end\" INTEGER, \"GPS-Lat\" REAL, \"GPS-Lon\" REAL, Region TEXT,"
+    " Usage TEXT);";
+
+std::string insertRow(int no, const std::string& carNo, const std::string& dates,
+                      const std::string& chrTime, const std::string& region) {
+  return "INSERT INTO BigData VALUES (" + std::to_string(no) + ", 9, '" + carNo + "', '" + dates +
+         "', 1200, 1300, 500, '01:00:00', '08:00:00', '" + chrTime +
+         "', '00:00:00', 0.5, 0.25, 80, 60, 'A123', 1, 100, 37.123456, 127.5, '" + region +
+         "', '택시');";
+}
+
+// A database with four day records, one of them numbered 10000.
+std::string makeDatabase(const TempDir& dir) {
+  std::string path = dir.file("BigData.db");
+  OtherProgram other(path);
+  EXPECT_EQ(SQLITE_OK, other.run(std::string(kCreateTable) +
+                                 insertRow(1, "957.0236", "2021-01-05", "00:00:00", "광주") +
+                                 insertRow(2, "957.0236", "2021-03-06", "01:30:00", "광주") +
+                                 insertRow(3, "212.0012", "2021-03-07", "00:00:00", "서울") +
+                                 insertRow(10000, "212.0012", "2021-03-08", "00:00:00", "서울")));
+  return path;
+}
+
+TEST(BigDataStore, FieldList) {
+  const auto& fields = bigDataFields();
+  EXPECT_EQ("No", fields[0].name);
+  EXPECT_EQ("Usage", fields[21].name);
+  EXPECT_EQ(FieldType::LongText, fields[2].type);
+  EXPECT_EQ(FieldType::Real, fields[11].type);
+  EXPECT_EQ(20, fields[15].displayWidth);  // GPS-File
+  EXPECT_EQ(20, fields[21].displayWidth);  // Usage
+  EXPECT_EQ(10, fields[20].displayWidth);  // Region
+  EXPECT_EQ(2, TableQuery::fieldIndex("carno"));
+  EXPECT_EQ(16, TableQuery::fieldIndex("gps-STR"));
+  expectError([] { TableQuery::fieldIndex("Speed"); }, "Field 'Speed' not found");
+}
+
+TEST(BigDataStore, ValueText) {
+  struct Case {
+    const char* name;
+    const char* text;
+    Value value;
+  };
+  const Case cases[] = {
+      {"null", "", std::monostate{}},
+      {"integer", "-42", std::int64_t{-42}},
+      {"half", "0.5", 0.5},
+      {"latitude", "37.123456", 37.123456},
+      {"whole real", "2", 2.0},
+      {"text", "광주", std::string("광주")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.text, valueText(c.value));
+  }
+}
+
+TEST(Connection, LockHeldUntilDisconnect) {
+  TempDir dir;
+  std::string path = makeDatabase(dir);
+  Connection connection(path);
+  connection.connect();
+  connection.connect();  // no-op when connected
+  ASSERT_TRUE(connection.connected());
+  OtherProgram other(path);
+  EXPECT_EQ(SQLITE_OK, other.run("SELECT count(*) FROM BigData"));
+  EXPECT_EQ(SQLITE_BUSY, other.run("DELETE FROM BigData WHERE No = 1"));
+  connection.disconnect();
+  EXPECT_FALSE(connection.connected());
+  EXPECT_EQ(SQLITE_OK, other.run("DELETE FROM BigData WHERE No = 1")) << other.message();
+}
+
+TEST(Connection, CreatesMissingFileAndReportsEngineErrors) {
+  TempDir dir;
+  Connection connection(dir.file("BigData.db"));
+  connection.connect();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("BigData.db")));
+  TableQuery query(connection);
+  expectError([&] { query.open(); }, "no such table: BigData");
+  EXPECT_FALSE(query.isOpen());
+  EXPECT_TRUE(connection.connected());
+
+  testing_util::writeFile(dir.file("junk.db"), std::string(4096, 'x'));
+  Connection junk(dir.file("junk.db"));
+  expectError([&] { junk.connect(); }, "file is not a database");
+  EXPECT_FALSE(junk.connected());
+  Connection inMissingFolder(dir.file("no/such/folder/BigData.db"));
+  expectError([&] { inMissingFolder.connect(); }, "unable to open database file");
+}
+
+TEST(TableQuery, SchemaFailures) {
+  struct Case {
+    const char* name;
+    const char* alter;  // run on the good table before opening
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing column", "ALTER TABLE BigData DROP COLUMN Region", "Field 'Region' not found"},
+      {"text for integer", "ALTER TABLE BigData RENAME COLUMN No TO Old;"
+                           "ALTER TABLE BigData ADD COLUMN No TEXT",
+       "Type mismatch for field 'No', expecting: Integer actual: WideMemo"},
+      {"integer for text", "ALTER TABLE BigData DROP COLUMN Usage;"
+                           "ALTER TABLE BigData ADD COLUMN Usage INT",
+       "Type mismatch for field 'Usage', expecting: WideMemo actual: Integer"},
+      {"no declared type for real", "ALTER TABLE BigData DROP COLUMN \"GPS-Lon\";"
+                                    "ALTER TABLE BigData ADD COLUMN \"GPS-Lon\"",
+       "Type mismatch for field 'GPS-Lon', expecting: Float actual: Blob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = makeDatabase(dir);
+    ASSERT_EQ(SQLITE_OK, OtherProgram(path).run(c.alter));
+    Connection connection(path);
+    TableQuery query(connection);
+    expectError([&] { query.open(); }, c.message);
+    EXPECT_FALSE(query.isOpen());
+    EXPECT_EQ(0u, query.rowCount());
+  }
+}
+
+TEST(TableQuery, OpensTypedFieldsIgnoringExtraColumns) {
+  TempDir dir;
+  std::string path = makeDatabase(dir);
+  ASSERT_EQ(SQLITE_OK, OtherProgram(path).run("ALTER TABLE BigData ADD COLUMN Extra TEXT;"
+                                              "UPDATE BigData SET Dates = ' 2021-01-05'"
+                                              " WHERE No = 1;"
+                                              "UPDATE BigData SET Usage = '0123456789012345678"
+                                              "9xxxx', \"GPS-File\" = '0123456789abcdef'"
+                                              " WHERE No = 2"));
+  Connection connection(path);
+  TableQuery query(connection);
+  query.open();  // connects
+  EXPECT_TRUE(connection.connected());
+  ASSERT_EQ(4u, query.rowCount());
+  const int no = 0, carNo = 2, dates = 3, fRuntime = 11, file = 15, lat = 18, usage = 21;
+  EXPECT_EQ(Value(std::int64_t{1}), query.value(0, no));
+  EXPECT_EQ(Value(std::string("957.0236")), query.value(0, carNo));
+  EXPECT_EQ(Value(0.5), query.value(0, fRuntime));
+  EXPECT_EQ("37.123456", query.text(0, lat));
+  // Long texts: whole up to the display width, else clipped with "...".
+  EXPECT_EQ(" 2021-01-0...", query.displayText(0, dates));
+  EXPECT_EQ(" 2021-01-05", query.text(0, dates));
+  EXPECT_EQ("2021-03-06", query.displayText(1, dates));
+  EXPECT_EQ("0123456789abcdef", query.displayText(1, file));
+  EXPECT_EQ("01234567890123456789...", query.displayText(1, usage));
+  EXPECT_EQ("택시", query.displayText(0, usage));
+  expectError([&] { query.value(4, no); }, "List index out of bounds (4)");
+}
+
+TEST(TableQuery, FilterAndReopen) {
+  TempDir dir;
+  Connection connection(makeDatabase(dir));
+  TableQuery query(connection);
+  query.open();
+  EXPECT_EQ(4u, query.rowCount());  // unfiltered: No 10000 is shown too
+  query.setFilter("(NO<10000) AND (Dates LIKE '%2021-03%')");
+  EXPECT_EQ(4u, query.rowCount());  // not yet switched on
+  query.setFiltered(true);
+  ASSERT_EQ(2u, query.rowCount());
+  EXPECT_EQ("2", query.text(0, 0));
+  EXPECT_EQ("3", query.text(1, 0));
+  query.setFilter("(NO<10000)");
+  EXPECT_EQ(3u, query.rowCount());
+
+  expectError([&] { query.setFilter("(NO<)"); },
+              "Invalid filter \"(NO<)\": number expected at position 5");
+  EXPECT_EQ("(NO<10000)", query.filter());
+  EXPECT_EQ(3u, query.rowCount());
+
+  // Closed and disconnected, a filter change is only stored.
+  query.close();
+  connection.disconnect();
+  query.setFilter("(NO<10000) AND (ChrTime NOT LIKE '%00:00:00%')");
+  EXPECT_EQ(0u, query.rowCount());
+  query.open();
+  ASSERT_EQ(1u, query.rowCount());
+  EXPECT_EQ("2", query.text(0, 0));
+}
+
+TEST(TableQuery, DeleteRow) {
+  TempDir dir;
+  std::string path = makeDatabase(dir);
+  Connection connection(path);
+  TableQuery query(connection);
+  query.open();
+  query.setFilter("(CarNo LIKE '212%')");
+  query.setFiltered(true);
+  ASSERT_EQ(2u, query.rowCount());
+  query.deleteRow(0);  // No 3
+  ASSERT_EQ(1u, query.rowCount());
+  EXPECT_EQ("10000", query.text(0, 0));
+  query.setFiltered(false);
+  EXPECT_EQ(3u, query.rowCount());
+  expectError([&] { query.deleteRow(3); }, "List index out of bounds (3)");
+  query.open();
+  ASSERT_EQ(3u, query.rowCount());  // the table itself lost the row
+  EXPECT_EQ("1", query.text(0, 0));
+  EXPECT_EQ("2", query.text(1, 0));
+  EXPECT_EQ("10000", query.text(2, 0));
+}
+
+TEST(SqlQuery, DefaultStatementRuns) {
+  TempDir dir;
+  Connection connection(makeDatabase(dir));
+  connection.disconnect();
+  SqlQuery query(connection);
+  query.setSql({"select Groups, LTRIM(CarNO,8), count(*), sum(fRunTime), "
+                "round(sum(fRunTime)-0.499,0) as day, Time(sum(fRunTime),'12 hours') as time, "
+                "sum(fChrTime), Time(sum(fChrTime)), LTrim(Region,3)",
+                "FROM BigData WHERE Dates like '2021-01%' ", "Group by CarNO"});
+  EXPECT_EQ(3u, std::count(query.sql().begin(), query.sql().end(), '\n') + 1);
+  query.open();  // connects again
+  EXPECT_TRUE(connection.connected());
+  ASSERT_TRUE(query.isOpen());
+  ASSERT_EQ(9u, query.columns().size());
+  EXPECT_EQ("LTRIM(CarNO,8)", query.columns()[1]);
+  EXPECT_EQ("day", query.columns()[4]);
+  ASSERT_EQ(1u, query.rowCount());
+  EXPECT_EQ("9", query.text(0, 0));
+  EXPECT_EQ("957.0236", query.text(0, 1));
+  EXPECT_EQ("1", query.text(0, 2));
+  EXPECT_EQ("0.5", query.text(0, 3));
+  EXPECT_EQ("0", query.text(0, 4));
+  // Day numbers are Julian days here, which begin at noon.
+  EXPECT_EQ("12:00:00", query.text(0, 5));
+  EXPECT_EQ("18:00:00", query.text(0, 7));
+  EXPECT_EQ("광주", query.text(0, 8));
+}
+
+TEST(SqlQuery, Failures) {
+  TempDir dir;
+  Connection connection(makeDatabase(dir));
+  SqlQuery query(connection);
+  expectError([&] { query.open(); }, "No SQL statement to run");
+  query.setSql({"  ", ""});
+  expectError([&] { query.open(); }, "No SQL statement to run");
+  query.setSql({"select * from NoTable"});
+  expectError([&] { query.open(); }, "no such table: NoTable");
+  EXPECT_FALSE(query.isOpen());
+  EXPECT_EQ(0u, query.rowCount());
+
+  // A statement without a result set runs, then is reported.
+  query.setSql({"update BigData set Region = 'x' where CarNO = '957.0236'"});
+  expectError([&] { query.open(); },
+              "The statement ran but returned no result set (2 rows changed)");
+  EXPECT_FALSE(query.isOpen());
+  query.setSql({"select count(*) from BigData where Region = 'x'"});
+  query.open();
+  EXPECT_EQ("2", query.text(0, 0));
+  // Each open runs the statement anew.
+  query.setSql({"delete from BigData where No = 1; select count(*) from BigData"});
+  query.open();
+  EXPECT_EQ("3", query.text(0, 0));
+  query.open();
+  EXPECT_EQ("3", query.text(0, 0));
+}
+
+TEST(SqlQuery, DeleteRow) {
+  TempDir dir;
+  std::string path = makeDatabase(dir);
+  ASSERT_EQ(SQLITE_OK, OtherProgram(path).run("CREATE TABLE Other (x); INSERT INTO Other VALUES (1)"));
+  Connection connection(path);
+  SqlQuery query(connection);
+  query.setSql({"select * from BigData where CarNO = '212.0012' order by No"});
+  query.open();
+  ASSERT_EQ(2u, query.rowCount());
+  query.deleteRow(0);
+  ASSERT_EQ(1u, query.rowCount());
+  EXPECT_EQ("10000", query.text(0, 0));
+  EXPECT_EQ("212.0012", query.displayText(0, 2));
+  query.open();
+  ASSERT_EQ(1u, query.rowCount());
+
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"aggregate", "select count(*) from BigData",
+       "Cannot delete this row: column 'count(*)' is not a column of a table"},
+      {"some columns", "select No, CarNO from BigData",
+       "Cannot delete this row: the result does not hold every column of table 'BigData'"},
+      {"two tables", "select a.*, o.x from BigData a, Other o",
+       "Cannot delete this row: its columns come from more than one table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    query.setSql({c.sql});
+    query.open();
+    expectError([&] { query.deleteRow(0); }, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace core
