@@ -1,0 +1,249 @@
+#include "core/maps/make_maps.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/shared_values.h"
+#include "core/text/paths.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::expectError;
+using testing_util::readFile;
+using testing_util::TempDir;
+using testing_util::writeFile;
+
+const char* const kHeader =
+    "Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,  ChrTime, ChrStart,  "
+    "fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  GPS-Lat,   GPS-Lon, "
+    "Region, Usage";
+
+// A day record in the day summary file's layout (fixed-width columns).
+std::string record(const std::string& carNo, const std::string& dates, const std::string& gpsStr,
+                   const std::string& gpsEnd, const std::string& lat = "37.123456",
+                   const std::string& lon = "127.123456") {
+  return "  9, " + carNo + ", " + dates +
+         ",    1021,    1100,   480, 00:10:12, 08:00:01, 00:00:00, 00:00:00,0.00708333,0.00000000,"
+         "    80,    74,              A1,       " +
+         gpsStr + ",       " + gpsEnd + "," + lat + "," + lon + ",Seoul,Taxi";
+}
+
+// A GPS row with the given position and speed.
+std::string gpsRow(const std::string& lat, const std::string& lon, const std::string& speed) {
+  return "KEVLOGR010021A,2021-01-05,08:00:00," + lat + "," + lon + "," + speed + ",80,30,N";
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The page of one day as the map library expects it, every blank counted.
+std::string expectedPage(const std::string& centre, const std::vector<std::string>& points,
+                         const std::string& host, const std::string& key) {
+  std::vector<std::string> lines = {
+      "<!DOCTYPE html>",
+      "<html>",
+      "<head>",
+      "  <meta charset=\"utf-8\"/>",
+      "  <title>Kakao Map</title>",
+      "</head>",
+      "<body>",
+      "  <div id=\"map\" style=\"width:100%;height:500px;\"></div>",
+      "  <script type=\"text/javascript\" src=\"//" + host + "/v2/maps/sdk.js?appkey=" + key +
+          "\"></script>",
+      "  <script>",
+      "    var mapContainer = document.getElementById('map'),",
+      "        mapOption = {",
+      "        center: new kakao.maps.LatLng(" + centre + "),",
+      "        level: 7,",
+      "        mapTypeId : kakao.maps.MapTypeId.ROADMAP",
+      "    };",
+      "    var map = new kakao.maps.Map(mapContainer, mapOption); ",
+      "    ",
+      "    var marker = new kakao.maps.Marker({",
+      "        position: new kakao.maps.LatLng(" + centre + "),",
+      "        map: map",
+      "    });",
+      "    ",
+      "   var polyline = new kakao.maps.Polyline({",
+      "     map: map,",
+      "     path: [",
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    lines.push_back("       new kakao.maps.LatLng(" + points[i] + (i + 1 < points.size() ? ")," : ")"));
+  }
+  for (const char* tail : {"     ],", "     strokeWeight: 3,", "     strokeColor: '#FF0000',",
+                           "     strokeOpacity: 0.9,", "     strokeStyle: 'solid' ", "   });", "   ",
+                           " </script>", "</body>", "</html>"}) {
+    lines.push_back(tail);
+  }
+  return crlf(lines);
+}
+
+class MakeMapsTest : public ::testing::Test {
+ protected:
+  MakeMapsTest() {
+    shared_.map.sdkHost = "maps.example";
+    shared_.map.appKey = "0123456789abcdef0123456789abcdef";
+    shared_.MinSpeed = 1.5;
+  }
+  std::string log() const { return dir_.file("A1.csv"); }
+  void writeDays(const std::vector<std::string>& records) {
+    std::vector<std::string> lines = {kHeader};
+    lines.insert(lines.end(), records.begin(), records.end());
+    writeFile(dir_.file("A1_Out.txt"), crlf(lines));
+  }
+  void writeGps(const std::vector<std::string>& rows) { writeFile(dir_.file("A1_GPS.csv"), crlf(rows)); }
+  std::string page(const std::string& name) const { return readFile(dir_.file(name)); }
+  std::string expected(const std::vector<std::string>& points,
+                       const std::string& centre = "37.123456, 127.123456") const {
+    return expectedPage(centre, points, shared_.map.sdkHost, shared_.map.appKey);
+  }
+
+  TempDir dir_;
+  SharedValues shared_;
+};
+
+TEST_F(MakeMapsTest, PageTextAndSpeedFilter) {
+  writeGps({gpsRow("37.100", "127.100", "9.99"),  // another day
+            gpsRow("37.101", "127.101", "2.00"),   // above MinSpeed: drawn
+            gpsRow("37.102", "127.102", "1.50"),   // equal to MinSpeed: left out
+            gpsRow("37.103", "127.103", "000"),    // standing: left out
+            gpsRow("37.104", "127.104", "1.51"),   // drawn
+            gpsRow("37.105", "127.105", "000")});  // last row: always the closing point
+  writeDays({record("957.0236", "2021-01-05", "2", "6")});
+  MakeMaps(log(), shared_);
+  EXPECT_EQ(expected({"37.101, 127.101", "37.104, 127.104", "37.105, 127.105"}),
+            page("Map_957.0236_2021-01-05.html"));
+}
+
+TEST_F(MakeMapsTest, PathEdgeCases) {
+  struct Case {
+    const char* name;
+    double minSpeed;
+    const char* gpsStr;
+    const char* gpsEnd;
+    std::vector<std::string> points;
+  };
+  // Rows 1..4 have the speeds 0, 0.01, 5.00 and 5.00.
+  const Case cases[] = {
+      {"one row: the closing point alone", 1.5, "3", "3", {"37.3, 127.3"}},
+      {"all rows at or below MinSpeed", 5.0, "1", "4", {"37.4, 127.4"}},
+      {"MinSpeed 0 leaves out exactly 0", 0.0, "1", "4", {"37.2, 127.2", "37.3, 127.3", "37.4, 127.4"}},
+      {"fast last row is not drawn twice", 1.5, "3", "4", {"37.3, 127.3", "37.4, 127.4"}},
+      {"start after end: the closing point alone", 0.0, "4", "2", {"37.2, 127.2"}},
+  };
+  writeGps({gpsRow("37.1", "127.1", "0"), gpsRow("37.2", "127.2", "0.01"), gpsRow("37.3", "127.3", "5.00"),
+            gpsRow("37.4", "127.4", "5.00")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shared_.MinSpeed = c.minSpeed;
+    writeDays({record("101.0021", "2021-01-06", c.gpsStr, c.gpsEnd)});
+    MakeMaps(log(), shared_);
+    EXPECT_EQ(expected(c.points), page("Map_101.0021_2021-01-06.html"));
+  }
+}
+
+TEST_F(MakeMapsTest, HeaderOnlyWritesNothingAndNeedsNoGpsFile) {
+  writeDays({});
+  MakeMaps(log(), shared_);
+  const auto files = std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                   std::filesystem::directory_iterator());
+  EXPECT_EQ(1, files);  // A1_Out.txt alone
+}
+
+TEST_F(MakeMapsTest, CentreTextUnchangedAndLaterRecordWins) {
+  writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
+  writeDays({record("957.0236", "2021-01-05", "1", "1", "37.100000", "127.000000"),
+             record("957.0236", "2021-01-05", "2", "2", "37.5e0", "+127.25")});
+  MakeMaps(log(), shared_);
+  EXPECT_EQ(expected({"37.2, 127.2"}, "37.5e0, +127.25"), page("Map_957.0236_2021-01-05.html"));
+}
+
+TEST_F(MakeMapsTest, Errors) {
+  struct Case {
+    const char* name;
+    std::string record;
+    std::vector<std::string> gps;
+    const char* message;
+  };
+  const std::vector<std::string> rows = {gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")};
+  const Case cases[] = {
+      {"record of 16 fields", "  9, 957.0236, 2021-01-05,1,2,3,4,5,6,7,8,9,10,11,A1,1", rows,
+       "List index out of bounds (16)"},
+      {"record of 2 fields", "  9, 957.0236", rows, "List index out of bounds (2)"},
+      {"GPS-str not an integer", record("957.0236", "2021-01-05", "1.0", "2"), rows,
+       "'1.0' is not a valid integer value"},
+      {"GPS-end not an integer", record("957.0236", "2021-01-05", "1", "x"), rows,
+       "'x' is not a valid integer value"},
+      {"GPS-str of 0", record("957.0236", "2021-01-05", "0", "2"), rows, "List index out of bounds (-1)"},
+      {"GPS-end beyond the file", record("957.0236", "2021-01-05", "1", "3"), rows,
+       "List index out of bounds (2)"},
+      {"path row without speed", record("957.0236", "2021-01-05", "1", "2"),
+       {"V,2021-01-05,08:00:00,37.1,127.1", rows[1]}, "List index out of bounds (5)"},
+      {"closing row without longitude", record("957.0236", "2021-01-05", "1", "2"),
+       {rows[0], "V,2021-01-05,08:00:00,37.2"}, "List index out of bounds (4)"},
+      {"closing row without latitude", record("957.0236", "2021-01-05", "2", "2"),
+       {rows[0], "V,2021-01-05,08:00:00"}, "List index out of bounds (3)"},
+      {"speed not a number", record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("37.1", "127.1", "fast"), rows[1]}, "'fast' is not a valid floating point value"},
+      // Coordinates go into the page's script, so only numbers are let in.
+      {"centre latitude not a number", record("957.0236", "2021-01-05", "1", "2", "37.1);alert(1"),
+       rows, "'37.1);alert(1' is not a valid floating point value"},
+      {"centre longitude not a number", record("957.0236", "2021-01-05", "1", "2", "37.1", "east"),
+       rows, "'east' is not a valid floating point value"},
+      {"path point not a number", record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("37.1", "127.1'", "3"), rows[1]}, "'127.1'' is not a valid floating point value"},
+      {"closing point not a number", record("957.0236", "2021-01-05", "1", "2"),
+       {rows[0], gpsRow("N37.2", "127.2", "0")}, "'N37.2' is not a valid floating point value"},
+      {"slow row is not checked", record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("a", "b", "0"), gpsRow("x", "127.2", "0")}, "'x' is not a valid floating point value"},
+      // A page never lands outside the log's folder.
+      {"car number with a slash", record("../957", "2021-01-05", "1", "2"), rows,
+       "Invalid map page name \"Map_../957_2021-01-05.html\""},
+      {"date with a backslash", record("957.0236", "2021\\01", "1", "2"), rows,
+       "Invalid map page name \"Map_957.0236_2021\\01.html\""},
+      {"date with two dots", record("957.0236", "2021..05", "1", "2"), rows,
+       "Invalid map page name \"Map_957.0236_2021..05.html\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeGps(c.gps);
+    writeDays({c.record});
+    expectError([&] { MakeMaps(log(), shared_); }, c.message);
+  }
+}
+
+TEST_F(MakeMapsTest, FailingRecordKeepsEarlierPagesAndWritesNoPage) {
+  writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
+  writeDays({record("957.0236", "2021-01-05", "1", "2"), record("957.0236", "2021-01-06", "1", "9")});
+  expectError([&] { MakeMaps(log(), shared_); }, "List index out of bounds (2)");
+  EXPECT_TRUE(fileExists(dir_.file("Map_957.0236_2021-01-05.html")));
+  EXPECT_FALSE(fileExists(dir_.file("Map_957.0236_2021-01-06.html")));
+}
+
+TEST_F(MakeMapsTest, MissingFiles) {
+  for (const char* name : {"A1_Out.txt", "A1_GPS.csv"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "A1_GPS.csv") writeDays({record("957.0236", "2021-01-05", "1", "1")});
+    try {
+      MakeMaps(log(), shared_);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir_.file(name) + "\". "))
+          << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace core

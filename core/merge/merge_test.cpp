@@ -1,0 +1,173 @@
+#include "core/merge/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/text/paths.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::CollectingSink;
+using testing_util::expectError;
+using testing_util::readFile;
+using testing_util::TempDir;
+using testing_util::writeFile;
+
+const std::string kHeader = "Groups, CarNO,      Dates";  // shortened; merging copies it as is
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A day summary file with `records` day records named <tag>-1, <tag>-2, ...
+std::string summary(const std::string& tag, int records) {
+  std::vector<std::string> lines = {kHeader};
+  for (int i = 1; i <= records; ++i) lines.push_back("  1, " + tag + "-" + std::to_string(i));
+  return crlf(lines);
+}
+
+TEST(SumOutFiles, TakesEveryLaterFileWithAtLeastOneRecord) {
+  TempDir dir;
+  writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2", "V3"}));
+  writeFile(dir.file("V1_Out.txt"), summary("V1", 1));
+  writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
+  writeFile(dir.file("V3_Out.txt"), summary("V3", 2));
+  CollectingSink sink;
+  SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+  EXPECT_EQ(crlf({kHeader, "  1, V1-1", "  1, V2-1", "  1, V3-1", "  1, V3-2"}),
+            readFile(dir.file("Idata_1_List_Result.txt")));
+  EXPECT_EQ(std::vector<std::string>{"--- Merged File : " + dir.file("Idata_1_List_Result.txt")},
+            sink.lines);
+}
+
+TEST(SumOutFiles, HeaderOnlyAndMissingLaterFiles) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("sub"));
+  // A name from a list may use '\' between folders.
+  writeFile(dir.file("Idata_2_List.csv"), crlf({"sub\\V1", "V2", "V9", "sub\\V3"}));
+  writeFile(dir.file("sub/V1_Out.txt"), summary("V1", 0));
+  writeFile(dir.file("V2_Out.txt"), summary("V2", 0));
+  writeFile(dir.file("sub/V3_Out.txt"), summary("V3", 1));
+  CollectingSink sink;
+  SumOutFiles(dir.file("Idata_2_List.csv"), sink);
+  EXPECT_EQ(crlf({kHeader, "  1, V3-1"}), readFile(dir.file("Idata_2_List_Result.txt")));
+  EXPECT_EQ((std::vector<std::string>{"--- File not found: " + dir.file("V9_Out.txt"),
+                                      "--- Merged File : " + dir.file("Idata_2_List_Result.txt")}),
+            sink.lines);
+}
+
+TEST(SumOutFiles, OneLineGroupCopiesTheFileWithItsEncoding) {
+  TempDir dir;
+  writeFile(dir.file("Idata_1_List.csv"), "V1");
+  const std::string utf8 = "\xEF\xBB\xBF" + summary("V1", 2);
+  writeFile(dir.file("V1_Out.txt"), utf8);
+  CollectingSink sink;
+  SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+  EXPECT_EQ(utf8, readFile(dir.file("Idata_1_List_Result.txt")));
+}
+
+TEST(SumOutFiles, Errors) {
+  TempDir dir;
+  CollectingSink sink;
+  writeFile(dir.file("Idata_1_List.csv"), "");
+  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), sink); }, "List index out of bounds (0)");
+
+  writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
+  writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
+  try {
+    SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+    ADD_FAILURE() << "a missing first file must fail";
+  } catch (const Error& e) {
+    EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir.file("V1_Out.txt") + "\". "));
+  }
+  EXPECT_FALSE(fileExists(dir.file("Idata_1_List_Result.txt")));
+  EXPECT_TRUE(sink.lines.empty());
+}
+
+class MergeStaticTest : public ::testing::Test {
+ protected:
+  // Two groups in folder m/: group 1 of V1 (2 records) and V2 (1 record),
+  // group 2 of V3 (header only).
+  MergeStaticTest() {
+    std::filesystem::create_directory(dir_.file("m"));
+    writeFile(dir_.file("m/Idata_1_List.csv"), crlf({"V1", "V2"}));
+    writeFile(dir_.file("m/Idata_2_List.csv"), crlf({"V3"}));
+    writeFile(dir_.file("m/V1_Out.txt"), summary("V1", 2));
+    writeFile(dir_.file("m/V2_Out.txt"), summary("V2", 1));
+    writeFile(dir_.file("m/V3_Out.txt"), summary("V3", 0));
+  }
+  std::string listFile() const { return dir_.file("Result_Merge.txt"); }
+  std::string table() const { return readFile(dir_.file("BigData_ANSI.csv")); }
+
+  TempDir dir_;
+  CollectingSink sink_;
+};
+
+TEST_F(MergeStaticTest, NumbersAcrossFilesAndLogsRunningTotals) {
+  MergeStatic(listFile(), {"m\\Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader, sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}), table());
+  EXPECT_EQ((std::vector<std::string>{
+                "--- Merged File : " + dir_.file("m/Idata_1_List_Result.txt"),
+                "[0] End Count : 3",
+                "--- Merged File : " + dir_.file("m/Idata_2_List_Result.txt"),
+                "[1] End Count : 3",
+                "--- BigData Merged File " + dir_.file("BigData_ANSI.csv"),
+            }),
+            sink_.lines);
+}
+
+TEST_F(MergeStaticTest, LinePositionChoosesTheGroup) {
+  MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader, sink_);
+  sink_.lines.clear();
+  // Swapped lines: item 0 still rebuilds group 1, then reads group 2's result.
+  MergeStatic(listFile(), {"m/Idata_2_List_Result.txt", "m/Idata_1_List_Result.txt"}, kHeader, sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}), table());
+  EXPECT_EQ((std::vector<std::string>{
+                "--- Merged File : " + dir_.file("m/Idata_1_List_Result.txt"),
+                "[0] End Count : ",  // a total of 0 is written as nothing
+                "--- Merged File : " + dir_.file("m/Idata_2_List_Result.txt"),
+                "[1] End Count : 3",
+                "--- BigData Merged File " + dir_.file("BigData_ANSI.csv"),
+            }),
+            sink_.lines);
+}
+
+TEST_F(MergeStaticTest, EmptyMergeList) {
+  MergeStatic(listFile(), {}, kHeader, sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader}), table());
+  EXPECT_EQ(std::vector<std::string>{"--- BigData Merged File " + dir_.file("BigData_ANSI.csv")}, sink_.lines);
+}
+
+TEST_F(MergeStaticTest, RunningNumberWidths) {
+  std::vector<std::string> lines = {kHeader};
+  for (int i = 1; i <= 100000; ++i) lines.push_back(std::string("r").append(std::to_string(i)));
+  writeFile(dir_.file("m/Big.txt"), crlf(lines));
+  MergeStatic(listFile(), {"m/Big.txt"}, kHeader, sink_);
+  const std::string text = table();
+  EXPECT_EQ(0u, text.find("   No," + kHeader + "\r\n    1,r1\r\n    2,r2\r\n"));
+  EXPECT_NE(std::string::npos, text.find("\r\n99999,r99999\r\n100000,r100000\r\n"));
+  ASSERT_EQ(3u, sink_.lines.size());
+  EXPECT_EQ("[0] End Count : 100,000", sink_.lines[1]);
+}
+
+TEST_F(MergeStaticTest, MissingNamedFileWritesNoTable) {
+  try {
+    MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/None.txt"}, kHeader, sink_);
+    ADD_FAILURE() << "a missing named file must fail";
+  } catch (const Error& e) {
+    EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir_.file("m/None.txt") + "\". "));
+  }
+  EXPECT_TRUE(fileExists(dir_.file("m/Idata_2_List_Result.txt")));  // written before the failure
+  EXPECT_FALSE(fileExists(dir_.file("BigData_ANSI.csv")));
+}
+
+}  // namespace
+}  // namespace core
