@@ -20,6 +20,11 @@ class VehicleIndex {
 
   // Stores one index-file line's texts; n must lie in kFirst..kLast.
   void set(int n, std::string_view carNo, std::string_view region, std::string_view usage);
+  // The same for one table at a time (CarNoTable, CarInfo1Table,
+  // CarInfo2Table); a number outside kFirst..kLast is ignored.
+  void setCarNo(int n, std::string_view carNo);
+  void setRegion(int n, std::string_view region);
+  void setUsage(int n, std::string_view usage);
 
   // Answers by index number (fixed car codes, "-" outside the slots).
   std::string_view carNoOf(int n) const;

@@ -1,0 +1,44 @@
+#ifndef VOLTARYN_CORE_GPS_STAGED_FILE_H_
+#define VOLTARYN_CORE_GPS_STAGED_FILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// A file that appears whole or not at all. Bytes gather in one reused
+// buffer and go in large blocks into a temporary file beside the target;
+// commit() renames it over the target. Without commit() the temporary file
+// is removed and an earlier file of the target's name stays as it was.
+// A failure to create or write the temporary file is kept and reported by
+// commit(), so the work that produces the bytes runs to its end first.
+class StagedFile {
+ public:
+  explicit StagedFile(std::string path);
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  void append(std::string_view bytes);
+
+  // Writes what is left and moves the file into place.
+  // Throws Error "Cannot create file \"<path>\". <reason>".
+  void commit();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void createTemporary();
+  void flush();
+  void discard();
+
+  std::string path_;
+  std::string tempPath_;
+  int fd_ = -1;
+  int error_ = 0;  // errno of the first failure, 0 while all went well
+  std::string buffer_;
+};
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_GPS_STAGED_FILE_H_

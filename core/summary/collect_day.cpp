@@ -1,0 +1,183 @@
+#include "core/summary/collect_day.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/collection/collection_view.h"
+#include "core/progress.h"
+#include "core/shared_values.h"
+#include "core/summary/day_record.h"
+#include "core/text/code_page.h"
+#include "core/text/comma_fields.h"
+#include "core/text/line_list.h"
+#include "core/text/line_reader.h"
+#include "core/text/paths.h"
+#include "core/values/format.h"
+#include "core/values/parse.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kLinesPerProgress = 4096;
+
+// The vehicle index's three answers for the last identifier looked up: the
+// identifier rarely changes within a GPS file, so most rows cost one compare.
+class VehicleCache {
+ public:
+  explicit VehicleCache(const VehicleIndex& index) : index_(index) {}
+
+  void lookUp(std::string_view vehicleId, GpsRow& row) {
+    if (!valid_ || vehicleId != id_) {
+      const int n = VehicleIndex::indexNumber(vehicleId);
+      carNo_ = index_.carNoOf(n);
+      region_ = index_.regionOf(n);
+      usage_ = index_.usageOf(n);
+      id_.assign(vehicleId);
+      valid_ = true;
+    }
+    row.carNo = carNo_;
+    row.region = region_;
+    row.usage = usage_;
+  }
+
+ private:
+  const VehicleIndex& index_;
+  bool valid_ = false;
+  std::string id_;
+  std::string_view carNo_, region_, usage_;
+};
+
+// Parsed dates by their text: a GPS file holds one date text per day.
+class DateCache {
+ public:
+  double parse(std::string_view text) {
+    if (!valid_ || text != text_) {
+      value_ = parseDate(text);
+      text_.assign(text);
+      valid_ = true;
+    }
+    return value_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::string text_;
+  double value_ = 0;
+};
+
+// The second of the minute: characters 7 and 8 of the time text read as an
+// integer. Throws Error "'<text>' is not a valid integer value".
+std::int32_t secondOfMinute(std::string_view time) {
+  if (isAscii(time.substr(0, 8))) return parseInt(time.size() > 6 ? time.substr(6, 2) : "");
+  return parseInt(substring(time, 7, 2));
+}
+
+// One pass of the daily summary over the lines of a GPS file.
+class DayPass {
+ public:
+  DayPass(const SharedValues& shared, const CollectionControls& view, ProgressSink& sink,
+          LineList& out)
+      : shared_(shared),
+        view_(view),
+        sink_(sink),
+        out_(out),
+        sentinel_(parseDate(kSentinelDate)),
+        state_(sentinel_),
+        vehicles_(shared.index) {}
+
+  std::int32_t lineCount() const { return state_.LineNo; }
+
+  void handleLine(std::string_view line) {
+    ++state_.LineNo;
+    fields_.split(line);
+    const std::int32_t second = secondOfMinute(fields_.at(2));
+    if (second < 0 || second > 63 || (shared_.SampleSeconds >> second & 1) == 0) return;
+    GpsRow row;
+    readRow(row);
+    if (row.date != state_.PrevDate) {
+      changeDay(row);
+    } else {
+      accumulateRow(state_, row, shared_.MinSpeed, shared_.SampleInterval);
+    }
+    rememberRow(state_, row);
+    last_ = row;
+  }
+
+  // The end of the file closes the open day with the last processed row.
+  void finish() {
+    if (state_.PrevDate > sentinel_) {
+      state_.GPSend = state_.LineNo;
+      emitRecord(last_);
+    }
+  }
+
+ private:
+  // Fields 0 to 8 in order, so a short row names its first missing field.
+  void readRow(GpsRow& row) {
+    vehicles_.lookUp(fields_.at(0), row);
+    row.date = dates_.parse(fields_.at(1));
+    row.time = parseTime(fields_.at(2));
+    row.lat = parseReal(fields_.at(3));
+    row.lon = parseReal(fields_.at(4));
+    row.gpsSpeed = parseReal(fields_.at(5));
+    row.soc = parseReal(fields_.at(6));
+    row.vehicleSpeed = parseReal(fields_.at(7));
+    setChargeFlag(state_, fields_.at(8));
+  }
+
+  void changeDay(const GpsRow& row) {
+    state_.GPSend = state_.LineNo - 1;
+    if (state_.PrevDate > sentinel_) emitRecord(row);
+    startDay(state_, row);
+  }
+
+  void emitRecord(const GpsRow& closing) {
+    const std::string record = formatDayRecord(state_, closing, view_.selectedText());
+    sink_.line(record);
+    out_.append(record);
+  }
+
+  const SharedValues& shared_;
+  const CollectionControls& view_;
+  ProgressSink& sink_;
+  LineList& out_;
+  const double sentinel_;
+  DayState state_;
+  VehicleCache vehicles_;
+  DateCache dates_;
+  CommaFields fields_;
+  GpsRow last_;
+};
+
+}  // namespace
+
+void CollectDay(const std::string& fn, SharedValues& shared, const CollectionControls& view,
+                ProgressSink& sink) {
+  shared.MinSpeed = parseReal(view.speedText()) / 3.6;
+  const std::string base = baseName(fn);
+  const std::string gpsPath = base + "_GPS.csv";
+  sink.line("--- Read : " + gpsPath);
+  LineReader reader(gpsPath);
+
+  LineList out;
+  out.append(shared.OutHeader);
+  sink.line(shared.OutHeader);
+  sink.processEvents();
+
+  DayPass pass(shared, view, sink, out);
+  while (!reader.atEnd()) {
+    sink.processEvents();
+    pass.handleLine(reader.readLine());
+    if (pass.lineCount() % kLinesPerProgress == 0) {
+      sink.fileProgress(reader.position(), reader.size());
+    }
+  }
+  pass.finish();
+  sink.line("--- End Count : " + formatCount(pass.lineCount()));
+  out.saveToFile(base + "_Out.txt");
+  reader.close();
+}
+
+}  // namespace core

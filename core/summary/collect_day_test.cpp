@@ -1,0 +1,276 @@
+#include "core/summary/collect_day.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/collection/collection_view.h"
+#include "core/error.h"
+#include "core/shared_values.h"
+#include "core/summary/day_record.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::CollectingSink;
+using testing_util::expectError;
+using testing_util::readFile;
+using testing_util::TempDir;
+using testing_util::writeFile;
+
+const std::string kHeader(kOutHeader);
+
+// A GPS row of vehicle slot 20 (car number 123.4567, Seoul, Taxi).
+std::string row(const std::string& date, const std::string& time, const std::string& lat,
+                const std::string& lon, const std::string& speed, const std::string& soc,
+                const std::string& vehicleSpeed, const std::string& flag) {
+  return "KEV-2021-0020Z," + date + "," + time + "," + lat + "," + lon + "," + speed + "," + soc +
+         "," + vehicleSpeed + "," + flag;
+}
+
+// A stationary row at 37.5, 127.0 with the given date, time and flag.
+std::string still(const std::string& date, const std::string& time, const std::string& soc = "80",
+                  const std::string& flag = "N") {
+  return row(date, time, "37.500000", "127.000000", "0.00", soc, "0", flag);
+}
+
+class CollectDayTest : public ::testing::Test {
+ protected:
+  CollectDayTest() {
+    // What a load of the vehicle index sets.
+    shared_.index.set(20, "123.4567", "Seoul", "Taxi");
+    shared_.OutHeader = kOutHeader;
+    shared_.SampleSeconds = (std::uint64_t{1} << 60) - 1;
+    shared_.SampleInterval = 1;
+    view_.items = {"A123", "B456"};
+    view_.selected = 0;
+  }
+
+  void writeGps(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    writeFile(gps_, bytes);
+  }
+
+  void collect() { CollectDay(log_, shared_, view_, sink_); }
+
+  // The lines of the day summary file, without their CR LF.
+  std::vector<std::string> outLines() {
+    std::vector<std::string> lines;
+    const std::string bytes = readFile(out_);
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::size_t end = bytes.find("\r\n", start);
+      lines.push_back(bytes.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+
+  TempDir dir_;
+  std::string log_ = dir_.file("A123.csv");
+  std::string gps_ = dir_.file("A123_GPS.csv");
+  std::string out_ = dir_.file("A123_Out.txt");
+  SharedValues shared_;
+  CollectionModel view_;
+  CollectingSink sink_;
+};
+
+TEST_F(CollectDayTest, EmptyGpsFileGivesHeaderAlone) {
+  writeGps({});
+  collect();
+  EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader, "--- End Count : 0"}),
+            sink_.lines);
+  EXPECT_EQ(kHeader + "\r\n", readFile(out_));
+  EXPECT_EQ(1, sink_.eventsProcessed);
+  EXPECT_DOUBLE_EQ(5 / 3.6, shared_.MinSpeed);
+}
+
+TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
+  writeGps({
+      row("2021-03-01", "08:00:00", "37.500000", "127.000000", "0.00", "80", "0", "N"),
+      row("2021-03-01", "08:00:01", "37.500100", "127.000000", "5.00", "80", "36", "N"),
+      row("2021-03-01", "08:00:02", "37.500300", "127.000000", "5.00", "81", "36", "C"),
+      row("2021-03-02", "09:00:00", "37.600000", "127.100000", "0.00", "82", "0", "N"),
+      row("2021-03-02", "09:00:01", "37.600000", "127.100000", "0.50", "82", "0", "-"),
+  });
+  collect();
+  const std::string first =
+      "  1, 123.4567, 2021-03-01,      11,      20,    33, 00:00:01, 08:00:01, 00:00:01, "
+      "08:00:02,0.00001157,0.00001157,    80,    81,            A123,       1,       3,"
+      "37.600000,127.100000,Seoul,Taxi";
+  const std::string second =
+      "  1, 123.4567, 2021-03-02,       0,       0,     0, 00:00:00, 00:00:00, 00:00:00, "
+      "00:00:00,0.00000000,0.00000000,    82,    81,            A123,       4,       5,"
+      "37.600000,127.100000,Seoul,Taxi";
+  EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader, first, second,
+                                      "--- End Count : 5"}),
+            sink_.lines);
+  EXPECT_EQ((std::vector<std::string>{kHeader, first, second}), outLines());
+  EXPECT_EQ(6, sink_.eventsProcessed);
+}
+
+TEST_F(CollectDayTest, SecondsOutsideTheSampleAreCountedNotProcessed) {
+  writeGps({
+      still("2021-03-01", "08:00:58"),
+      still("2021-03-01", "08:00:60"),
+      still("2021-03-01", "08:00:63"),
+      still("2021-03-01", "08:00:99"),
+      still("2021-03-01", "08:01:-1"),
+      row("2021-03-01", "08:01:00", "37.500100", "127.000000", "5.00", "80", "0", "N"),
+      still("2021-03-02", "08:01:61"),
+  });
+  collect();
+  ASSERT_EQ(2u, outLines().size());
+  const std::string record = outLines()[1];
+  // One step of 11 m over five skipped lines: RunTime spans them (00:00:02).
+  EXPECT_EQ(0u, record.find("  1, 123.4567, 2021-03-01,      11,       0,    11, 00:00:02,"))
+      << record;
+  EXPECT_NE(std::string::npos, record.find(",       1,       7,37.500100,127.000000,")) << record;
+  EXPECT_EQ("--- End Count : 7", sink_.lines.back());
+}
+
+TEST_F(CollectDayTest, RowsFailingTheSecondsTestGiveNoRecord) {
+  shared_.SampleSeconds = 0;  // as before any index load
+  writeGps({still("2021-03-01", "08:00:00"), still("2021-03-01", "08:00:01")});
+  collect();
+  EXPECT_EQ((std::vector<std::string>{kHeader}), outLines());
+  EXPECT_EQ("--- End Count : 2", sink_.lines.back());
+}
+
+TEST_F(CollectDayTest, SingleRowDaysCarrySocEnd) {
+  writeGps({
+      still("2021-03-01", "08:00:00", "70"),
+      still("2021-03-01", "08:00:01", "65"),
+      still("2021-03-02", "08:00:00", "60"),
+      still("2021-03-03", "08:00:00", "55", "-"),
+      still("2021-03-03", "08:00:01", "50", "-"),
+  });
+  collect();
+  const std::vector<std::string> lines = outLines();
+  ASSERT_EQ(4u, lines.size());
+  // SOCstr, SOCend of each day; the lone row of 03-02 and the "-" rows of
+  // 03-03 leave the SOCend of 03-01.
+  EXPECT_NE(std::string::npos, lines[1].find(",    70,    65,")) << lines[1];
+  EXPECT_EQ(
+      "  1, 123.4567, 2021-03-02,       0,       0,     0, 00:00:00, 00:00:00, 00:00:00, "
+      "00:00:00,0.00000000,0.00000000,    60,    65,            A123,       3,       3,"
+      "37.500000,127.000000,Seoul,Taxi",
+      lines[2]);
+  EXPECT_NE(std::string::npos, lines[3].find(",    55,    65,")) << lines[3];
+}
+
+TEST_F(CollectDayTest, ChargingFlagsCarryOverRows) {
+  writeGps({
+      still("2021-03-01", "08:00:00", "80", "N"),
+      still("2021-03-01", "08:00:01", "80", "C"),
+      still("2021-03-01", "08:00:02", "80", "x"),
+      still("2021-03-01", "08:00:03", "80", "N"),
+      still("2021-03-01", "08:00:04", "80", "x"),
+  });
+  collect();
+  // Rows 2 and 3 charge: two seconds.
+  EXPECT_NE(std::string::npos, outLines()[1].find(", 00:00:02, 00:00:00,0.00000000,0.00002315,"))
+      << outLines()[1];
+}
+
+TEST_F(CollectDayTest, DatesUpToTheSentinelGiveNoRecord) {
+  writeGps({still("1999-12-30", "08:00:00"), still("1999-12-31", "08:00:01"),
+            still("1999-12-31", "08:00:02")});
+  collect();
+  EXPECT_EQ((std::vector<std::string>{kHeader}), outLines());
+}
+
+TEST_F(CollectDayTest, DateGoingBackStartsAnotherRecord) {
+  writeGps({still("2021-03-02", "08:00:00"), still("2021-03-01", "08:00:01"),
+            still("2021-03-02", "08:00:02")});
+  collect();
+  const std::vector<std::string> lines = outLines();
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_NE(std::string::npos, lines[1].find(" 2021-03-02,")) << lines[1];
+  EXPECT_NE(std::string::npos, lines[2].find(" 2021-03-01,")) << lines[2];
+  EXPECT_NE(std::string::npos, lines[3].find(" 2021-03-02,")) << lines[3];
+}
+
+TEST_F(CollectDayTest, GpsFileColumnFollowsTheSelection) {
+  writeGps({still("2021-03-01", "08:00:00")});
+  view_.selected = 1;
+  collect();
+  EXPECT_NE(std::string::npos, outLines()[1].find(",            B456,"));
+  view_.selected = -1;
+  collect();
+  EXPECT_NE(std::string::npos, outLines()[1].find(",    80,     0,                ,"))
+      << outLines()[1];
+}
+
+TEST_F(CollectDayTest, SpeedBoxSetsMinSpeed) {
+  // 1 km/h: a GPS speed of 0.5 m/s drives, but RunStart needs more than 1.0.
+  view_.speed = "1";
+  writeGps({
+      row("2021-03-01", "08:00:00", "37.500000", "127.000000", "0.50", "80", "0", "N"),
+      row("2021-03-01", "08:00:01", "37.500100", "127.000000", "0.50", "80", "0", "N"),
+  });
+  collect();
+  EXPECT_DOUBLE_EQ(1 / 3.6, shared_.MinSpeed);
+  EXPECT_EQ(0u, outLines()[1].find("  1, 123.4567, 2021-03-01,      11,       0,    11, 00:00:01, "
+                                   "00:00:00,"))
+      << outLines()[1];
+}
+
+TEST_F(CollectDayTest, SpeedBoxNotANumberFailsFirst) {
+  shared_.MinSpeed = 7;
+  view_.speed = "fast";
+  writeGps({});
+  expectError([&] { collect(); }, "'fast' is not a valid floating point value");
+  EXPECT_TRUE(sink_.lines.empty());
+  EXPECT_EQ(7, shared_.MinSpeed);
+  EXPECT_FALSE(std::filesystem::exists(out_));
+}
+
+TEST_F(CollectDayTest, MissingGpsFileFailsAfterTheReadLine) {
+  writeFile(out_, "earlier\r\n");
+  expectError([&] { collect(); }, "File not found");
+  EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_}), sink_.lines);
+  EXPECT_EQ("earlier\r\n", readFile(out_));
+}
+
+TEST_F(CollectDayTest, BadLinesFailAndKeepTheEarlierFile) {
+  const std::string good = still("2021-03-01", "08:00:00");
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty line", "", "List index out of bounds (2)"},
+      {"two fields", "KEV-2021-0020Z,2021-03-01", "List index out of bounds (2)"},
+      {"three fields", "KEV-2021-0020Z,2021-03-01,08:00:01", "List index out of bounds (3)"},
+      {"six fields", "KEV-2021-0020Z,2021-03-01,08:00:01,37.5,127.0,0", "List index out of bounds (6)"},
+      {"eight fields", "KEV-2021-0020Z,2021-03-01,08:00:01,37.5,127.0,0,80,0",
+       "List index out of bounds (8)"},
+      {"header line", kHeader, "'' is not a valid integer value"},
+      {"seconds not a number", still("2021-03-01", "08:00:xx"), "'xx' is not a valid integer value"},
+      {"identifier without number", "KEV,2021-03-01,08:00:01,37.5,127.0,0,80,0,N",
+       "'' is not a valid integer value"},
+      {"date", still("2021-02-30", "08:00:01"), "'2021-02-30' is not a valid date"},
+      {"time", still("2021-03-01", "25:00:01"), "'25:00:01' is not a valid time"},
+      {"latitude", row("2021-03-01", "08:00:01", "N37.5", "127", "0", "80", "0", "N"),
+       "'N37.5' is not a valid floating point value"},
+      {"vehicle speed", row("2021-03-01", "08:00:01", "37.5", "127", "0", "80", "", "N"),
+       "'' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(out_, "earlier\r\n");
+    writeGps({good, c.line, good});
+    sink_.lines.clear();
+    expectError([&] { collect(); }, c.message);
+    EXPECT_EQ("earlier\r\n", readFile(out_));
+    EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader}), sink_.lines);
+  }
+}
+
+}  // namespace
+}  // namespace core

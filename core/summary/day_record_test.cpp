@@ -1,0 +1,205 @@
+#include "core/summary/day_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/values/parse.h"
+
+namespace core {
+namespace {
+
+TEST(DayRecord, HeaderHas197CharactersAndItsRunsOfSpaces) {
+  EXPECT_EQ(197u, kOutHeader.size());
+  struct Column {
+    const char* name;
+    int spaces;
+  };
+  const Column columns[] = {
+      {"Groups", 0},   {"CarNO", 1},    {"Dates", 6},    {"DistGPS", 1},  {"DistCan", 1},
+      {"MaxR", 2},     {"RunTime", 2},  {"RunStart", 1}, {"ChrTime", 2},  {"ChrStart", 1},
+      {"fRuntime", 2}, {"fChrTime", 2}, {"SOCstr", 1},   {"SOCend", 1},   {"GPS-File", 6},
+      {"GPS-str", 1},  {"GPS-end", 1},  {"GPS-Lat", 2},  {"GPS-Lon", 3},  {"Region", 1},
+      {"Usage", 1},
+  };
+  std::string expected;
+  for (const Column& c : columns) {
+    if (!expected.empty()) expected += ',';
+    expected += std::string(c.spaces, ' ') + c.name;
+  }
+  EXPECT_EQ(expected, kOutHeader);
+}
+
+GpsRow closingRow() {
+  GpsRow row;
+  row.carNo = "123.4567";
+  row.region = "Seoul";
+  row.usage = "Taxi";
+  row.lat = 37.6;
+  row.lon = 127.1;
+  return row;
+}
+
+TEST(DayRecord, FormatsTheColumns) {
+  DayState state(parseDate("1999-12-31"));
+  state.PrevDate = parseDate("2021-03-01");
+  state.DistGPS = 1234.5;
+  state.DistCan = 2000.49;
+  state.MaxR = 812.5;
+  state.RunTime = 3725.0 / 86400;  // 01:02:05
+  state.RunStart = parseTime("08:00:01");
+  state.ChrTime = 0.5;
+  state.ChrStart = -1;
+  state.SOCstr = 80.5;
+  state.SOCend = 61.4;
+  state.GPSstr = 12;
+  state.GPSend = 86411;
+  EXPECT_EQ(
+      "  1, 123.4567, 2021-03-01,    1235,    2000,   813, 01:02:05, 08:00:01, 12:00:00, "
+      "00:00:00,0.04311343,0.50000000,    81,    61,            A123,      12,   86411,"
+      "37.600000,127.100000,Seoul,Taxi",
+      formatDayRecord(state, closingRow(), "A123"));
+}
+
+TEST(DayRecord, LongValuesAreWrittenWhole) {
+  DayState state(parseDate("1999-12-31"));
+  state.PrevDate = parseDate("2021-03-01");
+  GpsRow row = closingRow();
+  row.carNo = "";
+  const std::string record =
+      formatDayRecord(state, row, "a/very/long/listed/name/of/the/vehicle/log");
+  EXPECT_EQ(0u, record.rfind("   ,         , 2021-03-01,", 0)) << record;
+  EXPECT_NE(std::string::npos, record.find(",a/very/long/listed/name/of/the/vehicle/log,"));
+}
+
+TEST(DayRecord, ChargeFlag) {
+  struct Case {
+    const char* name;
+    double before;
+    const char* flag;
+    double after;
+  };
+  const Case cases[] = {
+      {"C charges", 0, "C", 1},   {"N does not", 1, "N", 0},     {"minus has no state", 1, "-", -1},
+      {"x carries 1", 1, "x", 1}, {"empty carries -1", -1, "", -1}, {"Ch is not C", 0, "Ch", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayState state(0);
+    state.ChargeFlag = c.before;
+    setChargeFlag(state, c.flag);
+    EXPECT_EQ(c.after, state.ChargeFlag);
+  }
+}
+
+// A day started at 37.5, 127.0 at 08:00:00 with state of charge 80.
+class AccumulateTest : public ::testing::Test {
+ protected:
+  AccumulateTest() : state_(parseDate("1999-12-31")) {
+    start_.date = parseDate("2021-03-01");
+    start_.time = parseTime("08:00:00");
+    start_.lat = 37.5;
+    start_.lon = 127.0;
+    start_.soc = 80;
+    state_.LineNo = 1;
+    startDay(state_, start_);
+    rememberRow(state_, start_);
+  }
+
+  GpsRow next(double dLat, double speed, double soc = 80, double vehicleSpeed = 0) {
+    GpsRow row = start_;
+    row.time = parseTime("08:00:01");
+    row.lat = start_.lat + dLat;
+    row.gpsSpeed = speed;
+    row.soc = soc;
+    row.vehicleSpeed = vehicleSpeed;
+    return row;
+  }
+
+  const double minSpeed_ = 5 / 3.6;
+  GpsRow start_;
+  DayState state_;
+};
+
+TEST_F(AccumulateTest, StartOfDayResets) {
+  EXPECT_EQ(-1, state_.RunStart);
+  EXPECT_EQ(-1, state_.ChrStart);
+  EXPECT_EQ(80, state_.SOCstr);
+  EXPECT_EQ(1, state_.GPSstr);
+  EXPECT_EQ(0, state_.SOCend);  // a starting row does not set it
+}
+
+TEST_F(AccumulateTest, StepOf00001DegreeCounts) {
+  accumulateRow(state_, next(0.0001, 5), minSpeed_, 1);
+  EXPECT_NEAR(11.119, state_.DistGPS, 0.001);
+  EXPECT_NEAR(1.0 / 86400, state_.RunTime, 1e-12);
+  EXPECT_NEAR(11.119, state_.MaxR, 0.001);
+  EXPECT_EQ(parseTime("08:00:01"), state_.RunStart);
+}
+
+TEST_F(AccumulateTest, StepOf00002DegreeIsRejectedButReachGrows) {
+  accumulateRow(state_, next(0.0002, 5), minSpeed_, 1);
+  EXPECT_EQ(0, state_.DistGPS);
+  EXPECT_EQ(0, state_.RunTime);
+  EXPECT_NEAR(22.239, state_.MaxR, 0.001);
+}
+
+TEST_F(AccumulateTest, StationaryDrivingRowOnlySetsRunStart) {
+  accumulateRow(state_, next(0, 5), minSpeed_, 1);
+  EXPECT_EQ(0, state_.DistGPS);
+  EXPECT_EQ(0, state_.RunTime);
+  EXPECT_EQ(0, state_.MaxR);
+  EXPECT_EQ(parseTime("08:00:01"), state_.RunStart);
+}
+
+TEST_F(AccumulateTest, StrictComparisons) {
+  struct Case {
+    const char* name;
+    double speed;
+    double minSpeed;
+    bool distance;  // step taken
+    bool runStart;
+  };
+  const Case cases[] = {
+      {"speed equal to MinSpeed is not driving", 5 / 3.6, 5 / 3.6, false, false},
+      {"speed of exactly 1.0 drives but sets no RunStart", 1.0, 1 / 3.6, true, false},
+      {"speed above 1.0 sets RunStart", 1.01, 1 / 3.6, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayState state = state_;
+    accumulateRow(state, next(0.0001, c.speed), c.minSpeed, 1);
+    EXPECT_EQ(c.distance, state.DistGPS > 0);
+    EXPECT_EQ(c.runStart, state.RunStart != -1);
+  }
+}
+
+TEST_F(AccumulateTest, ChargingStartNeedsARise) {
+  DayState state = state_;
+  accumulateRow(state, next(0, 0, 80), minSpeed_, 1);
+  EXPECT_EQ(-1, state.ChrStart);
+  accumulateRow(state, next(0, 0, 80.5), minSpeed_, 1);
+  EXPECT_EQ(parseTime("08:00:01"), state.ChrStart);
+}
+
+TEST_F(AccumulateTest, SampleIntervalCounts) {
+  state_.ChargeFlag = 1;
+  accumulateRow(state_, next(0, 0, 80, 36), minSpeed_, 2);
+  EXPECT_DOUBLE_EQ(20, state_.DistCan);
+  EXPECT_DOUBLE_EQ(2.0 / 86400, state_.ChrTime);
+  EXPECT_EQ(80, state_.SOCend);
+}
+
+TEST_F(AccumulateTest, NoChargingStateKeepsSocEnd) {
+  state_.SOCend = 55;
+  state_.ChargeFlag = -1;
+  accumulateRow(state_, next(0, 0, 70), minSpeed_, 1);
+  EXPECT_EQ(55, state_.SOCend);
+  state_.ChargeFlag = 0;
+  accumulateRow(state_, next(0, 0, 70), minSpeed_, 1);
+  EXPECT_EQ(70, state_.SOCend);
+  EXPECT_EQ(0, state_.ChrTime);
+}
+
+}  // namespace
+}  // namespace core

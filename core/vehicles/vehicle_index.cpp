@@ -1,0 +1,104 @@
+#include "core/vehicles/vehicle_index.h"
+
+#include <cstdint>
+
+#include "core/progress.h"
+#include "core/shared_values.h"
+#include "core/summary/day_record.h"
+#include "core/text/code_page.h"
+#include "core/text/comma_fields.h"
+#include "core/text/line_list.h"
+#include "core/text/paths.h"
+#include "core/values/parse.h"
+
+namespace core {
+
+namespace {
+
+// The answer for every index number outside 18..218 that has no code of its own.
+constexpr std::string_view kOtherCarCode = "999.0000";
+constexpr std::string_view kNoInfo = "-";
+// Seconds 0 to 59 of the minute.
+constexpr std::uint64_t kAllSeconds = (std::uint64_t{1} << 60) - 1;
+
+struct FixedCarCode {
+  int n;
+  std::string_view carNo;
+};
+
+constexpr FixedCarCode kFixedCarCodes[] = {
+    {0, "900.1234"},    {219, "957.0236"},  {220, "995.0138"},  {221, "957.0207"},
+    {222, "995.0178"},  {250, "999.9993"},  {300, "999.9993"},  {350, "999.9993"},
+    {9996, "999.9996"}, {9997, "944.4444"}, {9998, "933.3333"}, {9999, "999.9993"},
+};
+
+bool hasSlot(int n) { return n >= VehicleIndex::kFirst && n <= VehicleIndex::kLast; }
+
+}  // namespace
+
+void VehicleIndex::set(int n, std::string_view carNo, std::string_view region,
+                       std::string_view usage) {
+  setCarNo(n, carNo);
+  setRegion(n, region);
+  setUsage(n, usage);
+}
+
+void VehicleIndex::setCarNo(int n, std::string_view carNo) {
+  if (hasSlot(n)) carNo_[n - kFirst] = carNo;
+}
+
+void VehicleIndex::setRegion(int n, std::string_view region) {
+  if (hasSlot(n)) region_[n - kFirst] = region;
+}
+
+void VehicleIndex::setUsage(int n, std::string_view usage) {
+  if (hasSlot(n)) usage_[n - kFirst] = usage;
+}
+
+std::string_view VehicleIndex::carNoOf(int n) const {
+  if (hasSlot(n)) return carNo_[n - kFirst];
+  for (const FixedCarCode& code : kFixedCarCodes) {
+    if (code.n == n) return code.carNo;
+  }
+  return kOtherCarCode;
+}
+
+std::string_view VehicleIndex::regionOf(int n) const {
+  return hasSlot(n) ? std::string_view(region_[n - kFirst]) : kNoInfo;
+}
+
+std::string_view VehicleIndex::usageOf(int n) const {
+  return hasSlot(n) ? std::string_view(usage_[n - kFirst]) : kNoInfo;
+}
+
+int VehicleIndex::indexNumber(std::string_view vehicleId) {
+  // Characters 10 to 13; identifiers are ASCII, so bytes are characters.
+  if (isAscii(vehicleId.substr(0, 13))) {
+    return parseInt(vehicleId.size() > 9 ? vehicleId.substr(9, 4) : std::string_view());
+  }
+  return parseInt(substring(vehicleId, 10, 4));
+}
+
+void InitCarNo(const std::string& fn, SharedValues& shared, ProgressSink& sink) {
+  sink.line("--- ID&NUM : " + fn);
+  LineList lines;
+  lines.loadFromFile(fn);
+  CommaFields fields;
+  VehicleIndex& index = shared.index;
+  for (std::size_t i = 0; i < lines.count(); ++i) {
+    fields.split(lines[i]);
+    const int n = parseInt(fields.at(0));
+    // A number without a slot is skipped: the file should name only 18..218.
+    if (!hasSlot(n)) continue;
+    // Each field is stored before the next is taken, so a short line leaves
+    // the fields before the missing one in their slots.
+    index.setCarNo(n, fields.at(1));
+    index.setRegion(n, fields.at(2));
+    index.setUsage(n, fields.at(3));
+  }
+  shared.OutHeader = kOutHeader;
+  shared.SampleSeconds = kAllSeconds;
+  shared.SampleInterval = 1;
+}
+
+}  // namespace core

@@ -1,0 +1,198 @@
+#include "core/vehicles/vehicle_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/error.h"
+#include "core/shared_values.h"
+#include "core/summary/day_record.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::CollectingSink;
+using testing_util::expectError;
+using testing_util::TempDir;
+using testing_util::writeFile;
+
+// A vehicle identifier whose characters 10 to 13 are `number`.
+std::string vehicleId(const std::string& number) { return "KEV-2021-" + number + "Z"; }
+
+TEST(VehicleIndex, AnswersByIndexNumber) {
+  VehicleIndex index;
+  index.set(18, "118.0018", "R18", "U18");
+  index.set(218, "218.0218", "R218", "U218");
+  struct Case {
+    const char* name;
+    std::string id;
+    const char* carNo;
+    const char* region;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {"first slot 18", vehicleId("0018"), "118.0018", "R18", "U18"},
+      {"last slot 218", vehicleId("0218"), "218.0218", "R218", "U218"},
+      {"slot no line named", vehicleId("0100"), "", "", ""},
+      {"17 below the slots", vehicleId("0017"), "999.0000", "-", "-"},
+      {"1", vehicleId("0001"), "999.0000", "-", "-"},
+      {"zero", vehicleId("0000"), "900.1234", "-", "-"},
+      {"negative", vehicleId("-001"), "999.0000", "-", "-"},
+      {"219", vehicleId("0219"), "957.0236", "-", "-"},
+      {"220", vehicleId("0220"), "995.0138", "-", "-"},
+      {"221", vehicleId("0221"), "957.0207", "-", "-"},
+      {"222", vehicleId("0222"), "995.0178", "-", "-"},
+      {"223 between codes", vehicleId("0223"), "999.0000", "-", "-"},
+      {"250", vehicleId("0250"), "999.9993", "-", "-"},
+      {"300", vehicleId("0300"), "999.9993", "-", "-"},
+      {"350", vehicleId("0350"), "999.9993", "-", "-"},
+      {"9996", vehicleId("9996"), "999.9996", "-", "-"},
+      {"9997", vehicleId("9997"), "944.4444", "-", "-"},
+      {"9998", vehicleId("9998"), "933.3333", "-", "-"},
+      {"9999", vehicleId("9999"), "999.9993", "-", "-"},
+      {"hexadecimal $12 is 18", vehicleId("$012"), "118.0018", "R18", "U18"},
+      {"identifier of eleven characters", "ABCDEFGHI12", "999.0000", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.carNo, index.ToCarNo(c.id));
+    EXPECT_EQ(c.region, index.ToCarInfo1(c.id));
+    EXPECT_EQ(c.usage, index.ToCarInfo2(c.id));
+  }
+}
+
+TEST(VehicleIndex, IdentifierWithoutIndexNumberFails) {
+  const VehicleIndex index;
+  struct Case {
+    const char* name;
+    const char* id;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nine characters", "ABCDEFGHI", "'' is not a valid integer value"},
+      {"letters", "ABCDEFGHIX12Y", "'X12Y' is not a valid integer value"},
+      {"blank after the digits", "ABCDEFGHI12 4", "'12 4' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectError([&] { index.ToCarNo(c.id); }, c.message);
+  }
+}
+
+TEST(VehicleIndex, NonAsciiIdentifierCountsCharacters) {
+  VehicleIndex index;
+  index.set(42, "142.0042", "R", "U");
+  // Nine two-byte characters before the number: it still starts at the 10th.
+  EXPECT_EQ("142.0042", index.ToCarNo("가나다라마바사아자0042"));
+}
+
+class InitCarNoTest : public ::testing::Test {
+ protected:
+  std::string load(const std::string& bytes) {
+    const std::string fn = dir_.file("Index_ID_Num_ANSI.txt");
+    writeFile(fn, bytes);
+    InitCarNo(fn, shared_, sink_);
+    return fn;
+  }
+
+  TempDir dir_;
+  SharedValues shared_;
+  CollectingSink sink_;
+};
+
+TEST_F(InitCarNoTest, LoadsTablesAndSetsSharedValues) {
+  const std::string fn = load("20,123.4567,Seoul,Taxi\r\n21,123.9999,\"New Town\",Bus,extra\r\n");
+  ASSERT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink_.lines);
+  EXPECT_EQ("123.4567", shared_.index.carNoOf(20));
+  EXPECT_EQ("Seoul", shared_.index.regionOf(20));
+  EXPECT_EQ("Taxi", shared_.index.usageOf(20));
+  EXPECT_EQ("New Town", shared_.index.regionOf(21));
+  EXPECT_EQ("Bus", shared_.index.usageOf(21));
+  EXPECT_EQ(kOutHeader, shared_.OutHeader);
+  EXPECT_EQ(197u, shared_.OutHeader.size());
+  EXPECT_EQ(0x0FFFFFFFFFFFFFFFull, shared_.SampleSeconds);
+  EXPECT_EQ(1, shared_.SampleInterval);
+}
+
+TEST_F(InitCarNoTest, LaterLinesAndLoadsOverwriteButNeverEmpty) {
+  load("20,old,A,B\n20,new,C,D\n30,thirty,E,F\n");
+  load("30,again,G,H\n");
+  EXPECT_EQ("new", shared_.index.carNoOf(20));
+  EXPECT_EQ("C", shared_.index.regionOf(20));
+  EXPECT_EQ("again", shared_.index.carNoOf(30));
+  EXPECT_EQ("H", shared_.index.usageOf(30));
+}
+
+TEST_F(InitCarNoTest, BlankInUnquotedRegionShiftsTheUsage) {
+  load("20,123.4567,New Town,Bus\n");
+  EXPECT_EQ("New", shared_.index.regionOf(20));
+  EXPECT_EQ("Town", shared_.index.usageOf(20));
+}
+
+TEST_F(InitCarNoTest, NumbersWithoutSlotAreSkippedUnread) {
+  load("17\n219,x\n-5\n20,a,b,c\n");
+  EXPECT_EQ("a", shared_.index.carNoOf(20));
+  EXPECT_EQ("999.0000", shared_.index.carNoOf(17));
+  EXPECT_EQ("957.0236", shared_.index.carNoOf(219));
+  EXPECT_EQ(kOutHeader, shared_.OutHeader);
+}
+
+TEST_F(InitCarNoTest, KoreanTextsComeFromTheLegacyCodePage) {
+  // "서울" and "택시" in CP949.
+  load("20,123.4567,\xBC\xAD\xBF\xEF,\xC5\xC3\xBD\xC3\r\n");
+  EXPECT_EQ("서울", shared_.index.regionOf(20));
+  EXPECT_EQ("택시", shared_.index.usageOf(20));
+}
+
+TEST_F(InitCarNoTest, FailuresKeepEarlierSlotsAndSharedValues) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const char* message;
+    const char* carNo20;  // slot 20 after the failure
+  };
+  const Case cases[] = {
+      {"header line", "Index,CarNo,Region,Usage\n20,a,b,c\n",
+       "'Index' is not a valid integer value", ""},
+      {"empty line", "20,a,b,c\n\n21,d,e,f\n", "List index out of bounds (0)", "a"},
+      {"car number only", "20,a\n", "List index out of bounds (2)", "a"},
+      {"no usage", "20,a,b\n", "List index out of bounds (3)", "a"},
+      {"number alone", "20\n", "List index out of bounds (1)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedValues shared;
+    CollectingSink sink;
+    const std::string fn = dir_.file(std::string(c.name) + ".txt");
+    writeFile(fn, c.bytes);
+    expectError([&] { InitCarNo(fn, shared, sink); }, c.message);
+    EXPECT_EQ(c.carNo20, shared.index.carNoOf(20));
+    EXPECT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink.lines);
+    EXPECT_EQ("", shared.OutHeader);
+    EXPECT_EQ(0u, shared.SampleSeconds);
+    EXPECT_EQ(0, shared.SampleInterval);
+  }
+}
+
+TEST_F(InitCarNoTest, FailedLoadKeepsValuesOfThePreviousLoad) {
+  load("20,a,b,c\n");
+  shared_.OutHeader = "previous";
+  expectError([&] { load("21,d,e,f\nheader\n"); }, "'header' is not a valid integer value");
+  EXPECT_EQ("previous", shared_.OutHeader);
+  EXPECT_EQ("d", shared_.index.carNoOf(21));
+}
+
+TEST_F(InitCarNoTest, MissingFileFailsAfterTheLogLine) {
+  const std::string fn = dir_.file("missing.txt");
+  try {
+    InitCarNo(fn, shared_, sink_);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(0u, std::string(e.what()).rfind("Cannot open file \"" + fn + "\". ", 0)) << e.what();
+  }
+  EXPECT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink_.lines);
+}
+
+}  // namespace
+}  // namespace core
