@@ -23,6 +23,9 @@ using FormatArg = std::variant<std::int64_t, double, std::string_view>;
 // %%. Widths count UTF-16 code units; a longer value is never cut. %f takes
 // the value to 18 significant digits (ties to even), then rounds to P
 // decimals with halves away from zero; zero is never written with a minus.
+// %f without a precision has two decimals; NaN and infinities are written
+// "NAN", "INF", "-INF". %s takes a text, %d an integer, %f a real; any
+// other pairing, and any other conversion or flag, is invalid.
 // Throws Error "Format '<pattern>' invalid or incompatible with argument" or
 // "No argument for format '<pattern>'".
 std::string format(std::string_view pattern, std::initializer_list<FormatArg> args);
@@ -38,7 +41,8 @@ std::string formatCount(double value);       // ",0"
 std::string formatCountOrEmpty(double value); // ",#"
 
 // Date-time values count days since 1899-12-30; the fraction is the time.
-// "yyyy-mm-dd" of the date part.
+// "yyyy-mm-dd" of the date part (floor of the value); "0000-00-00" before
+// 0001-01-01.
 std::string formatDate(double dateTime);
 // "hh:nn:ss": value * 86,400,000 rounded to whole milliseconds (ties to
 // even), absolute value, modulo one day; milliseconds dropped.

@@ -10,15 +10,18 @@ namespace core {
 // every row of a vehicle log: they allocate nothing unless they fail.
 
 // Optional leading spaces, optional sign, decimal digits; or hexadecimal
-// digits after "$", "x", "X", "0x" or "0X". Nothing may follow. Signed 32-bit.
+// digits after "$", "x", "X", "0x" or "0X" (a sign may precede the prefix).
+// Nothing may follow. Decimal values must fit a signed 32-bit integer;
+// hexadecimal values up to FFFFFFFF wrap ("$FFFFFFFF" is -1).
 // Throws Error "'<text>' is not a valid integer value".
 std::int32_t parseInt(std::string_view text);
 // Non-throwing form: false when the text is not an integer.
 bool tryParseInt(std::string_view text, std::int32_t& value);
 
 // Optional spaces, sign, digits with at most one '.', optional exponent,
-// optional trailing spaces. Throws Error "'<text>' is not a valid floating
-// point value".
+// optional trailing spaces. The result is correctly rounded; a value too
+// small for a double is zero, one too large fails. Throws Error "'<text>' is
+// not a valid floating point value".
 double parseReal(std::string_view text);
 bool tryParseReal(std::string_view text, double& value);
 
@@ -33,7 +36,9 @@ bool tryParseDate(std::string_view text, double& value);
 void setCurrentYearForTesting(int year);
 
 // Optional AM/PM marker, hours, optionally ":" minutes, optionally ":"
-// seconds, optionally "." milliseconds, optional trailing blanks. Returns
+// seconds, optionally "." milliseconds (a whole number), optional trailing
+// blanks; blanks may also stand before each part. Hours 0..23, or 1..12
+// with a marker. Returns
 // (h*3600000 + m*60000 + s*1000 + ms) / 86400000, in one division.
 // Throws Error "'<text>' is not a valid time".
 double parseTime(std::string_view text);
