@@ -1,0 +1,46 @@
+// The database tools of voltaryn-cli: loading the merged table into the
+// database and copying the map pages to the map server's folder.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/error.h"
+#include "core/store/load_big_data.h"
+#include "core/store/map_publish.h"
+#include "core/text/paths.h"
+
+namespace cli {
+
+int loadDbCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+  const char* usage = "usage: voltaryn-cli [--home DIR] load-db BigData_ANSI.csv [--db FILE]";
+  std::string table;
+  std::string db = core::programFolder() + "BigData.db";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--db" && i + 1 < args.size()) {
+      db = args[++i];
+    } else if (table.empty() && !args[i].starts_with("--")) {
+      table = args[i];
+    } else {
+      throw core::Error(usage);
+    }
+  }
+  if (table.empty()) throw core::Error(usage);
+  std::size_t rows = core::loadBigData(table, db);
+  std::printf("Loaded %zu rows into %s\n", rows, db.c_str());
+  return 0;
+}
+
+int publishMapsCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+  if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--")) {
+    throw core::Error("usage: voltaryn-cli publish-maps FOLDER MAPROOT");
+  }
+  std::size_t pages = core::publishMapPages(args[0], args[1]);
+  std::string dir = args[1];
+  if (!dir.ends_with('/')) dir += '/';
+  std::printf("Published %zu pages to %sMap\n", pages, dir.c_str());
+  return 0;
+}
+
+}  // namespace cli
