@@ -192,6 +192,10 @@ std::string decodeLegacy(std::string_view bytes) {
   return out;
 }
 
+bool legacyDecodesAsIs(std::string_view bytes) {
+  return legacyConverters().asciiCompatible && isAscii(bytes);
+}
+
 void decodeLegacyAppend(std::string_view bytes, std::string& out) {
   LegacyConverters& converters = legacyConverters();
   if (converters.asciiCompatible && isAscii(bytes)) {

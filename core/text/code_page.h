@@ -18,6 +18,10 @@ const std::string& legacyCodePage();
 // not valid in the code page becomes U+FFFD. Pure ASCII is returned as is.
 std::string decodeLegacy(std::string_view bytes);
 
+// True when decodeLegacy(bytes) would return `bytes` unchanged: pure ASCII in
+// a code page that agrees with ASCII. Lets callers skip the copy.
+bool legacyDecodesAsIs(std::string_view bytes);
+
 // Appends the decoded text to `out` (no allocation when `out` has room).
 void decodeLegacyAppend(std::string_view bytes, std::string& out);
 

@@ -125,43 +125,50 @@ int replaceFile(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-void LineList::loadFromFile(const std::string& path) { loadFromBytes(readWholeFile(path)); }
+void LineList::loadFromFile(const std::string& path) { loadFromText(readWholeFile(path)); }
 
-void LineList::loadFromBytes(std::string_view bytes) {
+void LineList::loadFromBytes(std::string_view bytes) { loadFromText(std::string(bytes)); }
+
+void LineList::loadFromText(std::string&& bytes) {
   clear();
-  if (bytes.starts_with(kUtf8Mark)) {
+  const std::string_view view(bytes);
+  std::size_t skip = 0;
+  if (view.starts_with(kUtf8Mark)) {
     encoding_ = TextEncoding::Utf8;
-    text_.assign(bytes.substr(kUtf8Mark.size()));
-  } else if (bytes.starts_with(kUtf16LEMark)) {
+    skip = kUtf8Mark.size();
+    text_ = std::move(bytes);
+  } else if (view.starts_with(kUtf16LEMark)) {
     encoding_ = TextEncoding::Utf16LE;
-    text_ = decodeUtf16(bytes.substr(kUtf16LEMark.size()), false);
-  } else if (bytes.starts_with(kUtf16BEMark)) {
+    text_ = decodeUtf16(view.substr(kUtf16LEMark.size()), false);
+  } else if (view.starts_with(kUtf16BEMark)) {
     encoding_ = TextEncoding::Utf16BE;
-    text_ = decodeUtf16(bytes.substr(kUtf16BEMark.size()), true);
+    text_ = decodeUtf16(view.substr(kUtf16BEMark.size()), true);
   } else {
     encoding_ = TextEncoding::Legacy;
-    decodeLegacyAppend(bytes, text_);
+    text_ = legacyDecodesAsIs(view) ? std::move(bytes) : decodeLegacy(view);
   }
-  splitDecodedText();
+  splitText(skip);
 }
 
-void LineList::splitDecodedText() {
+void LineList::splitText(std::size_t skip) {
   // Removes the line breaks from text_ in place, noting where each line
   // starts. CR LF, lone LF and lone CR are one break each; LF CR is two.
   char* const data = text_.data();
   const std::size_t size = text_.size();
-  std::size_t read = 0;
+  std::size_t read = skip;
   std::size_t write = 0;
   while (read < size) {
     starts_.push_back(write);
-    std::size_t stop = read;
-    while (stop < size && data[stop] != '\n' && data[stop] != '\r') ++stop;
+    const void* lf = std::memchr(data + read, '\n', size - read);
+    std::size_t stop = lf != nullptr ? static_cast<const char*>(lf) - data : size;
+    if (const void* cr = std::memchr(data + read, '\r', stop - read)) {
+      stop = static_cast<const char*>(cr) - data;
+    }
     if (write != read) std::memmove(data + write, data + read, stop - read);
     write += stop - read;
     read = stop;
-    if (read < size && data[read] == '\r') ++read;
-    else if (read < size) { ++read; continue; }
-    if (read < size && data[read] == '\n') ++read;
+    if (read == size) break;
+    if (data[read++] == '\r' && read < size && data[read] == '\n') ++read;
   }
   text_.resize(write);
 }

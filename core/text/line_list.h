@@ -49,8 +49,10 @@ class LineList {
   void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
  private:
-  // Turns the decoded text in text_ into lines.
-  void splitDecodedText();
+  // Takes the file's bytes as the list's text, decoded unless already UTF-8.
+  void loadFromText(std::string&& bytes);
+  // Turns text_ into lines, ignoring its first `skip` bytes (a mark).
+  void splitText(std::size_t skip);
 
   std::string text_;                // all lines back to back
   std::vector<std::size_t> starts_; // start of each line in text_
