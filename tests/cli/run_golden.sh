@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Usage: tests/cli/run_golden.sh VOLTARYN_CLI SOURCE_DIR SCENARIO
+# Runs voltaryn-cli end to end on a copy of tests/data in a temporary folder
+# and compares what it writes (files, stdout, stderr, exit codes) byte for
+# byte with tests/golden/SCENARIO. Paths of the temporary folder are written
+# as $DATA (and $EMPTY for a folder without a vehicle index) in the
+# transcript. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
+# files instead.
+set -euo pipefail
+
+cli=$1
+source_dir=$2
+scenario=$3
+golden=$source_dir/tests/golden/$scenario
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-cli-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+data=$work/data
+empty=$work/empty
+cp -R "$source_dir/tests/data" "$data"
+rm -f "$data/make_fixture.py" "$data/README.md"
+mkdir "$empty"
+
+# The map settings come from the fixture's Voltaryn.ini only.
+unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
+export LC_ALL=C.UTF-8
+
+transcript=$work/transcript.txt
+: >"$transcript"
+
+escape() { printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g'; }
+placeholders() { sed -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g"; }
+
+# run LABEL ARGS...: runs the program with stdin from /dev/null and adds its
+# exit code, stdout and stderr to the transcript.
+run() {
+  local label=$1
+  shift
+  local status=0
+  "$cli" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  {
+    echo "### $label"
+    echo "\$ voltaryn-cli $*" | placeholders
+    echo "exit $status"
+    echo "--- stdout"
+    placeholders <"$work/out"
+    echo "--- stderr"
+    placeholders <"$work/err"
+  } >>"$transcript"
+}
+
+# Files the runs added to the data folder, relative to it.
+written_files() {
+  (cd "$data" && find . -type f | sort) | while read -r f; do
+    [ -e "$source_dir/tests/data/$f" ] || echo "${f#./}"
+  done
+}
+
+case $scenario in
+  pipeline)
+    run "collection run" --home "$data" --gps --out --map open "$data/Auto_Collect.txt" --yes
+    run "merge" --home "$data" merge "$data/Result_Merge.txt"
+    run "double click on the second vehicle" --home "$data" --out analyze "$data/2021-03/Idata_1_List.csv" 1
+    ;;
+  messages)
+    run "collection list answered No" --home "$data" open "$data/Auto_Collect.txt"
+    run "no vehicle index" --home "$empty" auto "$data/2021-03/Idata_1_List.csv"
+    run "merge of a month list" --home "$data" merge "$data/2021-03/Idata_1_List.csv"
+    run "item beyond the list" --home "$data" analyze "$data/2021-03/Idata_2_List.csv" 2
+    run "summary without a GPS file" --home "$data" --out analyze "$data/2021-03/Idata_2_List.csv" 1
+    rm "$data/Voltaryn.ini"
+    run "map pages without an app key" --home "$data" --gps --out --map auto "$data/2021-03/Idata_2_List.csv"
+    run "speed that is not a number" --home "$data" --speed fast auto "$data/2021-03/Idata_2_List.csv"
+    run "unknown command" frobnicate
+    ;;
+  *)
+    echo "unknown scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+
+# Inputs stay as they were (the messages scenario removes Voltaryn.ini itself).
+for f in $(cd "$source_dir/tests/data" && find . -type f ! -name make_fixture.py ! -name README.md); do
+  if [ -e "$data/$f" ] && ! cmp -s "$source_dir/tests/data/$f" "$data/$f"; then
+    echo "FAIL: input $f was changed" >&2
+    exit 1
+  fi
+done
+
+if [ "${VOLTARYN_UPDATE_GOLDEN:-0}" = 1 ]; then
+  rm -rf "$golden"
+  mkdir -p "$golden/files"
+  cp "$transcript" "$golden/transcript.txt"
+  written_files | while read -r f; do
+    mkdir -p "$golden/files/$(dirname "$f")"
+    cp "$data/$f" "$golden/files/$f"
+  done
+  echo "updated $golden"
+  exit 0
+fi
+
+failed=0
+if ! diff -u "$golden/transcript.txt" "$transcript"; then
+  echo "FAIL: transcript differs from $golden/transcript.txt" >&2
+  failed=1
+fi
+expected_files=$( (cd "$golden/files" 2>/dev/null && find . -type f | sed 's|^\./||' | sort) || true)
+actual_files=$(written_files)
+if [ "$expected_files" != "$actual_files" ]; then
+  echo "FAIL: the written files differ from $golden/files" >&2
+  diff <(echo "$expected_files") <(echo "$actual_files") >&2 || true
+  failed=1
+fi
+for f in $actual_files; do
+  if [ -e "$golden/files/$f" ] && ! cmp "$golden/files/$f" "$data/$f"; then
+    echo "FAIL: $f differs from its golden copy" >&2
+    failed=1
+  fi
+done
+[ $failed = 0 ] && echo "OK: $scenario"
+exit $failed
