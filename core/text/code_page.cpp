@@ -58,13 +58,20 @@ class Converter {
   iconv_t cd_ = kNone;
 };
 
-// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte),
-// so an unencodable character is replaced once, not once per byte.
-std::size_t utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
+// Bytes of the UTF-8 character at the start of `text` (at least 1, and only
+// as many continuation bytes as are there), so an unencodable character is
+// replaced once, not once per byte, and a broken one takes no byte after it.
+std::size_t utf8CharacterLength(const char* text, std::size_t size) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 1;
+  if (lead >= 0xC2 && lead < 0xE0) length = 2;
+  if (lead >= 0xE0 && lead < 0xF0) length = 3;
+  if (lead >= 0xF0 && lead < 0xF5) length = 4;
+  std::size_t taken = 1;
+  while (taken < length && taken < size && (static_cast<unsigned char>(text[taken]) & 0xC0) == 0x80) {
+    ++taken;
+  }
+  return taken;
 }
 
 enum class Step { OneByte, TwoBytes, Utf8Character };
@@ -93,7 +100,7 @@ void convertAppend(iconv_t cd, std::string_view in, Step step, std::string_view 
     // EILSEQ (invalid or unencodable) or EINVAL (cut off at the end).
     std::size_t skip = 1;
     if (step == Step::TwoBytes) skip = 2;
-    if (step == Step::Utf8Character) skip = utf8SequenceLength(static_cast<unsigned char>(*src));
+    if (step == Step::Utf8Character) skip = utf8CharacterLength(src, srcLeft);
     if (errno == EINVAL || skip > srcLeft) skip = srcLeft;
     src += skip;
     srcLeft -= skip;

@@ -51,6 +51,7 @@ TEST(CodePage, Encode) {
       {"Latin letter not in CP949", "caf\xC3\xA9", "caf?"},
       {"Korean next to a Thai letter", "\xEC\x84\x9C\xE0\xB8\x81", "\xBC\xAD?"},
       {"invalid UTF-8 byte", "a\xFF" "b", "a?b"},
+      {"lead byte without its continuation", "a\xE0" "bc", "a?bc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
