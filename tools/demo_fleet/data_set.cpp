@@ -33,7 +33,7 @@ struct Usage {
 };
 
 constexpr Usage kUsages[] = {
-    {"택시", 9.0}, {"자가용", 3.5}, {"업무용", 5.0}, {"렌터카", 4.0}, {"화물", 6.0},
+    {"택시", 14.0}, {"자가용", 3.5}, {"업무용", 5.0}, {"렌터카", 4.0}, {"화물", 6.0},
 };
 
 // `n` with leading zeros to at least `width` digits (n >= 0).
