@@ -93,6 +93,28 @@ class Transaction {
   sqlite3* db_;
 };
 
+// Binds the 22 fields of one data line to the insert. Texts are bound
+// without a copy: the line must stay unchanged until the insert has run.
+void bindLine(std::string_view line, sqlite3_stmt* insert, sqlite3* db) {
+  std::array<std::string_view, 22> fields;
+  splitFields(line, fields);
+  const auto& defs = bigDataFields();
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    int rc;
+    if (defs[i].type == FieldType::LongText) {
+      rc = sqlite3_bind_text(insert, index, fields[i].data(), static_cast<int>(fields[i].size()),
+                             SQLITE_STATIC);
+    } else {
+      Value v = defs[i].type == FieldType::Integer ? integerValue(fields[i]) : realValue(fields[i]);
+      rc = v.index() == 0   ? sqlite3_bind_null(insert, index)
+           : v.index() == 1 ? sqlite3_bind_int64(insert, index, std::get<std::int64_t>(v))
+                            : sqlite3_bind_double(insert, index, std::get<double>(v));
+    }
+    if (rc != SQLITE_OK) throwEngineError(db);
+  }
+}
+
 }  // namespace
 
 void parseBigDataLine(std::string_view line, std::array<Value, 22>& values) {
@@ -119,7 +141,6 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
   Statement insert(db,
                    "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
                    "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
-  std::array<Value, 22> values;
   std::size_t lineNo = 0;
   std::size_t rows = 0;
   while (!reader.atEnd()) {
@@ -131,12 +152,11 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
         checkHeader(line);
         continue;
       }
-      parseBigDataLine(line, values);
+      bindLine(line, insert.get(), db);
     } catch (const Error& e) {
       // The line's own fault gets the place where it was found.
       throw Error(csvPath + ":" + std::to_string(lineNo) + ": " + e.what());
     }
-    for (int i = 0; i < 22; ++i) insert.bind(i + 1, values[static_cast<std::size_t>(i)]);
     insert.step();
     insert.reset();
     ++rows;
