@@ -58,7 +58,6 @@ void setUpGrid(QTableView* grid) {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setShowGrid(true);
   grid->setWordWrap(false);
-  grid->setTextElideMode(Qt::ElideNone);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   grid->horizontalHeader()->setHighlightSections(false);
   grid->verticalHeader()->setVisible(true);
@@ -183,21 +182,23 @@ void TfrmStatics::createFilterBar() {
 }
 
 // The filter bar keeps the design's left edges; only cbDBcon follows the
-// right edge when the view widens.
+// right edge when the view widens. A combo box grows beyond its design width
+// when its longest item would not fit, up to the next control.
 void TfrmStatics::placeFilterBar() {
-  const auto place = [](QWidget* widget, int left, int width) {
-    const int height = widget->sizeHint().height();
-    widget->setGeometry(left, (kFilterBarHeight - height) / 2,
-                        width > 0 ? width : widget->sizeHint().width(), height);
+  const auto place = [](QWidget* widget, int left, int width, int nextLeft = 0) {
+    const QSize hint = widget->sizeHint();
+    if (width <= 0) width = hint.width();
+    if (nextLeft > 0) width = std::clamp(hint.width(), width, nextLeft - left - 4);
+    widget->setGeometry(left, (kFilterBarHeight - hint.height()) / 2, width, hint.height());
   };
   place(Label1, 8, 0);
-  place(cbGroup, 74, 59);
+  place(cbGroup, 74, 59, 152);
   place(Label2, 152, 0);
-  place(cbMonth, 182, 68);
+  place(cbMonth, 182, 68, 268);
   place(Label3, 268, 0);
-  place(cbRegion, 310, 67);
+  place(cbRegion, 310, 67, 396);
   place(Label4, 396, 0);
-  place(cbCharging, 450, 71);
+  place(cbCharging, 450, 71, 540);
   place(Label5, 540, 0);
   place(edCarNo, 627, 81);
   place(btnSearch, 732, 97);
@@ -394,10 +395,12 @@ void TfrmStatics::reloadTableGrid(int currentRow) {
 
 void TfrmStatics::reloadResultGrid(int currentRow) {
   dsSQL->reload();
+  // Result columns are whatever the statement gives: as wide as their
+  // content (the first rows), at least as wide as a short text.
+  DBGrid1->resizeColumnsToContents();
   for (int column = 0; column < dsSQL->columnCount(); ++column) {
-    DBGrid1->setColumnWidth(
-        column, columnWidth(DBGrid1, dsSQL->headerData(column, Qt::Horizontal).toString(),
-                            core::SqlQuery::kDisplayWidth));
+    const int least = columnWidth(DBGrid1, QString(), core::SqlQuery::kDisplayWidth);
+    DBGrid1->setColumnWidth(column, std::max(least, DBGrid1->columnWidth(column)));
   }
   const int rows = dsSQL->rowCount();
   if (rows == 0) return;

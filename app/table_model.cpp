@@ -95,7 +95,13 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
   }
   const auto row = static_cast<std::size_t>(index.row());
   const auto column = static_cast<std::size_t>(index.column());
-  return cellData(query_.value(row, column), query_.displayText(row, column),
+  const core::Value& value = query_.value(row, column);
+  // Sums and other computed reals carry binary noise in their last digits
+  // (0.24984953999999998); fifteen significant digits show the number.
+  if (const double* real = std::get_if<double>(&value); real && role == Qt::DisplayRole) {
+    return QString::number(*real, 'g', 15);
+  }
+  return cellData(value, query_.displayText(row, column),
                   role == Qt::ToolTipRole ? query_.text(row, column) : std::string(), role);
 }
 

@@ -235,8 +235,16 @@ void TstStatics::layout() {
   QCOMPARE(child<QPlainTextEdit>("mmoSQL")->height(), 70);
   QCOMPARE(child<QWebEngineView>("WebBrowser1")->width(), 500);
   QCOMPARE(child<QSplitter>("Splitter1")->handleWidth(), 5);
-  QCOMPARE(child<QComboBox>("cbGroup")->geometry().left(), 74);
-  QCOMPARE(child<QComboBox>("cbGroup")->width(), 59);
+  // Combo boxes keep their left edges and design widths, growing only so
+  // far that their longest item shows, never into the next label.
+  const struct { const char* box; int left, width, nextLeft; } combos[] = {
+      {"cbGroup", 74, 59, 152}, {"cbMonth", 182, 68, 268},
+      {"cbRegion", 310, 67, 396}, {"cbCharging", 450, 71, 540}};
+  for (const auto& c : combos) {
+    const QRect box = child<QComboBox>(c.box)->geometry();
+    QCOMPARE(box.left(), c.left);
+    QVERIFY2(box.width() >= c.width && box.right() < c.nextLeft, c.box);
+  }
   QCOMPARE(child<QWidget>("edCarNo")->geometry().left(), 627);
 
   // A wider view keeps the browser's width and moves the toggle along.
@@ -381,6 +389,15 @@ void TstStatics::sqlRuns() {
   // January holds car 157.0101 (two days) and car 957.0236 (one day).
   QCOMPARE(result->model()->rowCount(), 2);
   QCOMPARE(result->model()->index(0, 2).data().toString(), QStringLiteral("2"));
+
+  // Computed reals show fifteen significant digits; long texts clip.
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("select 0.1 + 0.2 as r, 'abcdefghijklm' as t"));
+  child<QPushButton>("Button1")->click();
+  QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("0.3"));
+  QCOMPARE(result->model()->index(0, 1).data().toString(), QStringLiteral("abcdefghij..."));
+  QCOMPARE(result->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+           QStringLiteral("abcdefghijklm"));
 
   // A second click runs the statement again: it sees a deleted row.
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select count(*) as n\nfrom BigData\n"));
