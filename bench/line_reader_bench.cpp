@@ -116,10 +116,11 @@ void timeOnce(Timing& timing, Run run, const std::string& path) {
 }
 
 void print(const char* name, const Timing& t, double megabytes) {
-  std::printf("%-28s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s  (%llu lines, %llu fields)\n",
-              name, t.min(), t.avg(), t.max(), megabytes / t.min(),
-              static_cast<unsigned long long>(t.counts.lines),
-              static_cast<unsigned long long>(t.counts.fields));
+  std::printf(
+      "%-28s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s  (%llu lines, %llu fields)\n", name,
+      t.min(), t.avg(), t.max(), megabytes / t.min(),
+      static_cast<unsigned long long>(t.counts.lines),
+      static_cast<unsigned long long>(t.counts.fields));
 }
 
 }  // namespace

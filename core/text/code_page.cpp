@@ -68,7 +68,8 @@ std::size_t utf8CharacterLength(const char* text, std::size_t size) {
   if (lead >= 0xE0 && lead < 0xF0) length = 3;
   if (lead >= 0xF0 && lead < 0xF5) length = 4;
   std::size_t taken = 1;
-  while (taken < length && taken < size && (static_cast<unsigned char>(text[taken]) & 0xC0) == 0x80) {
+  while (taken < length && taken < size &&
+         (static_cast<unsigned char>(text[taken]) & 0xC0) == 0x80) {
     ++taken;
   }
   return taken;
@@ -228,11 +229,10 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 std::string encodeUtf16(std::string_view utf8, bool bigEndian) {
-  const std::string_view replacement = bigEndian ? std::string_view("\xFF\xFD", 2)
-                                                 : std::string_view("\xFD\xFF", 2);
+  const std::string_view replacement =
+      bigEndian ? std::string_view("\xFF\xFD", 2) : std::string_view("\xFD\xFF", 2);
   std::string out;
-  convertAppend(utf16Converter(true, bigEndian).get(), utf8, Step::Utf8Character, replacement,
-                out);
+  convertAppend(utf16Converter(true, bigEndian).get(), utf8, Step::Utf8Character, replacement, out);
   return out;
 }
 

@@ -21,13 +21,21 @@ TEST(CodePage, KoreanRoundTrip) {
 }
 
 TEST(CodePage, Decode) {
-  struct Case { const char* name; std::string bytes; std::string utf8; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+  };
   const Case cases[] = {
       {"ASCII", "A123,37.5,127.0", "A123,37.5,127.0"},
       {"empty", "", ""},
       {"NUL and controls stay", std::string("a\0\x1F", 3), std::string("a\0\x1F", 3)},
-      {"invalid lead byte", "a\x80" "b", "a" + kReplacement + "b"},
-      {"invalid byte between Korean", "\xBC\xAD\xFF\xBF\xEF", "\xEC\x84\x9C" + kReplacement + "\xEC\x9A\xB8"},
+      {"invalid lead byte",
+       "a\x80"
+       "b",
+       "a" + kReplacement + "b"},
+      {"invalid byte between Korean", "\xBC\xAD\xFF\xBF\xEF",
+       "\xEC\x84\x9C" + kReplacement + "\xEC\x9A\xB8"},
       {"lead byte cut off at the end", "ab\xBC", "ab" + kReplacement},
   };
   for (const Case& c : cases) {
@@ -44,14 +52,27 @@ TEST(CodePage, DecodeAppendKeepsWhatIsThere) {
 }
 
 TEST(CodePage, Encode) {
-  struct Case { const char* name; std::string utf8; std::string bytes; };
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string bytes;
+  };
   const Case cases[] = {
       {"ASCII", "A123,37.5", "A123,37.5"},
-      {"emoji becomes one question mark", "a\xF0\x9F\x98\x80" "b", "a?b"},
+      {"emoji becomes one question mark",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a?b"},
       {"Latin letter not in CP949", "caf\xC3\xA9", "caf?"},
       {"Korean next to a Thai letter", "\xEC\x84\x9C\xE0\xB8\x81", "\xBC\xAD?"},
-      {"invalid UTF-8 byte", "a\xFF" "b", "a?b"},
-      {"lead byte without its continuation", "a\xE0" "bc", "a?bc"},
+      {"invalid UTF-8 byte",
+       "a\xFF"
+       "b",
+       "a?b"},
+      {"lead byte without its continuation",
+       "a\xE0"
+       "bc",
+       "a?bc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,9 +45,18 @@ TEST(CommaFields, PlainFields) {
       {"only blanks", "  \t ", {}},
       {"coordinates", "37.5012,127.0321,0.0", {"37.5012", "127.0321", "0.0"}},
       {"a lone comma", ",", {"", ""}},
-      {"tab and control characters are blanks", "a\tb\x01" "c\x1F" "d", {"a", "b", "c", "d"}},
+      {"tab and control characters are blanks",
+       "a\tb\x01"
+       "c\x1F"
+       "d",
+       {"a", "b", "c", "d"}},
       {"NUL ends the line", std::string("a,b\0,c", 6), {"a", "b"}},
-      {"code 127 and above are not blanks", "a\x7F" "b,\xEC\x84\x9C", {"a\x7F" "b", "\xEC\x84\x9C"}},
+      {"code 127 and above are not blanks",
+       "a\x7F"
+       "b,\xEC\x84\x9C",
+       {"a\x7F"
+        "b",
+        "\xEC\x84\x9C"}},
   });
 }
 
@@ -71,18 +80,20 @@ TEST(CommaFields, LongLines) {
   checkCases({
       {"vehicle log line",
        "VLT-EV-A-0018,2021-03-01,00:00:02,375.9,0.1,127.0018236,37.5778273,P,-,OK",
-       {"VLT-EV-A-0018", "2021-03-01", "00:00:02", "375.9", "0.1", "127.0018236", "37.5778273",
-        "P", "-", "OK"}},
-      {"comma on a block edge", sixteen.substr(0, 15) + "," + sixteen + ",x",
+       {"VLT-EV-A-0018", "2021-03-01", "00:00:02", "375.9", "0.1", "127.0018236", "37.5778273", "P",
+        "-", "OK"}},
+      {"comma on a block edge",
+       sixteen.substr(0, 15) + "," + sixteen + ",x",
        {sixteen.substr(0, 15), sixteen, "x"}},
-      {"trailing comma at 32 bytes", sixteen + sixteen.substr(0, 15) + ",",
+      {"trailing comma at 32 bytes",
+       sixteen + sixteen.substr(0, 15) + ",",
        {sixteen + sixteen.substr(0, 15), ""}},
       {"leading and doubled commas", ",," + sixteen + ",,", {"", "", sixteen, "", ""}},
-      {"blank in the second block", sixteen + ",ab cd," + sixteen,
-       {sixteen, "ab", "cd", sixteen}},
+      {"blank in the second block", sixteen + ",ab cd," + sixteen, {sixteen, "ab", "cd", sixteen}},
       {"quote in the second block", sixteen + ",\"a,b\"," + sixteen, {sixteen, "a,b", sixteen}},
       {"NUL in the second block", sixteen + ",a" + std::string(1, '\0') + ",b", {sixteen, "a"}},
-      {"Korean bytes are not blanks", "\xEC\x84\x9C\xEC\x9A\xB8,\xED\x83\x9D\xEC\x8B\x9C,\xEC\x84\x9C\xEC\x9A\xB8",
+      {"Korean bytes are not blanks",
+       "\xEC\x84\x9C\xEC\x9A\xB8,\xED\x83\x9D\xEC\x8B\x9C,\xEC\x84\x9C\xEC\x9A\xB8",
        {"\xEC\x84\x9C\xEC\x9A\xB8", "\xED\x83\x9D\xEC\x8B\x9C", "\xEC\x84\x9C\xEC\x9A\xB8"}},
       {"tab after a plain start", sixteen + sixteen + "\t,z", {sixteen + sixteen, "z"}},
   });
@@ -131,7 +142,8 @@ TEST(CommaFields, AgreesWithTheRuleOnRandomLines) {
   for (int round = 0; round < 5000; ++round) {
     std::string line(next() % 60, 'x');
     // Mostly plain text with a rare special character, so both paths run.
-    for (char& c : line) c = next() % 4 == 0 ? alphabet[next() % sizeof alphabet] : 'a' + next() % 3;
+    for (char& c : line)
+      c = next() % 4 == 0 ? alphabet[next() % sizeof alphabet] : 'a' + next() % 3;
     fields.split(line);
     ASSERT_EQ(referenceSplit(line), fieldsOf(fields)) << "line: " << line;
   }

@@ -24,10 +24,14 @@ constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
 std::string_view markOf(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf8: return kUtf8Mark;
-    case TextEncoding::Utf16LE: return kUtf16LEMark;
-    case TextEncoding::Utf16BE: return kUtf16BEMark;
-    case TextEncoding::Legacy: break;
+    case TextEncoding::Utf8:
+      return kUtf8Mark;
+    case TextEncoding::Utf16LE:
+      return kUtf16LEMark;
+    case TextEncoding::Utf16BE:
+      return kUtf16BEMark;
+    case TextEncoding::Legacy:
+      break;
   }
   return {};
 }
@@ -118,7 +122,8 @@ int replaceFile(const std::string& path, std::string_view bytes) {
   }
   // Make the rename itself durable; a failure here no longer loses data.
   std::string folder = folderOf(path);
-  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) fsync(dir.get());
   return 0;
 }
@@ -185,9 +190,15 @@ std::string LineList::toBytes() const {
     case TextEncoding::Legacy:
       if (isAscii(text)) return text;
       return encodeLegacy(text);
-    case TextEncoding::Utf8: bytes.append(text); break;
-    case TextEncoding::Utf16LE: bytes.append(encodeUtf16(text, false)); break;
-    case TextEncoding::Utf16BE: bytes.append(encodeUtf16(text, true)); break;
+    case TextEncoding::Utf8:
+      bytes.append(text);
+      break;
+    case TextEncoding::Utf16LE:
+      bytes.append(encodeUtf16(text, false));
+      break;
+    case TextEncoding::Utf16BE:
+      bytes.append(encodeUtf16(text, true));
+      break;
   }
   return bytes;
 }

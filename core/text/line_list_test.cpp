@@ -20,7 +20,7 @@ using testing_util::writeFile;
 
 const std::string kSeoulUtf8 = "\xEC\x84\x9C\xEC\x9A\xB8";  // "서울"
 const std::string kSeoulCp949 = "\xBC\xAD\xBF\xEF";
-const std::string kTaxiUtf8 = "\xED\x83\x9D\xEC\x8B\x9C";   // "택시"
+const std::string kTaxiUtf8 = "\xED\x83\x9D\xEC\x8B\x9C";  // "택시"
 const std::string kTaxiCp949 = "\xC5\xC3\xBD\xC3";
 
 std::vector<std::string> linesOf(const LineList& list) {
@@ -36,7 +36,11 @@ LineList listOf(const std::vector<std::string>& lines) {
 }
 
 TEST(LineList, LineBreaks) {
-  struct Case { const char* name; std::string bytes; std::vector<std::string> lines; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
   const Case cases[] = {
       {"empty file", "", {}},
       {"CR LF with a final break", "a\r\nb\r\n", {"a", "b"}},
@@ -66,12 +70,20 @@ TEST(LineList, Marks) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"no mark is CP949", kSeoulCp949 + "\r\n" + kTaxiCp949, TextEncoding::Legacy,
+      {"no mark is CP949",
+       kSeoulCp949 + "\r\n" + kTaxiCp949,
+       TextEncoding::Legacy,
        {kSeoulUtf8, kTaxiUtf8}},
       {"UTF-8 mark", "\xEF\xBB\xBF" + kSeoulUtf8 + "\r\nA", TextEncoding::Utf8, {kSeoulUtf8, "A"}},
-      {"UTF-16 LE mark", std::string("\xFF\xFE" "A\0\r\0\n\0\x1C\xC1", 10), TextEncoding::Utf16LE,
+      {"UTF-16 LE mark",
+       std::string("\xFF\xFE"
+                   "A\0\r\0\n\0\x1C\xC1",
+                   10),
+       TextEncoding::Utf16LE,
        {"A", "\xEC\x84\x9C"}},
-      {"UTF-16 BE mark", std::string("\xFE\xFF\0A\0\r\0\n\xC1\x1C", 10), TextEncoding::Utf16BE,
+      {"UTF-16 BE mark",
+       std::string("\xFE\xFF\0A\0\r\0\n\xC1\x1C", 10),
+       TextEncoding::Utf16BE,
        {"A", "\xEC\x84\x9C"}},
       {"only a UTF-8 mark", "\xEF\xBB\xBF", TextEncoding::Utf8, {}},
   };
@@ -85,13 +97,22 @@ TEST(LineList, Marks) {
 }
 
 TEST(LineList, SaveRewritesTheMarkAndEncoding) {
-  struct Case { const char* name; std::string loaded; std::string saved; };
+  struct Case {
+    const char* name;
+    std::string loaded;
+    std::string saved;
+  };
   const Case cases[] = {
       {"CP949 without a final break", kSeoulCp949 + "\r\nA", kSeoulCp949 + "\r\nA\r\n"},
       {"lone LF becomes CR LF", "a\nb", "a\r\nb\r\n"},
       {"UTF-8 keeps its mark", "\xEF\xBB\xBF" + kSeoulUtf8, "\xEF\xBB\xBF" + kSeoulUtf8 + "\r\n"},
-      {"UTF-16 LE keeps its mark", std::string("\xFF\xFE" "A\0", 4),
-       std::string("\xFF\xFE" "A\0\r\0\n\0", 8)},
+      {"UTF-16 LE keeps its mark",
+       std::string("\xFF\xFE"
+                   "A\0",
+                   4),
+       std::string("\xFF\xFE"
+                   "A\0\r\0\n\0",
+                   8)},
       {"UTF-16 BE keeps its mark", std::string("\xFE\xFF\0A", 4),
        std::string("\xFE\xFF\0A\0\r\0\n", 8)},
   };
@@ -108,14 +129,23 @@ TEST(LineList, FreshListIsLegacyWithoutMark) {
   EXPECT_EQ("\r\n", listOf({""}).toBytes());
   EXPECT_EQ(kSeoulCp949 + "," + kTaxiCp949 + "\r\nA123\r\n",
             listOf({kSeoulUtf8 + "," + kTaxiUtf8, "A123"}).toBytes());
-  EXPECT_EQ("a?b\r\n", listOf({"a\xF0\x9F\x98\x80" "b"}).toBytes()) << "emoji is not in CP949";
+  EXPECT_EQ("a?b\r\n", listOf({"a\xF0\x9F\x98\x80"
+                               "b"})
+                           .toBytes())
+      << "emoji is not in CP949";
 }
 
 TEST(LineList, ExtendedListKeepsLoadedEncoding) {
   LineList list;
-  list.loadFromBytes("\xEF\xBB\xBF" "head\r\n");
+  list.loadFromBytes(
+      "\xEF\xBB\xBF"
+      "head\r\n");
   list.append(kTaxiUtf8);
-  EXPECT_EQ("\xEF\xBB\xBF" "head\r\n" + kTaxiUtf8 + "\r\n", list.toBytes());
+  EXPECT_EQ(
+      "\xEF\xBB\xBF"
+      "head\r\n" +
+          kTaxiUtf8 + "\r\n",
+      list.toBytes());
 }
 
 TEST(LineList, FileRoundTrip) {

@@ -35,13 +35,17 @@ bool isFolder(const std::string& path) {
       if (folder.empty() || isFolder(folder)) throw Error("File not found");
       throw Error("Invalid filename");
     }
-    case ENOTDIR: throw Error("Invalid filename");
+    case ENOTDIR:
+      throw Error("Invalid filename");
     case EACCES:
     case EPERM:
-    case EISDIR: throw Error("File access denied");
+    case EISDIR:
+      throw Error("File access denied");
     case EMFILE:
-    case ENFILE: throw Error("Too many open files");
-    default: throwIoError(error);
+    case ENFILE:
+      throw Error("Too many open files");
+    default:
+      throwIoError(error);
   }
 }
 

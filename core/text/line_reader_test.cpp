@@ -30,7 +30,11 @@ std::vector<std::string> readAll(const std::string& path) {
 }
 
 TEST(LineReader, LineBreaks) {
-  struct Case { const char* name; std::string bytes; std::vector<std::string> lines; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
   const Case cases[] = {
       {"empty file", "", {}},
       {"CR LF with a final break", "a\r\nb\r\n", {"a", "b"}},
@@ -40,8 +44,14 @@ TEST(LineReader, LineBreaks) {
       {"LF CR", "a\n\rb", {"a", "b"}},
       {"CR CR LF", "a\r\r\nb", {"a", "b"}},
       {"empty lines inside", "\r\n\na\r\n\r\n", {"", "", "a", ""}},
-      {"1A ends the file", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
-      {"1A at the start", "\x1A" "a\r\n", {}},
+      {"1A ends the file",
+       "a\r\nb\x1A"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"1A at the start",
+       "\x1A"
+       "a\r\n",
+       {}},
       {"1A right after a break", "a\r\n\x1A\r\n", {"a"}},
       {"NUL stays in the line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
       {"CP949 is decoded", "\xBC\xAD\xBF\xEF,1\r\n", {"\xEC\x84\x9C\xEC\x9A\xB8,1"}},
@@ -58,10 +68,14 @@ TEST(LineReader, LineBreaks) {
 
 TEST(LineReader, MarkIsPartOfTheFirstLine) {
   TempDir dir;
-  writeFile(dir.file("log.csv"), "\xEF\xBB\xBF" "A1,2\r\nB\r\n");
+  writeFile(dir.file("log.csv"),
+            "\xEF\xBB\xBF"
+            "A1,2\r\nB\r\n");
   const std::vector<std::string> lines = readAll(dir.file("log.csv"));
   ASSERT_EQ(2u, lines.size());
-  EXPECT_EQ(decodeLegacy("\xEF\xBB\xBF" "A1,2"), lines[0]);
+  EXPECT_EQ(decodeLegacy("\xEF\xBB\xBF"
+                         "A1,2"),
+            lines[0]);
   EXPECT_NE("A1,2", lines[0]);
   EXPECT_EQ("B", lines[1]);
 }
@@ -108,7 +122,11 @@ TEST(LineReader, ReopenAndClose) {
 TEST(LineReader, OpenFailures) {
   TempDir dir;
   writeFile(dir.file("file.csv"), "a");
-  struct Case { const char* name; std::string path; const char* message; };
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* message;
+  };
   const Case cases[] = {
       {"missing file", dir.file("none.csv"), "File not found"},
       {"missing folder", dir.file("nofolder/none.csv"), "Invalid filename"},

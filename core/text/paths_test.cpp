@@ -18,14 +18,19 @@ TEST(Paths, FolderOf) {
 }
 
 TEST(Paths, BaseName) {
-  struct Case { const char* name; const char* path; const char* base; };
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* base;
+  };
   const Case cases[] = {
       {"log", "/data/A123.csv", "/data/A123"},
       {"five characters", "a.csv", "a"},
       {"four characters", ".csv", ""},
       {"shorter", "ab", ""},
       {"empty", "", ""},
-      {"Korean counts one unit each", "/d/\xEC\x84\x9C\xEC\x9A\xB8.txt", "/d/\xEC\x84\x9C\xEC\x9A\xB8"},
+      {"Korean counts one unit each", "/d/\xEC\x84\x9C\xEC\x9A\xB8.txt",
+       "/d/\xEC\x84\x9C\xEC\x9A\xB8"},
       {"Korean extension", "ab\xEC\x84\x9C\xEC\x84\x9C\xEC\x84\x9C\xEC\x84\x9C", "ab"},
       {"emoji counts two units", "ab\xF0\x9F\x98\x80.c", "ab"},
   };
@@ -79,7 +84,12 @@ TEST(Paths, Contains) {
 }
 
 TEST(Paths, Substring) {
-  struct Case { const char* name; const char* text; long long start, count; const char* result; };
+  struct Case {
+    const char* name;
+    const char* text;
+    long long start, count;
+    const char* result;
+  };
   const Case cases[] = {
       {"middle", "2021-03-15", 6, 2, "03"},
       {"from the start", "2021-03-15", 1, 4, "2021"},
@@ -91,7 +101,10 @@ TEST(Paths, Substring) {
       {"start before 1 counts from 1", "abc", 0, 2, "ab"},
       {"Korean characters", "\xEC\x84\x9C\xEC\x9A\xB8\xED\x83\x9D\xEC\x8B\x9C", 3, 2,
        "\xED\x83\x9D\xEC\x8B\x9C"},
-      {"emoji is two units", "a\xF0\x9F\x98\x80" "b", 4, 1, "b"},
+      {"emoji is two units",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       4, 1, "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
