@@ -117,6 +117,7 @@ class TstStatics : public QObject {
   void cleanup();
 
   void startState();
+  void startWithoutDatabase();
   void layout();
   void singleFilter_data();
   void singleFilter();
@@ -223,6 +224,29 @@ void TstStatics::startState() {
   child<QPushButton>("btnSearch")->click();
   QCOMPARE(shownNos(), allNos());
   QVERIFY(boxes_.empty());
+}
+
+void TstStatics::startWithoutDatabase() {
+  testing_util::TempDir empty;
+  core::setProgramFolder(empty.path());
+  TdmBigData dm;
+  QString thrown;
+  try {
+    dm.DataModuleCreate();
+  } catch (const core::Error& e) {
+    thrown = QString::fromUtf8(e.what());
+  }
+  QCOMPARE(thrown, QStringLiteral("no such table: BigData"));
+  QVERIFY(core::fileExists(empty.file("BigData.db")));
+
+  // The view opens on the closed table: an empty grid that filters quietly.
+  TfrmStatics view(&dm, core::MapSettings{}, nullptr);
+  auto* grid = view.findChild<QTableView*>("dbgBigDataSource");
+  QCOMPARE(grid->model()->rowCount(), 0);
+  QCOMPARE(grid->model()->columnCount(), 20);
+  view.findChild<QComboBox*>("cbGroup")->setCurrentIndex(1);
+  QCOMPARE(grid->model()->rowCount(), 0);
+  QCOMPARE(errors(), QStringList());
 }
 
 void TstStatics::layout() {
