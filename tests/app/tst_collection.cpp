@@ -76,6 +76,8 @@ class TestCollection : public QObject {
   void autoOverMissingLogs();
   void doubleClickAnalysesThatItem();
   void doubleClickOnEmptyList();
+  void escapeState_data();
+  void escapeState();
   void escapeHeldDuringCollectionRun();
   void failingStepShowsOneErrorBox();
   void commandsRefusedDuringRun();
@@ -289,6 +291,37 @@ void TestCollection::doubleClickOnEmptyList() {
   view_->openPath(fleet_->path("Empty_List.csv"));
   QTest::mouseDClick(view_->lbList->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
   QCOMPARE(boxes.texts(Kind::Error), QStringList({"List index out of bounds (-1)"}));
+}
+
+void TestCollection::escapeState_data() {
+  // Events in order: P press of Escape, R its release, r an auto-repeat
+  // release, a release of another key, D the program losing the focus.
+  QTest::addColumn<QString>("events");
+  QTest::addColumn<bool>("down");
+  QTest::newRow("pressed") << "P" << true;
+  QTest::newRow("pressed and released") << "PR" << false;
+  QTest::newRow("held: auto-repeat") << "PrPr" << true;
+  QTest::newRow("another key released") << "Pa" << true;
+  QTest::newRow("focus lost while held") << "PD" << false;
+  QTest::newRow("pressed again") << "PRP" << true;
+}
+
+void TestCollection::escapeState() {
+  QFETCH(QString, events);
+  QFETCH(bool, down);
+  for (const QChar e : events) {
+    if (e == 'D') {
+      QEvent deactivate(QEvent::ApplicationDeactivate);
+      QCoreApplication::sendEvent(qApp, &deactivate);
+      continue;
+    }
+    const QEvent::Type type = e == 'P' ? QEvent::KeyPress : QEvent::KeyRelease;
+    QKeyEvent key(type, e == 'a' ? Qt::Key_A : Qt::Key_Escape, Qt::NoModifier, QString(),
+                  e == 'r');
+    QCoreApplication::sendEvent(view_->lbList, &key);
+  }
+  QCOMPARE(escape_state::isEscapeDown(), down);
+  QCOMPARE(view_->stopRequested(), down);
 }
 
 void TestCollection::escapeHeldDuringCollectionRun() {
