@@ -1,6 +1,5 @@
 #include "app/main_frame.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
