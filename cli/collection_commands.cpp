@@ -126,7 +126,8 @@ Arguments readArguments(const std::vector<std::string>& args, std::size_t count,
     if (arg == "--yes") {
       result.yes = true;
     } else if (arg.starts_with("--")) {
-      throw std::runtime_error("voltaryn-cli: unknown option " + arg + "\nusage: voltaryn-cli " + usage);
+      throw std::runtime_error("voltaryn-cli: unknown option " + arg + "\nusage: voltaryn-cli " +
+                               usage);
     } else {
       result.positional.push_back(arg);
     }

@@ -35,7 +35,8 @@ const Command kCommands[] = {
      cli::analyzeCommand},
     {"load-db", "load-db TABLE [--db FILE]    load a merged table into the database",
      cli::loadDbCommand},
-    {"publish-maps", "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",
+    {"publish-maps",
+     "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",
      cli::publishMapsCommand},
 };
 
@@ -45,25 +46,26 @@ void usage(std::FILE* out) {
                "\n"
                "commands:\n");
   for (const Command& command : kCommands) std::fprintf(out, "  %s\n", command.help);
-  std::fprintf(out,
-               "\n"
-               "options (before COMMAND):\n"
-               "  --home DIR    program folder holding Index_ID_Num_ANSI.txt, BigData.db and\n"
-               "                Voltaryn.ini (default: $VOLTARYN_HOME, else the program's folder)\n"
-               "  --gps         run GPS extraction (\"GPS file\")\n"
-               "  --out         run the daily summary (\"Out File\")\n"
-               "  --map         write the route map pages (\"Map file\")\n"
-               "                with none of the three, only the daily summary runs\n"
-               "  --speed KMH   speed threshold of the daily summary and the map pages (default 5)\n"
-               "  --help        show this text\n"
-               "\n"
-               "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
-               "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: answer\n"
-               "on stdin, or give --yes. Ctrl+C asks a running collection to stop, as Escape\n"
-               "does in the window. The map pages take the map library host and key from\n"
-               "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the environment\n"
-               "variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
-               "Exit status: 0 on success, 1 on a failure (its message is on stderr).\n");
+  std::fprintf(
+      out,
+      "\n"
+      "options (before COMMAND):\n"
+      "  --home DIR    program folder holding Index_ID_Num_ANSI.txt, BigData.db and\n"
+      "                Voltaryn.ini (default: $VOLTARYN_HOME, else the program's folder)\n"
+      "  --gps         run GPS extraction (\"GPS file\")\n"
+      "  --out         run the daily summary (\"Out File\")\n"
+      "  --map         write the route map pages (\"Map file\")\n"
+      "                with none of the three, only the daily summary runs\n"
+      "  --speed KMH   speed threshold of the daily summary and the map pages (default 5)\n"
+      "  --help        show this text\n"
+      "\n"
+      "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
+      "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: answer\n"
+      "on stdin, or give --yes. Ctrl+C asks a running collection to stop, as Escape\n"
+      "does in the window. The map pages take the map library host and key from\n"
+      "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the environment\n"
+      "variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
+      "Exit status: 0 on success, 1 on a failure (its message is on stderr).\n");
 }
 
 // Reads the options before the command name; returns the index of the

@@ -157,8 +157,9 @@ TEST_F(CollectionTest, CollectionListAnsweredYes) {
   // Auto afterwards analyses the last month list of the run again.
   sink_.lines.clear();
   collection_.Auto();
-  EXPECT_EQ((Lines{"File Not Found : " + path("m/A1.csv"), "File Not Found : " + path("m/sub/A2.csv")}),
-            sink_.lines);
+  EXPECT_EQ(
+      (Lines{"File Not Found : " + path("m/A1.csv"), "File Not Found : " + path("m/sub/A2.csv")}),
+      sink_.lines);
 }
 
 TEST_F(CollectionTest, StopBeforeAMonthList) {
@@ -232,7 +233,8 @@ TEST_F(CollectionTest, MergeStaticUsesTheLoadedList) {
   collection_.Open(path("Result_Merge.txt"));
   sink_.lines.clear();
   collection_.MergeStatic();
-  EXPECT_EQ(crlf({"   No," + shared_.OutHeader, "    1,  1, day one"}), readFile(path("BigData_ANSI.csv")));
+  EXPECT_EQ(crlf({"   No," + shared_.OutHeader, "    1,  1, day one"}),
+            readFile(path("BigData_ANSI.csv")));
   EXPECT_EQ((Lines{"--- Merged File : " + path("m/Idata_1_List_Result.txt"), "[0] End Count : 1",
                    "--- BigData Merged File " + path("BigData_ANSI.csv")}),
             sink_.lines);
@@ -240,7 +242,8 @@ TEST_F(CollectionTest, MergeStaticUsesTheLoadedList) {
 
 // A vehicle log of one record with a position.
 const char* const kLogRecord =
-    "KEVLOGR010021A,2021-03-01,08:00:00,0,0,0,0,0,0,0,0,0,0,0,127.0000,37.5000,0,3.5,0,0,0,80,12,0,0,0,0,N";
+    "KEVLOGR010021A,2021-03-01,08:00:00,0,0,0,0,0,0,0,0,0,0,0,127.0000,37.5000,0,3.5,0,0,0,80,12,0,"
+    "0,0,0,N";
 
 TEST_F(CollectionTest, AnalyzeReadsEachBoxJustBeforeItsStep) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));

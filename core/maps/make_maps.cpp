@@ -15,12 +15,12 @@ namespace {
 
 // The fields of a day record that the page is made from.
 struct DayFields {
-  std::string_view carNo;     // field 1, CarNO
-  std::string_view dates;     // field 2, Dates
-  std::int32_t gpsStr = 0;    // field 15, first GPS-file line (1-based)
-  std::int32_t gpsEnd = 0;    // field 16, last GPS-file line (1-based)
-  std::string_view lat;       // field 17, GPS-Lat
-  std::string_view lon;       // field 18, GPS-Lon
+  std::string_view carNo;   // field 1, CarNO
+  std::string_view dates;   // field 2, Dates
+  std::int32_t gpsStr = 0;  // field 15, first GPS-file line (1-based)
+  std::int32_t gpsEnd = 0;  // field 16, last GPS-file line (1-based)
+  std::string_view lat;     // field 17, GPS-Lat
+  std::string_view lon;     // field 18, GPS-Lon
 };
 
 // A coordinate goes into the page as the text it is, but only when it is a
@@ -57,8 +57,8 @@ void addHead(LineList& page, const MapSettings& map, const std::string& centre) 
   page.append("</head>");
   page.append("<body>");
   page.append("  <div id=\"map\" style=\"width:100%;height:500px;\"></div>");
-  page.append("  <script type=\"text/javascript\" src=\"//" + map.sdkHost + "/v2/maps/sdk.js?appkey=" +
-              map.appKey + "\"></script>");
+  page.append("  <script type=\"text/javascript\" src=\"//" + map.sdkHost +
+              "/v2/maps/sdk.js?appkey=" + map.appKey + "\"></script>");
   page.append("  <script>");
   page.append("    var mapContainer = document.getElementById('map'),");
   page.append("        mapOption = {");
@@ -138,7 +138,8 @@ void MakeMaps(const std::string& fn, const SharedValues& shared) {
     DayFields day;
     day.carNo = record.at(1);
     day.dates = record.at(2);
-    const std::string name = "Map_" + std::string(day.carNo) + "_" + std::string(day.dates) + ".html";
+    const std::string name =
+        "Map_" + std::string(day.carNo) + "_" + std::string(day.dates) + ".html";
     checkPageName(day.carNo, day.dates, name);
     day.gpsStr = parseInt(record.at(15));
     day.gpsEnd = parseInt(record.at(16));

@@ -79,11 +79,12 @@ std::string expectedPage(const std::string& centre, const std::vector<std::strin
       "     path: [",
   };
   for (std::size_t i = 0; i < points.size(); ++i) {
-    lines.push_back("       new kakao.maps.LatLng(" + points[i] + (i + 1 < points.size() ? ")," : ")"));
+    lines.push_back("       new kakao.maps.LatLng(" + points[i] +
+                    (i + 1 < points.size() ? ")," : ")"));
   }
   for (const char* tail : {"     ],", "     strokeWeight: 3,", "     strokeColor: '#FF0000',",
-                           "     strokeOpacity: 0.9,", "     strokeStyle: 'solid' ", "   });", "   ",
-                           " </script>", "</body>", "</html>"}) {
+                           "     strokeOpacity: 0.9,", "     strokeStyle: 'solid' ", "   });",
+                           "   ", " </script>", "</body>", "</html>"}) {
     lines.push_back(tail);
   }
   return crlf(lines);
@@ -102,7 +103,9 @@ class MakeMapsTest : public ::testing::Test {
     lines.insert(lines.end(), records.begin(), records.end());
     writeFile(dir_.file("A1_Out.txt"), crlf(lines));
   }
-  void writeGps(const std::vector<std::string>& rows) { writeFile(dir_.file("A1_GPS.csv"), crlf(rows)); }
+  void writeGps(const std::vector<std::string>& rows) {
+    writeFile(dir_.file("A1_GPS.csv"), crlf(rows));
+  }
   std::string page(const std::string& name) const { return readFile(dir_.file(name)); }
   std::string expected(const std::vector<std::string>& points,
                        const std::string& centre = "37.123456, 127.123456") const {
@@ -114,7 +117,7 @@ class MakeMapsTest : public ::testing::Test {
 };
 
 TEST_F(MakeMapsTest, PageTextAndSpeedFilter) {
-  writeGps({gpsRow("37.100", "127.100", "9.99"),  // another day
+  writeGps({gpsRow("37.100", "127.100", "9.99"),   // another day
             gpsRow("37.101", "127.101", "2.00"),   // above MinSpeed: drawn
             gpsRow("37.102", "127.102", "1.50"),   // equal to MinSpeed: left out
             gpsRow("37.103", "127.103", "000"),    // standing: left out
@@ -138,12 +141,16 @@ TEST_F(MakeMapsTest, PathEdgeCases) {
   const Case cases[] = {
       {"one row: the closing point alone", 1.5, "3", "3", {"37.3, 127.3"}},
       {"all rows at or below MinSpeed", 5.0, "1", "4", {"37.4, 127.4"}},
-      {"MinSpeed 0 leaves out exactly 0", 0.0, "1", "4", {"37.2, 127.2", "37.3, 127.3", "37.4, 127.4"}},
+      {"MinSpeed 0 leaves out exactly 0",
+       0.0,
+       "1",
+       "4",
+       {"37.2, 127.2", "37.3, 127.3", "37.4, 127.4"}},
       {"fast last row is not drawn twice", 1.5, "3", "4", {"37.3, 127.3", "37.4, 127.4"}},
       {"start after end: the closing point alone", 0.0, "4", "2", {"37.2, 127.2"}},
   };
-  writeGps({gpsRow("37.1", "127.1", "0"), gpsRow("37.2", "127.2", "0.01"), gpsRow("37.3", "127.3", "5.00"),
-            gpsRow("37.4", "127.4", "5.00")});
+  writeGps({gpsRow("37.1", "127.1", "0"), gpsRow("37.2", "127.2", "0.01"),
+            gpsRow("37.3", "127.3", "5.00"), gpsRow("37.4", "127.4", "5.00")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shared_.MinSpeed = c.minSpeed;
@@ -176,7 +183,8 @@ TEST_F(MakeMapsTest, Errors) {
     std::vector<std::string> gps;
     const char* message;
   };
-  const std::vector<std::string> rows = {gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")};
+  const std::vector<std::string> rows = {gpsRow("37.1", "127.1", "3"),
+                                         gpsRow("37.2", "127.2", "3")};
   const Case cases[] = {
       {"record of 16 fields", "  9, 957.0236, 2021-01-05,1,2,3,4,5,6,7,8,9,10,11,A1,1", rows,
        "List index out of bounds (16)"},
@@ -185,28 +193,43 @@ TEST_F(MakeMapsTest, Errors) {
        "'1.0' is not a valid integer value"},
       {"GPS-end not an integer", record("957.0236", "2021-01-05", "1", "x"), rows,
        "'x' is not a valid integer value"},
-      {"GPS-str of 0", record("957.0236", "2021-01-05", "0", "2"), rows, "List index out of bounds (-1)"},
+      {"GPS-str of 0", record("957.0236", "2021-01-05", "0", "2"), rows,
+       "List index out of bounds (-1)"},
       {"GPS-end beyond the file", record("957.0236", "2021-01-05", "1", "3"), rows,
        "List index out of bounds (2)"},
-      {"path row without speed", record("957.0236", "2021-01-05", "1", "2"),
-       {"V,2021-01-05,08:00:00,37.1,127.1", rows[1]}, "List index out of bounds (5)"},
-      {"closing row without longitude", record("957.0236", "2021-01-05", "1", "2"),
-       {rows[0], "V,2021-01-05,08:00:00,37.2"}, "List index out of bounds (4)"},
-      {"closing row without latitude", record("957.0236", "2021-01-05", "2", "2"),
-       {rows[0], "V,2021-01-05,08:00:00"}, "List index out of bounds (3)"},
-      {"speed not a number", record("957.0236", "2021-01-05", "1", "2"),
-       {gpsRow("37.1", "127.1", "fast"), rows[1]}, "'fast' is not a valid floating point value"},
+      {"path row without speed",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {"V,2021-01-05,08:00:00,37.1,127.1", rows[1]},
+       "List index out of bounds (5)"},
+      {"closing row without longitude",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {rows[0], "V,2021-01-05,08:00:00,37.2"},
+       "List index out of bounds (4)"},
+      {"closing row without latitude",
+       record("957.0236", "2021-01-05", "2", "2"),
+       {rows[0], "V,2021-01-05,08:00:00"},
+       "List index out of bounds (3)"},
+      {"speed not a number",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("37.1", "127.1", "fast"), rows[1]},
+       "'fast' is not a valid floating point value"},
       // Coordinates go into the page's script, so only numbers are let in.
       {"centre latitude not a number", record("957.0236", "2021-01-05", "1", "2", "37.1);alert(1"),
        rows, "'37.1);alert(1' is not a valid floating point value"},
       {"centre longitude not a number", record("957.0236", "2021-01-05", "1", "2", "37.1", "east"),
        rows, "'east' is not a valid floating point value"},
-      {"path point not a number", record("957.0236", "2021-01-05", "1", "2"),
-       {gpsRow("37.1", "127.1'", "3"), rows[1]}, "'127.1'' is not a valid floating point value"},
-      {"closing point not a number", record("957.0236", "2021-01-05", "1", "2"),
-       {rows[0], gpsRow("N37.2", "127.2", "0")}, "'N37.2' is not a valid floating point value"},
-      {"slow row is not checked", record("957.0236", "2021-01-05", "1", "2"),
-       {gpsRow("a", "b", "0"), gpsRow("x", "127.2", "0")}, "'x' is not a valid floating point value"},
+      {"path point not a number",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("37.1", "127.1'", "3"), rows[1]},
+       "'127.1'' is not a valid floating point value"},
+      {"closing point not a number",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {rows[0], gpsRow("N37.2", "127.2", "0")},
+       "'N37.2' is not a valid floating point value"},
+      {"slow row is not checked",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("a", "b", "0"), gpsRow("x", "127.2", "0")},
+       "'x' is not a valid floating point value"},
       // A page never lands outside the log's folder.
       {"car number with a slash", record("../957", "2021-01-05", "1", "2"), rows,
        "Invalid map page name \"Map_../957_2021-01-05.html\""},
@@ -225,7 +248,8 @@ TEST_F(MakeMapsTest, Errors) {
 
 TEST_F(MakeMapsTest, FailingRecordKeepsEarlierPagesAndWritesNoPage) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
-  writeDays({record("957.0236", "2021-01-05", "1", "2"), record("957.0236", "2021-01-06", "1", "9")});
+  writeDays(
+      {record("957.0236", "2021-01-05", "1", "2"), record("957.0236", "2021-01-06", "1", "9")});
   expectError([&] { MakeMaps(log(), shared_); }, "List index out of bounds (2)");
   EXPECT_TRUE(fileExists(dir_.file("Map_957.0236_2021-01-05.html")));
   EXPECT_FALSE(fileExists(dir_.file("Map_957.0236_2021-01-06.html")));

@@ -19,7 +19,9 @@ std::string_view trim(std::string_view text) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -50,16 +52,20 @@ void applyMapIni(std::string_view iniText, MapSettings& settings) {
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      inMap = close != std::string_view::npos && equalsIgnoringCase(trim(line.substr(1, close - 1)), "Map");
+      inMap = close != std::string_view::npos &&
+              equalsIgnoringCase(trim(line.substr(1, close - 1)), "Map");
       continue;
     }
     const std::size_t equals = line.find('=');
     if (!inMap || equals == std::string_view::npos) continue;
     const std::string_view key = trim(line.substr(0, equals));
     const std::string value(unquote(trim(line.substr(equals + 1))));
-    if (equalsIgnoringCase(key, "SdkHost")) settings.sdkHost = value;
-    else if (equalsIgnoringCase(key, "AppKey")) settings.appKey = value;
-    else if (equalsIgnoringCase(key, "ServerUrl")) settings.serverUrl = value;
+    if (equalsIgnoringCase(key, "SdkHost"))
+      settings.sdkHost = value;
+    else if (equalsIgnoringCase(key, "AppKey"))
+      settings.appKey = value;
+    else if (equalsIgnoringCase(key, "ServerUrl"))
+      settings.serverUrl = value;
   }
 }
 

@@ -29,7 +29,8 @@ TEST(MapSettings, IniText) {
     const char* serverUrl;
   };
   const Case cases[] = {
-      {"all three keys", "[Map]\r\nSdkHost=maps.example\r\nAppKey=0123abcd\r\nServerUrl=http://m/Map/\r\n",
+      {"all three keys",
+       "[Map]\r\nSdkHost=maps.example\r\nAppKey=0123abcd\r\nServerUrl=http://m/Map/\r\n",
        "maps.example", "0123abcd", "http://m/Map/"},
       {"names ignore case, blanks dropped", "  [ map ]\n  appkey = k1 \n SDKHOST= h1\n", "h1", "k1",
        "http://localhost:8000/Map/"},
@@ -56,8 +57,9 @@ TEST(MapSettings, IniText) {
 
 TEST(MapSettings, EnvironmentOverridesIniFile) {
   testing_util::TempDir dir;
-  testing_util::writeFile(dir.file("Voltaryn.ini"),
-                          "[Map]\r\nSdkHost=ini.host\r\nAppKey=inikey\r\nServerUrl=http://ini/\r\n");
+  testing_util::writeFile(
+      dir.file("Voltaryn.ini"),
+      "[Map]\r\nSdkHost=ini.host\r\nAppKey=inikey\r\nServerUrl=http://ini/\r\n");
   setenv("VOLTARYN_MAP_APP_KEY", "envkey", 1);
   setenv("VOLTARYN_MAP_SERVER_URL", "", 1);  // empty: the file's value stays
   unsetenv("VOLTARYN_MAP_SDK_HOST");

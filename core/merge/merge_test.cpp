@@ -78,7 +78,8 @@ TEST(SumOutFiles, Errors) {
   TempDir dir;
   CollectingSink sink;
   writeFile(dir.file("Idata_1_List.csv"), "");
-  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), sink); }, "List index out of bounds (0)");
+  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), sink); },
+              "List index out of bounds (0)");
 
   writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
   writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
@@ -86,7 +87,8 @@ TEST(SumOutFiles, Errors) {
     SumOutFiles(dir.file("Idata_1_List.csv"), sink);
     ADD_FAILURE() << "a missing first file must fail";
   } catch (const Error& e) {
-    EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir.file("V1_Out.txt") + "\". "));
+    EXPECT_EQ(0u,
+              std::string(e.what()).find("Cannot open file \"" + dir.file("V1_Out.txt") + "\". "));
   }
   EXPECT_FALSE(fileExists(dir.file("Idata_1_List_Result.txt")));
   EXPECT_TRUE(sink.lines.empty());
@@ -112,8 +114,10 @@ class MergeStaticTest : public ::testing::Test {
 };
 
 TEST_F(MergeStaticTest, NumbersAcrossFilesAndLogsRunningTotals) {
-  MergeStatic(listFile(), {"m\\Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader, sink_);
-  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}), table());
+  MergeStatic(listFile(), {"m\\Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader,
+              sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}),
+            table());
   EXPECT_EQ((std::vector<std::string>{
                 "--- Merged File : " + dir_.file("m/Idata_1_List_Result.txt"),
                 "[0] End Count : 3",
@@ -125,11 +129,14 @@ TEST_F(MergeStaticTest, NumbersAcrossFilesAndLogsRunningTotals) {
 }
 
 TEST_F(MergeStaticTest, LinePositionChoosesTheGroup) {
-  MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader, sink_);
+  MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader,
+              sink_);
   sink_.lines.clear();
   // Swapped lines: item 0 still rebuilds group 1, then reads group 2's result.
-  MergeStatic(listFile(), {"m/Idata_2_List_Result.txt", "m/Idata_1_List_Result.txt"}, kHeader, sink_);
-  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}), table());
+  MergeStatic(listFile(), {"m/Idata_2_List_Result.txt", "m/Idata_1_List_Result.txt"}, kHeader,
+              sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}),
+            table());
   EXPECT_EQ((std::vector<std::string>{
                 "--- Merged File : " + dir_.file("m/Idata_1_List_Result.txt"),
                 "[0] End Count : ",  // a total of 0 is written as nothing
@@ -143,7 +150,8 @@ TEST_F(MergeStaticTest, LinePositionChoosesTheGroup) {
 TEST_F(MergeStaticTest, EmptyMergeList) {
   MergeStatic(listFile(), {}, kHeader, sink_);
   EXPECT_EQ(crlf({"   No," + kHeader}), table());
-  EXPECT_EQ(std::vector<std::string>{"--- BigData Merged File " + dir_.file("BigData_ANSI.csv")}, sink_.lines);
+  EXPECT_EQ(std::vector<std::string>{"--- BigData Merged File " + dir_.file("BigData_ANSI.csv")},
+            sink_.lines);
 }
 
 TEST_F(MergeStaticTest, RunningNumberWidths) {
@@ -163,7 +171,8 @@ TEST_F(MergeStaticTest, MissingNamedFileWritesNoTable) {
     MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/None.txt"}, kHeader, sink_);
     ADD_FAILURE() << "a missing named file must fail";
   } catch (const Error& e) {
-    EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir_.file("m/None.txt") + "\". "));
+    EXPECT_EQ(0u,
+              std::string(e.what()).find("Cannot open file \"" + dir_.file("m/None.txt") + "\". "));
   }
   EXPECT_TRUE(fileExists(dir_.file("m/Idata_2_List_Result.txt")));  // written before the failure
   EXPECT_FALSE(fileExists(dir_.file("BigData_ANSI.csv")));
