@@ -31,14 +31,25 @@ void logPreview(LineReader& reader, ProgressSink& sink) {
   }
 }
 
-// Writes one GPS row, in the legacy code page, with CR LF.
-void writeRow(StagedFile& file, std::string_view row) {
+// Adds the GPS row of `fields`, if it has one, to the file's buffer in the
+// legacy code page with CR LF, and returns it as UTF-8 text when `wanted`
+// (the log shows the first row). Returns false for a record without position.
+bool addRow(const CommaFields& fields, StagedFile& file, bool wanted, std::string& text) {
+  std::string& out = file.buffer();
+  const std::size_t mark = out.size();
+  if (!appendGpsRow(fields, out)) return false;
+  const std::string_view row(out.data() + mark, out.size() - mark);
   if (isAscii(row)) {
-    file.append(row);
+    if (wanted) text.assign(row);
   } else {
-    file.append(encodeLegacy(row));
+    const std::string utf8(row);
+    out.resize(mark);
+    out += encodeLegacy(utf8);
+    if (wanted) text = utf8;
   }
-  file.append("\r\n");
+  out += "\r\n";
+  file.appended();
+  return true;
 }
 
 }  // namespace
@@ -52,7 +63,6 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
 
   StagedFile gpsFile(baseName(fn) + "_GPS.csv");
   CommaFields fields;
-  std::string row;
   std::string firstRow;
   std::int64_t count = 0;
   std::int64_t lines = 0;
@@ -61,11 +71,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
     if (sink.stopRequested()) break;
     fields.split(reader.readLine());
     if (++lines % kLinesPerProgress == 0) sink.fileProgress(reader.position(), reader.size());
-    row.clear();
-    if (!appendGpsRow(fields, row)) continue;
-    if (count == 0) firstRow = row;
-    ++count;
-    writeRow(gpsFile, row);
+    if (addRow(fields, gpsFile, count == 0, firstRow)) ++count;
   }
 
   if (count > 0) sink.line(firstRow);

@@ -1,5 +1,9 @@
 #include "core/gps/gps_row.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/paths.h"
@@ -11,6 +15,24 @@ namespace {
 constexpr int kLatitudeChars = 9;
 constexpr int kLongitudeChars = 10;
 constexpr int kSpeedChars = 5;
+
+// A value cut by the cut rule when its first `limit` bytes are ASCII, so
+// that bytes are characters: `head` followed by `zeros` zeros.
+struct AsciiCut {
+  std::string_view head;
+  std::size_t zeros = 0;
+};
+
+bool cutAscii(std::string_view value, int limit, AsciiCut& cut) {
+  const std::size_t size = static_cast<std::size_t>(limit);
+  const std::size_t kept = std::min(value.size(), size);
+  for (std::size_t i = 0; i < kept; ++i) {
+    if (static_cast<unsigned char>(value[i]) >= 0x80) return false;
+  }
+  cut.head = value.substr(0, kept);
+  cut.zeros = std::min<std::size_t>(2, size - kept);
+  return true;
+}
 
 // The first character of a field, empty for an empty field.
 void appendFirstCharacter(std::string& out, std::string_view field) {
@@ -47,6 +69,30 @@ bool appendGpsRow(const CommaFields& record, std::string& out) {
   const std::string_view charge = record.at(21);
   const std::string_view vehicleSpeed = record.at(22);
   const std::string_view chargingState = record.at(27);
+
+  AsciiCut lat, lon, spd;
+  if (cutAscii(latitude, kLatitudeChars, lat) && cutAscii(longitude, kLongitudeChars, lon) &&
+      cutAscii(speed, kSpeedChars, spd) &&
+      (chargingState.empty() || static_cast<unsigned char>(chargingState[0]) < 0x80)) {
+    // The usual row: every piece is known, so it is copied in one go.
+    const std::string_view flag = chargingState.substr(0, 1);
+    const std::string_view pieces[] = {record[0], record[1],    record[2],    lat.head,
+                                       lon.head,  spd.head,     charge,       vehicleSpeed,
+                                       flag};
+    const std::size_t zeros[] = {0, 0, 0, lat.zeros, lon.zeros, spd.zeros, 0, 0, 0};
+    std::size_t total = std::size(pieces) - 1;
+    for (std::size_t i = 0; i < std::size(pieces); ++i) total += pieces[i].size() + zeros[i];
+    const std::size_t mark = out.size();
+    out.resize(mark + total);
+    char* p = out.data() + mark;
+    for (std::size_t i = 0; i < std::size(pieces); ++i) {
+      if (i > 0) *p++ = ',';
+      std::memcpy(p, pieces[i].data(), pieces[i].size());
+      p += pieces[i].size();
+      for (std::size_t z = 0; z < zeros[i]; ++z) *p++ = '0';
+    }
+    return true;
+  }
 
   out.append(record[0]);
   out += ',';

@@ -14,7 +14,6 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 1 << 20;
 constexpr int kNameAttempts = 100;
 
 }  // namespace
@@ -43,11 +42,11 @@ void StagedFile::createTemporary() {
 }
 
 void StagedFile::append(std::string_view bytes) {
-  if (error_ != 0) return;
   buffer_.append(bytes);
-  if (buffer_.size() >= kBlockBytes) flush();
+  appended();
 }
 
+// After a failure the bytes are dropped: commit() reports it.
 void StagedFile::flush() {
   const char* data = buffer_.data();
   std::size_t left = buffer_.size();

@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_GPS_STAGED_FILE_H_
 #define VOLTARYN_CORE_GPS_STAGED_FILE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ class StagedFile {
 
   void append(std::string_view bytes);
 
+  // The buffer itself, for callers that build their bytes in place; call
+  // appended() after adding to it.
+  std::string& buffer() { return buffer_; }
+  void appended() {
+    if (buffer_.size() >= kBlockBytes) flush();
+  }
+
   // Writes what is left and moves the file into place.
   // Throws Error "Cannot create file \"<path>\". <reason>".
   void commit();
@@ -28,6 +36,8 @@ class StagedFile {
   const std::string& path() const { return path_; }
 
  private:
+  static constexpr std::size_t kBlockBytes = 1 << 20;
+
   void createTemporary();
   void flush();
   void discard();

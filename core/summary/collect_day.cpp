@@ -49,12 +49,16 @@ class VehicleCache {
   std::string_view carNo_, region_, usage_;
 };
 
-// Parsed dates by their text: a GPS file holds one date text per day.
-class DateCache {
+// The value of the last text read by `Parse`: a GPS file repeats its date
+// on every row of a day and often its state of charge, vehicle speed and
+// position from one row to the next. The same text always gives the same
+// value, so a repeated text is not parsed again.
+template <double (*Parse)(std::string_view)>
+class LastParsed {
  public:
   double parse(std::string_view text) {
     if (!valid_ || text != text_) {
-      value_ = parseDate(text);
+      value_ = Parse(text);
       text_.assign(text);
       valid_ = true;
     }
@@ -117,13 +121,13 @@ class DayPass {
   // Fields 0 to 8 in order, so a short row names its first missing field.
   void readRow(GpsRow& row) {
     vehicles_.lookUp(fields_.at(0), row);
-    row.date = dates_.parse(fields_.at(1));
+    row.date = date_.parse(fields_.at(1));
     row.time = parseTime(fields_.at(2));
-    row.lat = parseReal(fields_.at(3));
-    row.lon = parseReal(fields_.at(4));
-    row.gpsSpeed = parseReal(fields_.at(5));
-    row.soc = parseReal(fields_.at(6));
-    row.vehicleSpeed = parseReal(fields_.at(7));
+    row.lat = lat_.parse(fields_.at(3));
+    row.lon = lon_.parse(fields_.at(4));
+    row.gpsSpeed = gpsSpeed_.parse(fields_.at(5));
+    row.soc = soc_.parse(fields_.at(6));
+    row.vehicleSpeed = vehicleSpeed_.parse(fields_.at(7));
     setChargeFlag(state_, fields_.at(8));
   }
 
@@ -146,7 +150,8 @@ class DayPass {
   const double sentinel_;
   DayState state_;
   VehicleCache vehicles_;
-  DateCache dates_;
+  LastParsed<parseDate> date_;
+  LastParsed<parseReal> lat_, lon_, gpsSpeed_, soc_, vehicleSpeed_;
   CommaFields fields_;
   GpsRow last_;
 };

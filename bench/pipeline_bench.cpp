@@ -1,0 +1,343 @@
+// Times the collection pipeline on generated vehicle logs against a baseline
+// that only reads the same file in 1 MiB blocks and finds every line end and
+// comma with a byte loop:
+//   - ExtractGPS + CollectDay, as `voltaryn-cli --gps --out auto` runs them,
+//     on a 31-day log (target: at most 3x the baseline over the log);
+//   - MakeMaps over the GPS file it leaves (at most 3x the baseline over the
+//     GPS file);
+//   - the time per day of 1-, 7- and 31-day logs (within 20% of each other);
+//   - the peak memory of each step, measured in a child process of its own
+//     (ExtractGPS and CollectDay below 32 MB whatever the log length, MakeMaps
+//     below the GPS file's size + 64 MB).
+//
+// The logs are generated on the first run into $VOLTARYN_BENCH_DIR (default
+// /tmp/voltaryn-bench/) and reused afterwards.
+// Usage: pipeline_bench [repetitions]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/collection/collection_view.h"
+#include "core/gps/extract_gps.h"
+#include "core/maps/make_maps.h"
+#include "core/progress.h"
+#include "core/shared_values.h"
+#include "core/summary/collect_day.h"
+#include "core/vehicles/vehicle_index.h"
+#include "tools/demo_fleet/demo_fleet.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+constexpr const char* kVehicleId = "VLT-EV-A-0018";
+constexpr double kMaxPipelineRatio = 3.0;
+constexpr double kMaxMapsRatio = 3.0;
+constexpr double kMaxPerDaySpread = 1.20;
+constexpr double kMaxStepMegabytes = 32;
+constexpr double kMapsHeadroomMegabytes = 64;
+
+std::string benchFolder() {
+  const char* env = std::getenv("VOLTARYN_BENCH_DIR");
+  std::string folder = env != nullptr && *env != '\0' ? env : "/tmp/voltaryn-bench/";
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+// Generates a log of `days` days once; a run cut short leaves only the
+// temporary file. The 31-day log is the one line_reader_bench uses.
+std::string ensureLog(int days) {
+  const std::string folder = benchFolder();
+  const std::string path = folder + "log_" + std::to_string(days) + "d.csv";
+  if (std::filesystem::exists(path)) return path;
+  std::filesystem::create_directories(folder);
+  std::printf("generating %s ...\n", path.c_str());
+  std::fflush(stdout);
+  const std::string partial = path + ".partial";
+  demo::writeVehicleLog(partial, kVehicleId, 2021, 3, 1, days, 7);
+  std::filesystem::rename(partial, path);
+  return path;
+}
+
+std::string ensureIndexFile() {
+  const std::string path = benchFolder() + "Index_ID_Num_ANSI.txt";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path);
+  std::fputs("18,118.0018,Seoul,Taxi\r\n", file);
+  std::fclose(file);
+  return path;
+}
+
+std::string gpsFileOf(const std::string& log) {
+  return log.substr(0, log.size() - 4) + "_GPS.csv";
+}
+
+double megabytesOf(const std::string& path) {
+  return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+
+// The baseline: every byte looked at once, nothing parsed.
+std::uint64_t scanBytes(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  std::vector<char> buffer(kBlockSize);
+  std::uint64_t marks = 0;
+  ssize_t n;
+  while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == ',' || c == '\n') ++marks;
+    }
+  }
+  close(fd);
+  benchmark::DoNotOptimize(marks);
+  return marks;
+}
+
+// The message log of the command line, less the writing: lines are counted.
+class CountingSink : public core::ProgressSink {
+ public:
+  std::uint64_t lines = 0;
+  void line(std::string_view) override { ++lines; }
+};
+
+struct Pipeline {
+  core::SharedValues shared;
+  core::CollectionModel view;
+  CountingSink sink;
+
+  explicit Pipeline(const std::string& indexFile) {
+    core::InitCarNo(indexFile, shared, sink);
+    view.items = {"log"};
+    view.selected = 0;
+  }
+};
+
+struct Timing {
+  std::vector<double> seconds;
+  double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double max() const { return *std::max_element(seconds.begin(), seconds.end()); }
+  double avg() const {
+    double sum = 0;
+    for (double s : seconds) sum += s;
+    return sum / static_cast<double>(seconds.size());
+  }
+};
+
+template <typename Run>
+void timeOnce(Timing& timing, Run run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  timing.seconds.push_back(elapsed.count());
+}
+
+void print(const char* name, const Timing& t, double megabytes) {
+  std::printf("%-34s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s\n", name, t.min(),
+              t.avg(), t.max(), megabytes / t.min());
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// --- peak memory, each step in a fresh process -----------------------------
+
+// The peak resident set of this process so far (VmHWM), in kB.
+long peakKilobytes() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
+// Runs this program again as `--child <step> <log> <index file>` and returns
+// the peak resident set that the child reports, in MB. The child's own
+// /proc figure is used: the rusage of a forked child still counts the
+// parent's pages from before exec.
+double childPeakMegabytes(const std::string& step, const std::string& log,
+                          const std::string& indexFile) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    const char* args[] = {"pipeline_bench", "--child", step.c_str(), log.c_str(),
+                          indexFile.c_str(), nullptr};
+    execv("/proc/self/exe", const_cast<char* const*>(args));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string report;
+  char chunk[256];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) report.append(chunk, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("child for " + step + " failed");
+  }
+  return std::atof(report.c_str()) / 1024.0;
+}
+
+int runChild(const std::string& step, const std::string& log, const std::string& indexFile) {
+  try {
+    if (step != "idle") {
+      Pipeline p(indexFile);
+      if (step == "extract") core::ExtractGPS(log, p.sink);
+      if (step == "collect") core::CollectDay(log, p.shared, p.view, p.sink);
+      if (step == "maps") {
+        core::CollectDay(log, p.shared, p.view, p.sink);  // sets MinSpeed as a run would
+        core::MakeMaps(log, p.shared);
+      }
+    }
+    std::printf("%ld\n", peakKilobytes());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+// --- the measurements -------------------------------------------------------
+
+struct PipelineResult {
+  Timing baseline, extract, collect, both;
+};
+
+PipelineResult timePipeline(const std::string& log, const std::string& indexFile,
+                            int repetitions) {
+  Pipeline p(indexFile);
+  scanBytes(log);  // warms the page cache
+  core::ExtractGPS(log, p.sink);
+  core::CollectDay(log, p.shared, p.view, p.sink);
+  PipelineResult r;
+  for (int i = 0; i < repetitions; ++i) {  // interleaved, so all see the same machine load
+    timeOnce(r.baseline, [&] { scanBytes(log); });
+    double extractSeconds = 0;
+    timeOnce(r.extract, [&] { core::ExtractGPS(log, p.sink); });
+    extractSeconds = r.extract.seconds.back();
+    timeOnce(r.collect, [&] { core::CollectDay(log, p.shared, p.view, p.sink); });
+    r.both.seconds.push_back(extractSeconds + r.collect.seconds.back());
+  }
+  return r;
+}
+
+bool benchPipeline(const std::string& log, const std::string& indexFile, int repetitions) {
+  const double megabytes = megabytesOf(log);
+  std::printf("\n== ExtractGPS + CollectDay on %s: %.1f MB, %d repetitions\n", log.c_str(),
+              megabytes, repetitions);
+  const PipelineResult r = timePipeline(log, indexFile, repetitions);
+  print("baseline (read + byte loop)", r.baseline, megabytes);
+  print("ExtractGPS", r.extract, megabytes);
+  print("CollectDay (GPS file)", r.collect, megabytesOf(gpsFileOf(log)));
+  print("ExtractGPS + CollectDay", r.both, megabytes);
+  const double ratio = r.both.min() / r.baseline.min();
+  std::printf("ratio (ExtractGPS + CollectDay) / baseline, min times: %.2f  (target <= %.2f) %s\n",
+              ratio, kMaxPipelineRatio, verdict(ratio <= kMaxPipelineRatio));
+  return ratio <= kMaxPipelineRatio;
+}
+
+bool benchMaps(const std::string& log, const std::string& indexFile, int repetitions) {
+  const std::string gps = gpsFileOf(log);
+  const double megabytes = megabytesOf(gps);
+  std::printf("\n== MakeMaps on %s: %.1f MB, %d repetitions\n", gps.c_str(), megabytes,
+              repetitions);
+  Pipeline p(indexFile);
+  core::CollectDay(log, p.shared, p.view, p.sink);  // the day records and MinSpeed
+  scanBytes(gps);
+  core::MakeMaps(log, p.shared);
+  Timing baseline, maps;
+  for (int i = 0; i < repetitions; ++i) {
+    timeOnce(baseline, [&] { scanBytes(gps); });
+    timeOnce(maps, [&] { core::MakeMaps(log, p.shared); });
+  }
+  print("baseline over the GPS file", baseline, megabytes);
+  print("MakeMaps", maps, megabytes);
+  const double ratio = maps.min() / baseline.min();
+  std::printf("ratio MakeMaps / baseline, min times: %.2f  (target <= %.2f) %s\n", ratio,
+              kMaxMapsRatio, verdict(ratio <= kMaxMapsRatio));
+  return ratio <= kMaxMapsRatio;
+}
+
+bool benchProportion(const std::vector<std::pair<int, std::string>>& logs,
+                     const std::string& indexFile, int repetitions) {
+  std::printf("\n== time per day, ExtractGPS + CollectDay, %d repetitions\n", repetitions);
+  double lowest = 1e300, highest = 0;
+  for (const auto& [days, log] : logs) {
+    const PipelineResult r = timePipeline(log, indexFile, repetitions);
+    const double perDay = r.both.min() / days;
+    const double perDayBaseline = r.baseline.min() / days;
+    std::printf("%2d days: %7.3f s  %7.4f s/day  (baseline %7.4f s/day, ratio %.2f)\n", days,
+                r.both.min(), perDay, perDayBaseline, perDay / perDayBaseline);
+    lowest = std::min(lowest, perDay);
+    highest = std::max(highest, perDay);
+  }
+  const double spread = highest / lowest;
+  std::printf("slowest / fastest time per day: %.2f  (target <= %.2f) %s\n", spread,
+              kMaxPerDaySpread, verdict(spread <= kMaxPerDaySpread));
+  return spread <= kMaxPerDaySpread;
+}
+
+bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
+                 const std::string& indexFile) {
+  std::printf("\n== peak memory (ru_maxrss of a child process per step)\n");
+  const double idle = childPeakMegabytes("idle", logs.front().second, indexFile);
+  std::printf("process at rest:          %7.1f MB\n", idle);
+  bool met = true;
+  for (const auto& [days, log] : logs) {
+    const double extract = childPeakMegabytes("extract", log, indexFile);
+    const double collect = childPeakMegabytes("collect", log, indexFile);
+    const bool ok = extract < kMaxStepMegabytes && collect < kMaxStepMegabytes;
+    std::printf("%2d days: ExtractGPS %7.1f MB  CollectDay %7.1f MB  (target < %.0f MB) %s\n",
+                days, extract, collect, kMaxStepMegabytes, verdict(ok));
+    met = met && ok;
+  }
+  const std::string& longest = logs.back().second;
+  const double maps = childPeakMegabytes("maps", longest, indexFile);
+  const double limit = megabytesOf(gpsFileOf(longest)) + kMapsHeadroomMegabytes;
+  std::printf("%2d days: MakeMaps   %7.1f MB  (target < GPS file + 64 MB = %.1f MB) %s\n",
+              logs.back().first, maps, limit, verdict(maps < limit));
+  return met && maps < limit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return runChild(argv[2], argv[3], argv[4]);
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  try {
+    const std::vector<std::pair<int, std::string>> logs = {
+        {1, ensureLog(1)}, {7, ensureLog(7)}, {31, ensureLog(31)}};
+    const std::string indexFile = ensureIndexFile();
+    const std::string& month = logs.back().second;
+
+    bool met = benchPipeline(month, indexFile, repetitions);
+    met = benchMaps(month, indexFile, repetitions) && met;
+    met = benchProportion(logs, indexFile, repetitions) && met;
+    met = benchMemory(logs, indexFile) && met;
+    std::printf("\n%s\n", met ? "all targets met" : "SOME TARGETS NOT MET");
+    return met ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
