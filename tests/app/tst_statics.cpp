@@ -123,6 +123,7 @@ class TstStatics : public QObject {
   void singleFilter();
   void combinedFilters();
   void carNumberKeys();
+  void regionTypedText();
   void longTextsShowClipped();
   void sqlRuns();
   void sqlFailures_data();
@@ -390,6 +391,23 @@ void TstStatics::carNumberKeys() {
   edit->clear();
   QTest::keyClicks(edit, QStringLiteral("57_02%2"));
   QCOMPARE(shownNos(), QList<int>({2, 3}));
+  QCOMPARE(errors(), QStringList());
+}
+
+void TstStatics::regionTypedText() {
+  auto* region = child<QComboBox>("cbRegion");
+  QVERIFY(region->lineEdit());
+  // Typed text that names no item changes nothing.
+  region->lineEdit()->setText(QStringLiteral("부산"));
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QCOMPARE(region->currentIndex(), -1);
+  QVERIFY(!dm_->qryFD().filtered());
+  // Text that names an item selects it and filters by it.
+  region->lineEdit()->setText(QStringLiteral("제주"));
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QCOMPARE(region->currentIndex(), 14);
+  QCOMPARE(view_->filterClauses().RegionFilter, std::string("(Region LIKE '%제주%')"));
+  QCOMPARE(shownNos(), QList<int>{5});
   QCOMPARE(errors(), QStringList());
 }
 
