@@ -64,8 +64,7 @@ void makeFolder(const std::filesystem::path& folder) {
   }
 }
 
-void writeMonth(const DataSetOptions& options, const std::vector<FleetVehicle>& fleet,
-                int month) {
+void writeMonth(const DataSetOptions& options, const std::vector<FleetVehicle>& fleet, int month) {
   std::filesystem::path folder = std::filesystem::path(options.folder) / monthFolderName(month);
   makeFolder(folder);
   for (int g = 1; g <= groupCount(fleet); ++g) {
@@ -99,8 +98,8 @@ std::vector<FleetVehicle> makeFleet(int vehicles, unsigned seed) {
     const Usage& usage = kUsages[random.next() % std::size(kUsages)];
     v.region = city.name;
     v.usage = usage.name;
-    v.vehicleId = std::string("VLT-EV-") + static_cast<char>('A' + v.group - 1) + "-" +
-                  fourDigits(v.index);
+    v.vehicleId =
+        std::string("VLT-EV-") + static_cast<char>('A' + v.group - 1) + "-" + fourDigits(v.index);
     v.profile.centreLat = city.lat;
     v.profile.centreLon = city.lon;
     v.profile.tripsPerDay = usage.tripsPerDay;

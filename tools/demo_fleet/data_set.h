@@ -15,13 +15,13 @@ namespace demo {
 
 // One vehicle of the demo fleet, as the vehicle index file describes it.
 struct FleetVehicle {
-  int index = 0;          // index number, 18 onwards
-  int group = 0;          // 1..5, the first character of the car number
-  std::string carNo;      // "157.0018"
-  std::string region;     // Korean, UTF-8
-  std::string usage;      // Korean, UTF-8
-  std::string vehicleId;  // "VLT-EV-A-0018": characters 10 to 13 hold the index
-  VehicleProfile profile; // its city and how much it drives
+  int index = 0;           // index number, 18 onwards
+  int group = 0;           // 1..5, the first character of the car number
+  std::string carNo;       // "157.0018"
+  std::string region;      // Korean, UTF-8
+  std::string usage;       // Korean, UTF-8
+  std::string vehicleId;   // "VLT-EV-A-0018": characters 10 to 13 hold the index
+  VehicleProfile profile;  // its city and how much it drives
 };
 
 struct DataSetOptions {

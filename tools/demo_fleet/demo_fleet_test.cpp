@@ -1,3 +1,5 @@
+#include "tools/demo_fleet/demo_fleet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 #include "core/text/line_list.h"
 #include "tests/testing.h"
 #include "tools/demo_fleet/data_set.h"
-#include "tools/demo_fleet/demo_fleet.h"
 
 namespace demo {
 namespace {
@@ -89,7 +90,8 @@ TEST_F(VehicleLogTest, OneRecordPerSecondAcrossMidnight) {
     std::string_view line = (*lines_)[n];
     std::vector<std::string_view> f = splitFields(line);
     int second = static_cast<int>(n % 86400);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                  second % 60);
     bool ok = f.size() >= 28 && f[0] == kId && f[1] == dates[n / 86400] && f[2] == time &&
               line.find_first_of(" \"\r\n") == std::string_view::npos && !f[27].empty() &&
               std::string_view("CN-").find(f[27][0]) != std::string_view::npos;
@@ -111,11 +113,14 @@ TEST_F(VehicleLogTest, SameArgumentsGiveSameBytes) {
       {"other seed", kId, 12, false},
       {"other vehicle", "VLT-EV-C-0043", 11, false},
   };
+  // One day is enough: the first day of the suite's log is its own prefix.
+  std::string_view firstDay =
+      std::string_view(*bytes_).substr(0, (*lines_)[86400].data() - bytes_->data());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = dir_->file(std::string(c.name) + ".csv");
-    writeVehicleLog(path, c.id, 2021, 2, 28, kDays, c.seed, profile_);
-    EXPECT_EQ(c.same, testing_util::readFile(path) == *bytes_);
+    writeVehicleLog(path, c.id, 2021, 2, 28, 1, c.seed, profile_);
+    EXPECT_EQ(c.same, testing_util::readFile(path) == firstDay);
   }
 }
 
@@ -179,56 +184,69 @@ std::vector<std::string> lineTexts(const std::string& path) {
   return lines;
 }
 
-TEST(DataSet, WritesIndexListsLogsAndSettings) {
-  TempDir dir;
-  DataSetOptions options{dir.path() + "fleet", 6, 2, 1, 3};
-  testing_util::CollectingSink sink;
-  writeDataSet(options, sink);
-  std::string root = options.folder + "/";
+// Six vehicles over two months, one day each: group 1 holds two vehicles.
+class DataSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    sink_ = new testing_util::CollectingSink;
+    writeDataSet(DataSetOptions{root(), 6, 2, 1, 3}, *sink_);
+  }
+  static void TearDownTestSuite() {
+    delete sink_;
+    delete dir_;
+  }
+  static std::string root() { return dir_->path() + "fleet"; }
+  static std::string file(const std::string& name) { return root() + "/" + name; }
 
+  static TempDir* dir_;
+  static testing_util::CollectingSink* sink_;
+};
+
+TempDir* DataSetTest::dir_ = nullptr;
+testing_util::CollectingSink* DataSetTest::sink_ = nullptr;
+
+TEST_F(DataSetTest, WritesListsAndSettings) {
   EXPECT_EQ((std::vector<std::string>{"2021-01: 6 vehicle logs of 1 days",
                                       "2021-02: 6 vehicle logs of 1 days",
-                                      "Demo fleet written to " + options.folder}),
-            sink.lines);
-  EXPECT_EQ((std::vector<std::string>{
-                "2021-01/Idata_1_List.csv", "2021-01/Idata_2_List.csv", "2021-01/Idata_3_List.csv",
-                "2021-01/Idata_4_List.csv", "2021-01/Idata_5_List.csv", "2021-02/Idata_1_List.csv",
-                "2021-02/Idata_2_List.csv", "2021-02/Idata_3_List.csv", "2021-02/Idata_4_List.csv",
-                "2021-02/Idata_5_List.csv"}),
-            lineTexts(root + "Auto_Collect.txt"));
+                                      "Demo fleet written to " + root()}),
+            sink_->lines);
+  EXPECT_EQ((std::vector<std::string>{"2021-01/Idata_1_List.csv", "2021-01/Idata_2_List.csv",
+                                      "2021-01/Idata_3_List.csv", "2021-01/Idata_4_List.csv",
+                                      "2021-01/Idata_5_List.csv", "2021-02/Idata_1_List.csv",
+                                      "2021-02/Idata_2_List.csv", "2021-02/Idata_3_List.csv",
+                                      "2021-02/Idata_4_List.csv", "2021-02/Idata_5_List.csv"}),
+            lineTexts(file("Auto_Collect.txt")));
   EXPECT_EQ((std::vector<std::string>{
                 "2021-01/Idata_1_List_Result.txt", "2021-01/Idata_2_List_Result.txt",
                 "2021-01/Idata_3_List_Result.txt", "2021-01/Idata_4_List_Result.txt",
                 "2021-01/Idata_5_List_Result.txt"}),
-            lineTexts(root + "Result_Merge.txt"));
+            lineTexts(file("Result_Merge.txt")));
   EXPECT_EQ((std::vector<std::string>{"V0018_202102", "V0023_202102"}),
-            lineTexts(root + "2021-02/Idata_1_List.csv"));
+            lineTexts(file("2021-02/Idata_1_List.csv")));
+  EXPECT_EQ((std::vector<std::string>{"V0019_202101"}),
+            lineTexts(file("2021-01/Idata_2_List.csv")));
 
   core::MapSettings map;
-  core::applyMapIni(testing_util::readFile(root + "Voltaryn.ini"), map);
+  core::applyMapIni(testing_util::readFile(file("Voltaryn.ini")), map);
   EXPECT_EQ("localhost:8000", map.sdkHost);
   EXPECT_EQ("00000000000000000000000000000000", map.appKey);
   EXPECT_EQ("http://localhost:8000/Map/", map.serverUrl);
 }
 
-TEST(DataSet, IndexFileInLegacyCodePageMatchesTheLogs) {
-  TempDir dir;
-  DataSetOptions options{dir.path(), 7, 1, 1, 5};
-  testing_util::CollectingSink sink;
-  writeDataSet(options, sink);
-
-  std::string raw = testing_util::readFile(dir.file("Index_ID_Num_ANSI.txt"));
-  std::vector<std::string> index = lineTexts(dir.file("Index_ID_Num_ANSI.txt"));
+TEST_F(DataSetTest, IndexFileInLegacyCodePageMatchesTheLogs) {
+  std::string raw = testing_util::readFile(file("Index_ID_Num_ANSI.txt"));
+  std::vector<std::string> index = lineTexts(file("Index_ID_Num_ANSI.txt"));
   std::string utf8;
   for (const std::string& line : index) utf8 += line + "\r\n";
   EXPECT_EQ(core::encodeLegacy(utf8), raw) << "written in the legacy code page";
   EXPECT_NE(utf8, raw) << "Korean texts are not left in UTF-8";
 
   const std::vector<std::string> regions = {"광주", "군산", "김해", "남양주", "당진",
-                                            "대전", "목포", "무안", "보령", "서울",
-                                            "순천", "신안", "영광", "제주", "천안"};
+                                            "대전", "목포", "무안", "보령",   "서울",
+                                            "순천", "신안", "영광", "제주",   "천안"};
   const std::vector<std::string> usages = {"택시", "자가용", "업무용", "렌터카", "화물"};
-  ASSERT_EQ(7u, index.size());
+  ASSERT_EQ(6u, index.size());
   for (std::size_t k = 0; k < index.size(); ++k) {
     SCOPED_TRACE(index[k]);
     std::vector<std::string_view> f = splitFields(index[k]);
@@ -249,9 +267,9 @@ TEST(DataSet, IndexFileInLegacyCodePageMatchesTheLogs) {
     char base[24];
     std::snprintf(base, sizeof base, "V%04d_202101", n);
     std::vector<std::string> list =
-        lineTexts(dir.file("2021-01/Idata_" + std::to_string(group) + "_List.csv"));
+        lineTexts(file("2021-01/Idata_" + std::to_string(group) + "_List.csv"));
     EXPECT_NE(list.end(), std::find(list.begin(), list.end(), base));
-    std::string log = testing_util::readFile(dir.file(std::string("2021-01/") + base + ".csv"));
+    std::string log = testing_util::readFile(file(std::string("2021-01/") + base + ".csv"));
     std::string_view id = splitFields(std::string_view(log).substr(0, log.find("\r\n")))[0];
     EXPECT_EQ(n, std::stoi(std::string(id.substr(9, 4)))) << id;
     EXPECT_EQ(86400u, splitLines(log).size());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -38,28 +39,39 @@ bool parseNumber(std::string_view text, long long& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// The integer that option `name` sets, or nullptr when it takes text.
+int* numberOption(Arguments& arguments, std::string_view name) {
+  demo::DataSetOptions& o = arguments.dataSet;
+  if (name == "--vehicles") return &o.vehicles;
+  if (name == "--months") return &o.months;
+  if (name == "--days") return &o.days;
+  return nullptr;
+}
+
 // Fills `arguments`; false (after printing why) when the command line is wrong.
 bool parseArguments(int argc, char** argv, Arguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
-    if (name == "--help" || name == "-h" || i + 1 >= argc) {
-      if (name != "--help" && name != "-h") std::cerr << "Missing value for " << name << '\n';
+    if (i + 1 >= argc) {
+      std::cerr << "Missing value for " << name << '\n';
       return false;
     }
     std::string value = argv[++i];
     long long number = 0;
-    bool numeric = name == "--vehicles" || name == "--months" || name == "--days" || name == "--seed";
+    bool numeric = numberOption(arguments, name) != nullptr || name == "--seed";
     if (numeric && (!parseNumber(value, number) || number < 0 || number > 0x7fffffff)) {
       std::cerr << "Invalid value for " << name << ": " << value << '\n';
       return false;
     }
-    if (name == "--out") arguments.dataSet.folder = value;
-    else if (name == "--log") arguments.logPath = value;
-    else if (name == "--vehicles") arguments.dataSet.vehicles = static_cast<int>(number);
-    else if (name == "--months") arguments.dataSet.months = static_cast<int>(number);
-    else if (name == "--days") arguments.dataSet.days = static_cast<int>(number);
-    else if (name == "--seed") arguments.dataSet.seed = static_cast<unsigned>(number);
-    else {
+    if (int* option = numberOption(arguments, name)) {
+      *option = static_cast<int>(number);
+    } else if (name == "--seed") {
+      arguments.dataSet.seed = static_cast<unsigned>(number);
+    } else if (name == "--out") {
+      arguments.dataSet.folder = value;
+    } else if (name == "--log") {
+      arguments.logPath = value;
+    } else {
       std::cerr << "Unknown option " << name << '\n';
       return false;
     }
@@ -70,6 +82,10 @@ bool parseArguments(int argc, char** argv, Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   Arguments arguments;
   if (!parseArguments(argc, argv, arguments)) {
     std::cerr << kUsage;

@@ -9,12 +9,12 @@ namespace demo {
 namespace {
 
 constexpr double kMetresPerDegree = 111195.0;
-constexpr double kBlockMetres = 420.0;    // distance between crossings
-constexpr int kMainRoadEvery = 4;         // every fourth street is a main road
-constexpr int kAreaRadius = 12;           // crossings from the centre that trips reach
-constexpr double kTopSpeed = 21.0;        // m/s; keeps one-second GPS steps under 22 m
-constexpr double kBrakingDecel = 1.8;     // m/s^2 planned when slowing for a node
-constexpr double kTurnSpeed = 6.5;        // m/s through a right-angle turn
+constexpr double kBlockMetres = 420.0;           // distance between crossings
+constexpr int kMainRoadEvery = 4;                // every fourth street is a main road
+constexpr int kAreaRadius = 12;                  // crossings from the centre that trips reach
+constexpr double kTopSpeed = 21.0;               // m/s; keeps one-second GPS steps under 22 m
+constexpr double kBrakingDecel = 1.8;            // m/s^2 planned when slowing for a node
+constexpr double kTurnSpeed = 6.5;               // m/s through a right-angle turn
 constexpr double kBatteryJoules = 64.0 * 3.6e6;  // a 64 kWh pack
 constexpr double kVehicleKg = 1750.0;
 constexpr long long kDay = 86400;
@@ -82,8 +82,8 @@ bool VehicleModel::mainRoad(Node a, Node b) const {
 }
 
 VehicleModel::Node VehicleModel::nextNodeToward(Node from, Node previous, Node target) {
-  const Node steps[4] = {{from.i + 1, from.j}, {from.i - 1, from.j},
-                         {from.i, from.j + 1}, {from.i, from.j - 1}};
+  const Node steps[4] = {
+      {from.i + 1, from.j}, {from.i - 1, from.j}, {from.i, from.j + 1}, {from.i, from.j - 1}};
   auto remaining = [&](Node n) { return std::abs(target.i - n.i) + std::abs(target.j - n.j); };
   Node best = from;
   double bestScore = -1;
@@ -102,7 +102,8 @@ VehicleModel::Node VehicleModel::nextNodeToward(Node from, Node previous, Node t
 long long VehicleModel::nextMorning(long long second) {
   long long day = second / kDay;
   long long at = day * kDay + static_cast<long long>(random_.uniform(6.0, 9.0) * 3600);
-  if (at <= second + 1800) at = (day + 1) * kDay + static_cast<long long>(random_.uniform(6.0, 9.0) * 3600);
+  if (at <= second + 1800)
+    at = (day + 1) * kDay + static_cast<long long>(random_.uniform(6.0, 9.0) * 3600);
   return at;
 }
 
@@ -191,7 +192,8 @@ double VehicleModel::drive(long long second) {
   y_ += speed_ * std::cos(heading_);
   odometerKm_ += speed_ / 1000;
 
-  double force = kVehicleKg * accel_ + 0.5 * 1.2 * 0.68 * speed_ * speed_ + 0.011 * kVehicleKg * 9.81;
+  double force =
+      kVehicleKg * accel_ + 0.5 * 1.2 * 0.68 * speed_ * speed_ + 0.011 * kVehicleKg * 9.81;
   double power = force * speed_;
   motorTemp_ += std::abs(power) * 3e-7;
   return (power > 0 ? power / 0.88 : power * 0.6) + kAuxWatts;
@@ -243,8 +245,8 @@ void VehicleModel::updateSensors(long long second) {
   s.lat = profile_.centreLat + (y_ + gpsErrorY_) / kMetresPerDegree;
   s.lon = profile_.centreLon + (x_ + gpsErrorX_) / lonScale;
   s.altitude = 35 + 18 * std::sin(x_ / 1700) + 12 * std::cos(y_ / 2300) + 0.4 * random_.gaussian();
-  s.gpsSpeed = speed_ > 0 ? std::max(0.0, speed_ + 0.06 * random_.gaussian())
-                          : random_.uniform(0, 0.12);
+  s.gpsSpeed =
+      speed_ > 0 ? std::max(0.0, speed_ + 0.06 * random_.gaussian()) : random_.uniform(0, 0.12);
   s.heading = (heading_ < 0 ? heading_ + 2 * std::numbers::pi : heading_) * 180 / std::numbers::pi;
   s.satellites = s.gpsFix ? 8 + static_cast<int>(random_.next() % 5) : 0;
   s.hdop = s.gpsFix ? random_.uniform(0.7, 1.4) : 99.9;

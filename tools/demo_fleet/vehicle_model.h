@@ -11,10 +11,10 @@ class Random {
  public:
   explicit Random(std::uint64_t seed) : state_(seed) {}
   std::uint64_t next();
-  double uniform();                          // in [0, 1)
-  double uniform(double low, double high);   // in [low, high)
+  double uniform();                         // in [0, 1)
+  double uniform(double low, double high);  // in [low, high)
   bool chance(double probability);
-  double gaussian();                         // mean 0, deviation about 1
+  double gaussian();  // mean 0, deviation about 1
 
  private:
   std::uint64_t state_;
@@ -24,7 +24,7 @@ class Random {
 struct VehicleProfile {
   double centreLat = 37.5665;  // the city centre the roads are laid around
   double centreLon = 126.9780;
-  double tripsPerDay = 4.0;    // mean number of trips on a working day
+  double tripsPerDay = 4.0;  // mean number of trips on a working day
 };
 
 enum class ChargeState { Charging, NotCharging, Unknown };
@@ -37,13 +37,13 @@ struct Sample {
   double heading = 0;                     // degrees clockwise from north
   int satellites = 0;
   double hdop = 0;
-  double speed = 0;                       // m/s, true
-  double soc = 0;                         // state of charge, percent
-  double packVolts = 0, packAmps = 0;     // amps are negative while charging
+  double speed = 0;                    // m/s, true
+  double soc = 0;                      // state of charge, percent
+  double packVolts = 0, packAmps = 0;  // amps are negative while charging
   double cellMaxVolts = 0, cellMinVolts = 0;
   double batteryTemp = 0, ambientTemp = 0, motorTemp = 0;
   double odometerKm = 0;
-  double pedal = 0;                       // accelerator, percent
+  double pedal = 0;  // accelerator, percent
   bool brake = false;
   char gear = 'P';
   ChargeState charge = ChargeState::Unknown;
@@ -95,9 +95,9 @@ class VehicleModel {
   double x_ = 0, y_ = 0, heading_ = 0, speed_ = 0, accel_ = 0;
   Node home_, at_, previous_, waypoint_, afterWaypoint_, destination_;
   bool stopAtWaypoint_ = false;
-  long long waitUntil_ = 0;       // a red light holds the vehicle until then
-  double cruise_ = 14;            // preferred speed on the current street
-  double traffic_ = 1;            // slowly varying factor on the cruise speed
+  long long waitUntil_ = 0;  // a red light holds the vehicle until then
+  double cruise_ = 14;       // preferred speed on the current street
+  double traffic_ = 1;       // slowly varying factor on the cruise speed
   bool lastTripOfDay_ = false;
 
   long long departAt_ = 0;
