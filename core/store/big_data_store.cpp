@@ -192,6 +192,7 @@ void TableQuery::setFilter(std::string text) {
 }
 
 void TableQuery::setFiltered(bool on) {
+  if (on == filtered_) return;  // the rows shown already follow the switch
   filtered_ = on;
   applyFilter();
 }
