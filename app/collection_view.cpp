@@ -217,7 +217,8 @@ void TfrmCollection::itemProgress(int item, int items) {
 }
 
 void TfrmCollection::fileProgress(std::uint64_t done, std::uint64_t total) {
-  permille_ = total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
+  permille_ =
+      total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
   showProgress();
 }
 
@@ -225,10 +226,8 @@ void TfrmCollection::showProgress() {
   const int percent = permille_ / 10;
   if (items_ > 0) {
     pbRun->setValue((item_ * 1000 + permille_) / items_);
-    pbRun->setFormat(QStringLiteral("차량 로그 %1 / %2 · %3%")
-                         .arg(item_ + 1)
-                         .arg(items_)
-                         .arg(percent));
+    pbRun->setFormat(
+        QStringLiteral("차량 로그 %1 / %2 · %3%").arg(item_ + 1).arg(items_).arg(percent));
   } else {
     pbRun->setValue(permille_);
     pbRun->setFormat(QStringLiteral("%1%").arg(percent));

@@ -82,7 +82,8 @@ class Fleet {
     writeList(file("Index_ID_Num_ANSI.txt"),
               {"18,157.0018,광주,택시", "19,257.0019,서울,자가용", "20,357.0020,제주,업무용"});
     writeList(file("2021-03/Idata_1_List.csv"), {"Car18", "Car19", "Car20"});
-    for (int v : {18, 19, 20}) writeBytes(file("2021-03/Car" + std::to_string(v) + ".csv"), vehicleLog(v));
+    for (int v : {18, 19, 20})
+      writeBytes(file("2021-03/Car" + std::to_string(v) + ".csv"), vehicleLog(v));
     writeList(file("2021-04/Idata_1_List.csv"), {"Car18", "Ghost"});
     writeBytes(file("2021-04/Car18.csv"), vehicleLog(18));
     writeList(file("Auto_Collect.txt"), {"2021-03/Idata_1_List.csv", "2021-04/Idata_1_List.csv"});

@@ -144,20 +144,21 @@ void TestCollection::startState() {
   QVERIFY(QFontInfo(v.mmOut->font()).fixedPitch());
   QVERIFY(v.pbRun->isHidden());
 
-  for (const char* name : {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnMerge",
-                           "cbGPSfile", "cbOutFile", "cbMapfile", "lbListFile", "lbList",
-                           "Splitter1", "mmOut", "OpenDialog1"})
+  for (const char* name :
+       {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnMerge", "cbGPSfile", "cbOutFile",
+        "cbMapfile", "lbListFile", "lbList", "Splitter1", "mmOut", "OpenDialog1"})
     QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
 }
 
 void TestCollection::tabOrder() {
-  const QStringList expected = {"btnOpen",  "cbIV",      "btnAuto",  "btnMerge",
+  const QStringList expected = {"btnOpen",   "cbIV",      "btnAuto",  "btnMerge",
                                 "cbGPSfile", "cbMapfile", "cbOutFile"};
   // Walk the focus chain from btnOpen and name each stop by the top-bar
   // control it belongs to (the speed box's edit field belongs to cbIV).
   QStringList order;
   QWidget* w = view_->btnOpen;
-  for (int steps = 0; steps < 200 && order.size() < expected.size(); ++steps, w = w->nextInFocusChain()) {
+  for (int steps = 0; steps < 200 && order.size() < expected.size();
+       ++steps, w = w->nextInFocusChain()) {
     for (QWidget* p = w; p != nullptr && p != view_->pnlHeader; p = p->parentWidget()) {
       if (!expected.contains(p->objectName())) continue;
       if (order.isEmpty() || order.last() != p->objectName()) order.append(p->objectName());
@@ -185,17 +186,17 @@ void TestCollection::open_data() {
                               << "2021-03/Idata_1_List.csv" << true << false << QStringList();
   QTest::newRow("merge list") << "Result_Merge.txt" << true << merge << 0 << true
                               << "Result_Merge.txt" << false << true << QStringList();
-  QTest::newRow("collection list, No") << "Auto_Collect.txt" << false << collection << -1 << false
-                                       << "List File" << false << false
-                                       << QStringList({"데이터 수집 자동화 취소"});
+  QTest::newRow("collection list, No")
+      << "Auto_Collect.txt" << false << collection << -1 << false << "List File" << false << false
+      << QStringList({"데이터 수집 자동화 취소"});
   QTest::newRow("collection list, Yes: the last month list stays")
       << "Auto_Collect.txt" << true << QStringList({"Car18", "Ghost"}) << 1 << true
       << "2021-04/Idata_1_List.csv" << true << false << QStringList();
   QTest::newRow("empty month list") << "Empty_List.csv" << true << QStringList() << -1 << true
                                     << "Empty_List.csv" << true << false << QStringList();
-  QTest::newRow("missing month list: buttons only") << "2021-05/Idata_1_List.csv" << true
-                                                    << QStringList() << -1 << true << "List File"
-                                                    << true << false << QStringList();
+  QTest::newRow("missing month list: buttons only")
+      << "2021-05/Idata_1_List.csv" << true << QStringList() << -1 << true << "List File" << true
+      << false << QStringList();
   QTest::newRow("name of no list") << "2021-03/Car18.csv" << true << QStringList() << -1 << true
                                    << "List File" << false << false << QStringList();
 }
@@ -275,15 +276,23 @@ void TestCollection::doubleClickAnalysesThatItem() {
 
   QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.value(0).second));
   QCOMPARE(selectedRow(*view_), 2);
-  QVERIFY2(std::filesystem::exists(fleet_->file("2021-03/Car20_Out.txt")), qPrintable(view_->mmOut->toPlainText()));
+  QVERIFY2(std::filesystem::exists(fleet_->file("2021-03/Car20_Out.txt")),
+           qPrintable(view_->mmOut->toPlainText()));
   QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
   QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car19_Out.txt")));
   // The log crosses midnight: the header and two day records, each with the
   // item's text in GPS-File.
-  const QStringList out = QString::fromStdString(fixture::readBytes(fleet_->file("2021-03/Car20_Out.txt")))
-                              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const QStringList out =
+      QString::fromStdString(fixture::readBytes(fleet_->file("2021-03/Car20_Out.txt")))
+          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   QCOMPARE(out.size(), 3);
-  for (int i = 1; i < out.size(); ++i) QCOMPARE(out[i].split(',').value(14), QStringLiteral("           Car20"));
+  for (int i = 1; i < out.size(); ++i)
+    QCOMPARE(out[i].split(',').value(14), QStringLiteral("           Car20"));
+  // The log echoes them with the Korean texts of the index file (CP949).
+  const QStringList echoed = logLines(*view_).filter(QStringLiteral("           Car20,"));
+  QCOMPARE(echoed.size(), 2);
+  for (const QString& record : echoed)
+    QVERIFY2(record.endsWith(QStringLiteral(",제주,업무용")), qPrintable(record));
 }
 
 void TestCollection::doubleClickOnEmptyList() {
@@ -316,8 +325,7 @@ void TestCollection::escapeState() {
       continue;
     }
     const QEvent::Type type = e == 'P' ? QEvent::KeyPress : QEvent::KeyRelease;
-    QKeyEvent key(type, e == 'a' ? Qt::Key_A : Qt::Key_Escape, Qt::NoModifier, QString(),
-                  e == 'r');
+    QKeyEvent key(type, e == 'a' ? Qt::Key_A : Qt::Key_Escape, Qt::NoModifier, QString(), e == 'r');
     QCoreApplication::sendEvent(view_->lbList, &key);
   }
   QCOMPARE(escape_state::isEscapeDown(), down);

@@ -82,7 +82,11 @@ void TestMainFrame::startUp() {
 
   QCOMPARE(frm.tbMain->height(), 65);
   QCOMPARE(frm.tbMain->objectName(), QStringLiteral("tbMain"));
-  struct Button { QToolButton* button; const char* name; QString caption; };
+  struct Button {
+    QToolButton* button;
+    const char* name;
+    QString caption;
+  };
   const Button buttons[] = {{frm.btnCollection, "btnCollection", QStringLiteral("데이터 수집")},
                             {frm.btnStatics, "btnStatics", QStringLiteral("통계 분석")},
                             {frm.btnQuit, "btnQuit", QStringLiteral("종료")}};
