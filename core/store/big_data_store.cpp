@@ -217,8 +217,8 @@ std::string TableQuery::text(std::size_t row, int field) const {
 }
 
 std::string TableQuery::displayText(std::size_t row, int field) const {
+  std::string text = valueText(value(row, field));  // checks row and field first
   const FieldDef& def = bigDataFields()[static_cast<std::size_t>(field)];
-  std::string text = valueText(value(row, field));
   return def.type == FieldType::LongText ? clipped(std::move(text), def.displayWidth) : text;
 }
 
