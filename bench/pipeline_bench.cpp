@@ -200,7 +200,8 @@ double childPeakMegabytes(const std::string& step, const std::string& log,
 
 int runChild(const std::string& step, const std::string& log, const std::string& indexFile) {
   try {
-    if (step != "idle") {
+    if (step == "scan") scanBytes(log);
+    if (step != "idle" && step != "scan") {
       Pipeline p(indexFile);
       if (step == "extract") core::ExtractGPS(log, p.sink);
       if (step == "collect") core::CollectDay(log, p.shared, p.view, p.sink);

@@ -50,8 +50,8 @@ class VehicleCache {
 };
 
 // The value of the last text read by `Parse`: a GPS file repeats its date
-// on every row of a day and often its state of charge, vehicle speed and
-// position from one row to the next. The same text always gives the same
+// on every row of a day, and its state of charge and vehicle speed on most
+// rows (positions and GPS speeds change too often to gain from it). The same text always gives the same
 // value, so a repeated text is not parsed again.
 template <double (*Parse)(std::string_view)>
 class LastParsed {
@@ -123,9 +123,9 @@ class DayPass {
     vehicles_.lookUp(fields_.at(0), row);
     row.date = date_.parse(fields_.at(1));
     row.time = parseTime(fields_.at(2));
-    row.lat = lat_.parse(fields_.at(3));
-    row.lon = lon_.parse(fields_.at(4));
-    row.gpsSpeed = gpsSpeed_.parse(fields_.at(5));
+    row.lat = parseReal(fields_.at(3));
+    row.lon = parseReal(fields_.at(4));
+    row.gpsSpeed = parseReal(fields_.at(5));
     row.soc = soc_.parse(fields_.at(6));
     row.vehicleSpeed = vehicleSpeed_.parse(fields_.at(7));
     setChargeFlag(state_, fields_.at(8));
@@ -151,7 +151,7 @@ class DayPass {
   DayState state_;
   VehicleCache vehicles_;
   LastParsed<parseDate> date_;
-  LastParsed<parseReal> lat_, lon_, gpsSpeed_, soc_, vehicleSpeed_;
+  LastParsed<parseReal> soc_, vehicleSpeed_;
   CommaFields fields_;
   GpsRow last_;
 };
