@@ -7,8 +7,7 @@
 #include "core/store/map_address.h"
 #include "core/text/paths.h"
 
-QUrl mapPageUrl(const std::string& serverUrl, const std::string& carNo,
-                const std::string& dates) {
+QUrl mapPageUrl(const std::string& serverUrl, const std::string& carNo, const std::string& dates) {
   // The part after the server's address is "<month>/<page>"; the month is
   // the date's first seven characters, the same rule the address uses.
   const std::string tail = core::mapPageAddress("", carNo, dates);

@@ -63,8 +63,8 @@ void TfrmStatics::cbMonthChange() {
 
 void TfrmStatics::cbRegionChange() {
   runCommand(this, [this] {
-    clauses_->RegionFilter = core::regionFilterClause(cbRegion->currentIndex(),
-                                                      cbRegion->currentText().toStdString());
+    clauses_->RegionFilter =
+        core::regionFilterClause(cbRegion->currentIndex(), cbRegion->currentText().toStdString());
     FilterSearch();
   });
 }

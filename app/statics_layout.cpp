@@ -1,7 +1,5 @@
 // The statistics view's controls and their placement: the filter bar, the
 // table grid, the SQL bar with the result grid, and the browser.
-#include "app/statics.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +15,7 @@
 #include <algorithm>
 
 #include "app/big_data.h"
+#include "app/statics.h"
 #include "app/table_model.h"
 #include "core/store/big_data_store.h"
 #include "core/store/filter_text.h"
@@ -129,14 +128,13 @@ void TfrmStatics::createFilterBar() {
   }
   cbMonth = makeCombo(pnlSub, "cbMonth", months);
   Label3 = makeLabel(pnlSub, "Label3", QStringLiteral("지역별"));
-  cbRegion = makeCombo(
-      pnlSub, "cbRegion",
-      {QStringLiteral("전체"), QStringLiteral("광주"), QStringLiteral("군산"),
-       QStringLiteral("김해"), QStringLiteral("남양주"), QStringLiteral("당진"),
-       QStringLiteral("대전"), QStringLiteral("목포"), QStringLiteral("무안"),
-       QStringLiteral("보령"), QStringLiteral("서울"), QStringLiteral("순천"),
-       QStringLiteral("신안"), QStringLiteral("영광"), QStringLiteral("제주"),
-       QStringLiteral("천안")});
+  cbRegion = makeCombo(pnlSub, "cbRegion",
+                       {QStringLiteral("전체"), QStringLiteral("광주"), QStringLiteral("군산"),
+                        QStringLiteral("김해"), QStringLiteral("남양주"), QStringLiteral("당진"),
+                        QStringLiteral("대전"), QStringLiteral("목포"), QStringLiteral("무안"),
+                        QStringLiteral("보령"), QStringLiteral("서울"), QStringLiteral("순천"),
+                        QStringLiteral("신안"), QStringLiteral("영광"), QStringLiteral("제주"),
+                        QStringLiteral("천안")});
   // The region box starts with its text and no item selected, which only an
   // editable box can show. Typed text selects an item when it names one.
   cbRegion->setEditable(true);
@@ -144,9 +142,9 @@ void TfrmStatics::createFilterBar() {
   cbRegion->setCurrentIndex(-1);
   cbRegion->setEditText(QStringLiteral("전체"));
   Label4 = makeLabel(pnlSub, "Label4", QStringLiteral("충전사용"));
-  cbCharging = makeCombo(pnlSub, "cbCharging",
-                         {QStringLiteral("전체"), QStringLiteral("충전사용"),
-                          QStringLiteral("충전없음")});
+  cbCharging =
+      makeCombo(pnlSub, "cbCharging",
+                {QStringLiteral("전체"), QStringLiteral("충전사용"), QStringLiteral("충전없음")});
   Label5 = makeLabel(pnlSub, "Label5", QStringLiteral("차량번호 4자리"));
   edCarNo = new QLineEdit(pnlSub);
   edCarNo->setObjectName(QStringLiteral("edCarNo"));
@@ -210,10 +208,9 @@ void TfrmStatics::createGrids() {
   for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
     const core::FieldDef& field = fields[dsBigData->fieldOfColumn(column)];
     const QString title = dsBigData->headerData(column, Qt::Horizontal).toString();
-    dbgBigDataSource->setColumnWidth(column, field.name == "Usage"
-                                                 ? kUsageColumnWidth
-                                                 : columnWidth(dbgBigDataSource, title,
-                                                               field.displayWidth));
+    dbgBigDataSource->setColumnWidth(
+        column, field.name == "Usage" ? kUsageColumnWidth
+                                      : columnWidth(dbgBigDataSource, title, field.displayWidth));
   }
   connect(dbgBigDataSource, &QTableView::doubleClicked, this,
           &TfrmStatics::dbgBigDataSourceDblClick);

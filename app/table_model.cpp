@@ -60,8 +60,7 @@ QVariant BigDataTableModel::data(const QModelIndex& index, int role) const {
                   role == Qt::ToolTipRole ? query_.text(row, field) : std::string(), role);
 }
 
-QVariant BigDataTableModel::headerData(int section, Qt::Orientation orientation,
-                                       int role) const {
+QVariant BigDataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
       section < kColumnCount) {
     const std::string_view name = core::bigDataFields()[fields_[section]].name;

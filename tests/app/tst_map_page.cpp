@@ -139,9 +139,8 @@ void TstMapPage::standinDrawsThePage() {
   QWebEngineView browser;
   browser.resize(500, 520);
   QSignalSpy loaded(&browser, &QWebEngineView::loadFinished);
-  browser.setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/Map/2021-01/%2")
-                          .arg(server.port())
-                          .arg(page)));
+  browser.setUrl(
+      QUrl(QStringLiteral("http://127.0.0.1:%1/Map/2021-01/%2").arg(server.port()).arg(page)));
   QVERIFY(loaded.wait(30000));
   QCOMPARE(loaded.first().first().toBool(), true);
   QVERIFY(server.requests.contains(QByteArray("/v2/maps/sdk.js?appkey=") + kAppKey));

@@ -262,9 +262,13 @@ void TstStatics::layout() {
   QCOMPARE(child<QSplitter>("Splitter1")->handleWidth(), 5);
   // Combo boxes keep their left edges and design widths, growing only so
   // far that their longest item shows, never into the next label.
-  const struct { const char* box; int left, width, nextLeft; } combos[] = {
-      {"cbGroup", 74, 59, 152}, {"cbMonth", 182, 68, 268},
-      {"cbRegion", 310, 67, 396}, {"cbCharging", 450, 71, 540}};
+  const struct {
+    const char* box;
+    int left, width, nextLeft;
+  } combos[] = {{"cbGroup", 74, 59, 152},
+                {"cbMonth", 182, 68, 268},
+                {"cbRegion", 310, 67, 396},
+                {"cbCharging", 450, 71, 540}};
   for (const auto& c : combos) {
     const QRect box = child<QComboBox>(c.box)->geometry();
     QCOMPARE(box.left(), c.left);
@@ -285,10 +289,10 @@ void TstStatics::layout() {
   for (int column = 0; column < 20; ++column) {
     titles << grid->model()->headerData(column, Qt::Horizontal).toString();
   }
-  QCOMPARE(titles, QStringList({"No", "Groups", "CarNO", "Dates", "DistGPS", "DistCan", "MaxR",
-                                "RunTime", "RunStart", "ChrTime", "ChrStart", "fRuntime",
-                                "fChrTime", "SOCstr", "SOCend", "GPS-File", "GPS-Lat",
-                                "GPS-Lon", "Region", "Usage"}));
+  QCOMPARE(titles, QStringList({"No",       "Groups",   "CarNO",    "Dates",    "DistGPS",
+                                "DistCan",  "MaxR",     "RunTime",  "RunStart", "ChrTime",
+                                "ChrStart", "fRuntime", "fChrTime", "SOCstr",   "SOCend",
+                                "GPS-File", "GPS-Lat",  "GPS-Lon",  "Region",   "Usage"}));
   QCOMPARE(grid->columnWidth(19), 64);
   QVERIFY(grid->columnWidth(15) > grid->columnWidth(3));  // GPS-File is 20 wide, Dates 10
   QVERIFY(grid->verticalHeader()->isVisible());
@@ -308,26 +312,20 @@ void TstStatics::singleFilter_data() {
   QTest::addColumn<QString>("filter");
   QTest::addColumn<QList<int>>("nos");
 
-  QTest::newRow("group 2세부") << "cbGroup" << 2 << "(NO<10000) AND (GROUPS=2)"
-                               << QList<int>{2, 3};
-  QTest::newRow("group 3세부") << "cbGroup" << 3 << "(NO<10000) AND (GROUPS=3)"
-                               << QList<int>{5};
-  QTest::newRow("group 기타") << "cbGroup" << 6 << "(NO<10000) AND (GROUPS=9)"
-                              << QList<int>{4};
+  QTest::newRow("group 2세부") << "cbGroup" << 2 << "(NO<10000) AND (GROUPS=2)" << QList<int>{2, 3};
+  QTest::newRow("group 3세부") << "cbGroup" << 3 << "(NO<10000) AND (GROUPS=3)" << QList<int>{5};
+  QTest::newRow("group 기타") << "cbGroup" << 6 << "(NO<10000) AND (GROUPS=9)" << QList<int>{4};
   QTest::newRow("group 전체 hides No 10000 and more")
       << "cbGroup" << 0 << "(NO<10000)" << filteredNos();
-  QTest::newRow("month 2021-01") << "cbMonth" << 1
-                                 << "(NO<10000) AND (Dates LIKE '%2021-01%')"
+  QTest::newRow("month 2021-01") << "cbMonth" << 1 << "(NO<10000) AND (Dates LIKE '%2021-01%')"
                                  << QList<int>{1, 4};
-  QTest::newRow("region 서울") << "cbRegion" << 10
-                               << "(NO<10000) AND (Region LIKE '%서울%')" << QList<int>{2, 3};
+  QTest::newRow("region 서울") << "cbRegion" << 10 << "(NO<10000) AND (Region LIKE '%서울%')"
+                               << QList<int>{2, 3};
   QTest::newRow("region 전체 chosen") << "cbRegion" << 0 << "(NO<10000)" << filteredNos();
   QTest::newRow("charging 충전사용")
-      << "cbCharging" << 1 << "(NO<10000) AND (ChrTime NOT LIKE '%00:00:00%')"
-      << QList<int>{2, 4};
+      << "cbCharging" << 1 << "(NO<10000) AND (ChrTime NOT LIKE '%00:00:00%')" << QList<int>{2, 4};
   QTest::newRow("charging 충전없음")
-      << "cbCharging" << 2 << "(NO<10000) AND (ChrTime LIKE '%00:00:00%')"
-      << QList<int>{1, 3, 5};
+      << "cbCharging" << 2 << "(NO<10000) AND (ChrTime LIKE '%00:00:00%')" << QList<int>{1, 3, 5};
 }
 
 void TstStatics::singleFilter() {
@@ -442,7 +440,8 @@ void TstStatics::sqlRuns() {
            QStringLiteral("abcdefghijklm"));
 
   // A second click runs the statement again: it sees a deleted row.
-  child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select count(*) as n\nfrom BigData\n"));
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("select count(*) as n\nfrom BigData\n"));
   child<QPushButton>("Button1")->click();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
   auto* grid = child<QTableView>("dbgBigDataSource");
@@ -456,7 +455,8 @@ void TstStatics::sqlRuns() {
 void TstStatics::sqlFailures_data() {
   QTest::addColumn<QString>("sql");
   QTest::addColumn<QString>("message");
-  QTest::newRow("rejected") << "select nonsense\nfrom nowhere" << "no such table: nowhere";
+  QTest::newRow("rejected") << "select nonsense\nfrom nowhere"
+                            << "no such table: nowhere";
   QTest::newRow("no result set") << "update BigData set DistGPS = 0 where No = 1"
                                  << "The statement ran but returned no result set (1 row changed)";
 }
@@ -529,8 +529,7 @@ void TstStatics::deleteRecord_data() {
   QTest::addColumn<QString>("grid");
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QList<int>>("left");
-  QTest::newRow("table grid, OK") << "dbgBigDataSource" << true
-                                  << QList<int>({1, 2, 4, 5, 10001});
+  QTest::newRow("table grid, OK") << "dbgBigDataSource" << true << QList<int>({1, 2, 4, 5, 10001});
   QTest::newRow("table grid, Cancel") << "dbgBigDataSource" << false << allNos();
   QTest::newRow("result grid, OK") << "DBGrid1" << true << QList<int>({1, 2, 4, 5, 10001});
   QTest::newRow("result grid, Cancel") << "DBGrid1" << false << allNos();
@@ -569,7 +568,8 @@ void TstStatics::mapFromButtonAndDoubleClick() {
   QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
   auto* grid = child<QTableView>("dbgBigDataSource");
   auto* browser = child<QWebEngineView>("WebBrowser1");
-  const QUrl expected(QStringLiteral("http://127.0.0.1:9/Map/2021-01/Map_957.0236_2021-01-05.html"));
+  const QUrl expected(
+      QStringLiteral("http://127.0.0.1:9/Map/2021-01/Map_957.0236_2021-01-05.html"));
 
   // Without a selection the current record is the first row.
   child<QPushButton>("btnMap")->click();
@@ -619,19 +619,24 @@ void TstStatics::mapAddress_data() {
   QTest::addColumn<QString>("dates");
   QTest::addColumn<QString>("address");
   const QString base = QString::fromLatin1(kServerUrl);
-  QTest::newRow("plain") << "957.0236" << "2021-01-05"
-                         << base + "2021-01/Map_957.0236_2021-01-05.html";
+  QTest::newRow("plain") << "957.0236"
+                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
   QTest::newRow("fourth character not a point")
-      << "957-0236" << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
-  QTest::newRow("short car number") << "12" << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html";
-  QTest::newRow("long car number") << "957.02361234" << "2021-01-05"
-                                   << base + "2021-01/Map_957.0236_2021-01-05.html";
-  QTest::newRow("short date") << "957.0236" << "2021" << base + "2021/Map_957.0236_2021.html";
+      << "957-0236"
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+  QTest::newRow("short car number") << "12"
+                                    << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html";
+  QTest::newRow("long car number") << "957.02361234"
+                                   << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+  QTest::newRow("short date") << "957.0236"
+                              << "2021" << base + "2021/Map_957.0236_2021.html";
   QTest::newRow("slash and query in the car number")
-      << "9/7.0?36" << "2021-01-05" << base + "2021-01/Map_9%2F7.0%3F36_2021-01-05.html";
-  QTest::newRow("climbing date") << "957.0236" << "../../x"
-                                 << base + "..%2F..%2Fx/Map_957.0236_..%2F..%2Fx.html";
-  QTest::newRow("dot-dot date") << "957.0236" << ".." << QString();
+      << "9/7.0?36"
+      << "2021-01-05" << base + "2021-01/Map_9%2F7.0%3F36_2021-01-05.html";
+  QTest::newRow("climbing date") << "957.0236"
+                                 << "../../x" << base + "..%2F..%2Fx/Map_957.0236_..%2F..%2Fx.html";
+  QTest::newRow("dot-dot date") << "957.0236"
+                                << ".." << QString();
 }
 
 void TstStatics::mapAddress() {
