@@ -310,6 +310,13 @@ TEST(SqlQuery, DeleteRow) {
   EXPECT_EQ("212.0012", query.displayText(0, 2));
   query.open();
   ASSERT_EQ(1u, query.rowCount());
+  // A row that another statement removed meanwhile is reported and kept.
+  SqlQuery other(connection);
+  other.setSql({"delete from BigData where No = 10000; select 1"});
+  other.open();
+  expectError([&] { query.deleteRow(0); },
+              "Cannot delete this row: it is no longer in table 'BigData'");
+  EXPECT_EQ(1u, query.rowCount());
 
   struct Case {
     const char* name;

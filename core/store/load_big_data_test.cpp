@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "core/error.h"
+#include "core/store/big_data_store.h"
 #include "core/text/code_page.h"
 #include "tests/testing.h"
 
@@ -82,6 +83,25 @@ TEST(LoadBigData, LoadsTypedTrimmedRows) {
   testing_util::writeFile(dir.file("BigData_ANSI.csv"), fileBytes({kHeader, kLine2}));
   EXPECT_EQ(1u, loadBigData(dir.file("BigData_ANSI.csv"), db));
   EXPECT_EQ("2", query(db, "SELECT group_concat(No) FROM BigData"));
+}
+
+// What load-db writes is what the table query expects to read.
+TEST(LoadBigData, TableQueryOpensLoadedTable) {
+  TempDir dir;
+  testing_util::writeFile(dir.file("BigData_ANSI.csv"), fileBytes({kHeader, kLine1, kLine2}));
+  ASSERT_EQ(2u, loadBigData(dir.file("BigData_ANSI.csv"), dir.file("BigData.db")));
+  Connection connection(dir.file("BigData.db"));
+  TableQuery query(connection);
+  query.open();
+  ASSERT_EQ(2u, query.rowCount());
+  EXPECT_EQ("957.0236", query.text(0, TableQuery::fieldIndex("CarNO")));
+  EXPECT_EQ("2021-01-05", query.displayText(0, TableQuery::fieldIndex("Dates")));
+  EXPECT_EQ("0.04309028", query.text(0, TableQuery::fieldIndex("fRuntime")));
+  EXPECT_EQ("자가용", query.text(1, TableQuery::fieldIndex("Usage")));
+  query.setFilter("(NO<10000) AND (Region LIKE '%군산%')");
+  query.setFiltered(true);
+  ASSERT_EQ(1u, query.rowCount());
+  EXPECT_EQ("2", query.text(0, 0));
 }
 
 TEST(LoadBigData, BadLinesKeepEarlierTable) {
