@@ -78,8 +78,8 @@ Timing timeRuns(const std::vector<Row>& rows, int runs, Predicate predicate) {
 }
 
 void report(const char* name, const Timing& t, std::size_t rows, int runs) {
-  std::printf("%-34s min %8.2f ms  max %8.2f ms  avg %8.2f ms  %6.1f M rows/s  (%zu match)\n",
-              name, t.min * 1e3, t.max * 1e3, t.sum / runs * 1e3, rows / t.min / 1e6, t.matched);
+  std::printf("%-34s min %8.2f ms  max %8.2f ms  avg %8.2f ms  %6.1f M rows/s  (%zu match)\n", name,
+              t.min * 1e3, t.max * 1e3, t.sum / runs * 1e3, rows / t.min / 1e6, t.matched);
 }
 
 }  // namespace
@@ -100,9 +100,8 @@ int main(int argc, char** argv) {
   core::Filter exampleFilter = core::Filter::parse(example, fieldIndex);
   core::Filter patternFilter = core::Filter::parse(patternsFirst, fieldIndex);
 
-  Timing baseline = timeRuns(rows, runs, [](const Row& r) {
-    return std::get<std::int64_t>(r[0]) < 10000;
-  });
+  Timing baseline =
+      timeRuns(rows, runs, [](const Row& r) { return std::get<std::int64_t>(r[0]) < 10000; });
   Timing exampleTime = timeRuns(rows, runs, [&](const Row& r) { return exampleFilter.matches(r); });
   Timing patternTime = timeRuns(rows, runs, [&](const Row& r) { return patternFilter.matches(r); });
 

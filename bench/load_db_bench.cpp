@@ -38,13 +38,14 @@ void writeMergedTable(const std::string& path, std::size_t rows) {
         "%5zu,%3d,%9s,%11s,%8.0f,%8.0f,%6.0f,%9s,%9s,%9s,%9s,%10.8f,%10.8f,%6.0f,%6.0f,%16s,"
         "%8zu,%8zu,%9.6f,%10.6f,",
         i, 1 + car % 5, "957.0236", "2021-03-05", 12345.0 + car, 13000.0, 2500.0, "01:02:03",
-        "08:00:00", "00:00:00", "00:00:00", 0.04309028, 0.0, 85.0, 60.0, "Idata 1/A123",
-        i * 10, i * 10 + 9, 37.123456, 127.654321);
+        "08:00:00", "00:00:00", "00:00:00", 0.04309028, 0.0, 85.0, 60.0, "Idata 1/A123", i * 10,
+        i * 10 + 9, 37.123456, 127.654321);
     text.append(line, static_cast<std::size_t>(n));
     text += region;
     text += "\r\n";
   }
-  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 struct Timing {
@@ -66,8 +67,8 @@ Timing timeRuns(int runs, Run run) {
 }
 
 void report(const char* name, const Timing& t, std::size_t rows, int runs) {
-  std::printf("%-32s min %8.1f ms  max %8.1f ms  avg %8.1f ms  %9.0f rows/s\n", name,
-              t.min * 1e3, t.max * 1e3, t.sum / runs * 1e3, rows / t.min);
+  std::printf("%-32s min %8.1f ms  max %8.1f ms  avg %8.1f ms  %9.0f rows/s\n", name, t.min * 1e3,
+              t.max * 1e3, t.sum / runs * 1e3, rows / t.min);
 }
 
 }  // namespace

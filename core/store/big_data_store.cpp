@@ -44,8 +44,10 @@ std::string_view declaredTypeName(const char* declared) {
 Value fieldValue(sqlite3_stmt* stmt, int column, FieldType type) {
   if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::monostate{};
   switch (type) {
-    case FieldType::Integer: return sqlite3_column_int64(stmt, column);
-    case FieldType::Real: return sqlite3_column_double(stmt, column);
+    case FieldType::Integer:
+      return sqlite3_column_int64(stmt, column);
+    case FieldType::Real:
+      return sqlite3_column_double(stmt, column);
     default: {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       return std::string(text ? text : "",
@@ -68,13 +70,13 @@ void checkRow(std::size_t row, std::size_t count) {
 const std::array<FieldDef, 22>& bigDataFields() {
   using T = FieldType;
   static const std::array<FieldDef, 22> fields = {{
-      {"No", T::Integer, 10},        {"Groups", T::Integer, 10},  {"CarNO", T::LongText, 10},
-      {"Dates", T::LongText, 10},    {"DistGPS", T::Integer, 10}, {"DistCan", T::Integer, 10},
-      {"MaxR", T::Integer, 10},      {"RunTime", T::LongText, 10}, {"RunStart", T::LongText, 10},
+      {"No", T::Integer, 10},        {"Groups", T::Integer, 10},    {"CarNO", T::LongText, 10},
+      {"Dates", T::LongText, 10},    {"DistGPS", T::Integer, 10},   {"DistCan", T::Integer, 10},
+      {"MaxR", T::Integer, 10},      {"RunTime", T::LongText, 10},  {"RunStart", T::LongText, 10},
       {"ChrTime", T::LongText, 10},  {"ChrStart", T::LongText, 10}, {"fRuntime", T::Real, 10},
-      {"fChrTime", T::Real, 10},     {"SOCstr", T::Integer, 10},  {"SOCend", T::Integer, 10},
-      {"GPS-File", T::LongText, 20}, {"GPS-str", T::Integer, 10}, {"GPS-end", T::Integer, 10},
-      {"GPS-Lat", T::Real, 10},      {"GPS-Lon", T::Real, 10},    {"Region", T::LongText, 10},
+      {"fChrTime", T::Real, 10},     {"SOCstr", T::Integer, 10},    {"SOCend", T::Integer, 10},
+      {"GPS-File", T::LongText, 20}, {"GPS-str", T::Integer, 10},   {"GPS-end", T::Integer, 10},
+      {"GPS-Lat", T::Real, 10},      {"GPS-Lon", T::Real, 10},      {"Region", T::LongText, 10},
       {"Usage", T::LongText, 20},
   }};
   return fields;
@@ -82,9 +84,12 @@ const std::array<FieldDef, 22>& bigDataFields() {
 
 std::string_view expectedTypeName(FieldType type) {
   switch (type) {
-    case FieldType::Integer: return "Integer";
-    case FieldType::Real: return "Float";
-    default: return "WideMemo";
+    case FieldType::Integer:
+      return "Integer";
+    case FieldType::Real:
+      return "Float";
+    default:
+      return "WideMemo";
   }
 }
 

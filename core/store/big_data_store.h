@@ -22,7 +22,7 @@ enum class FieldType { Integer, LongText, Real };
 struct FieldDef {
   std::string_view name;  // as the merged table's header spells it
   FieldType type;
-  int displayWidth;       // characters of a long text shown before "..."
+  int displayWidth;  // characters of a long text shown before "..."
 };
 
 // The 22 typed fields of table BigData, in table order (No .. Usage).
@@ -166,10 +166,10 @@ class SqlQuery {
   bool open_ = false;
   std::vector<std::string> columns_;
   std::vector<std::vector<Value>> rows_;
-  std::string sourceDatabase_;             // schema of that table ("main")
-  std::string sourceTable_;                // table of every column, or empty
-  std::vector<std::string> sourceColumns_; // origin column of each result column
-  std::string notDeletable_;               // why deleteRow refuses, when it does
+  std::string sourceDatabase_;              // schema of that table ("main")
+  std::string sourceTable_;                 // table of every column, or empty
+  std::vector<std::string> sourceColumns_;  // origin column of each result column
+  std::string notDeletable_;                // why deleteRow refuses, when it does
 };
 
 }  // namespace core

@@ -81,12 +81,9 @@ TEST(BigDataStore, ValueText) {
     Value value;
   };
   const Case cases[] = {
-      {"null", "", std::monostate{}},
-      {"integer", "-42", std::int64_t{-42}},
-      {"half", "0.5", 0.5},
-      {"latitude", "37.123456", 37.123456},
-      {"whole real", "2", 2.0},
-      {"text", "광주", std::string("광주")},
+      {"null", "", std::monostate{}}, {"integer", "-42", std::int64_t{-42}},
+      {"half", "0.5", 0.5},           {"latitude", "37.123456", 37.123456},
+      {"whole real", "2", 2.0},       {"text", "광주", std::string("광주")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,14 +132,17 @@ TEST(TableQuery, SchemaFailures) {
   };
   const Case cases[] = {
       {"missing column", "ALTER TABLE BigData DROP COLUMN Region", "Field 'Region' not found"},
-      {"text for integer", "ALTER TABLE BigData RENAME COLUMN No TO Old;"
-                           "ALTER TABLE BigData ADD COLUMN No TEXT",
+      {"text for integer",
+       "ALTER TABLE BigData RENAME COLUMN No TO Old;"
+       "ALTER TABLE BigData ADD COLUMN No TEXT",
        "Type mismatch for field 'No', expecting: Integer actual: WideMemo"},
-      {"integer for text", "ALTER TABLE BigData DROP COLUMN Usage;"
-                           "ALTER TABLE BigData ADD COLUMN Usage INT",
+      {"integer for text",
+       "ALTER TABLE BigData DROP COLUMN Usage;"
+       "ALTER TABLE BigData ADD COLUMN Usage INT",
        "Type mismatch for field 'Usage', expecting: WideMemo actual: Integer"},
-      {"no declared type for real", "ALTER TABLE BigData DROP COLUMN \"GPS-Lon\";"
-                                    "ALTER TABLE BigData ADD COLUMN \"GPS-Lon\"",
+      {"no declared type for real",
+       "ALTER TABLE BigData DROP COLUMN \"GPS-Lon\";"
+       "ALTER TABLE BigData ADD COLUMN \"GPS-Lon\"",
        "Type mismatch for field 'GPS-Lon', expecting: Float actual: Blob"},
   };
   for (const Case& c : cases) {
@@ -244,10 +244,11 @@ TEST(SqlQuery, DefaultStatementRuns) {
   Connection connection(makeDatabase(dir));
   connection.disconnect();
   SqlQuery query(connection);
-  query.setSql({"select Groups, LTRIM(CarNO,8), count(*), sum(fRunTime), "
-                "round(sum(fRunTime)-0.499,0) as day, Time(sum(fRunTime),'12 hours') as time, "
-                "sum(fChrTime), Time(sum(fChrTime)), LTrim(Region,3)",
-                "FROM BigData WHERE Dates like '2021-01%' ", "Group by CarNO"});
+  query.setSql(
+      {"select Groups, LTRIM(CarNO,8), count(*), sum(fRunTime), "
+       "round(sum(fRunTime)-0.499,0) as day, Time(sum(fRunTime),'12 hours') as time, "
+       "sum(fChrTime), Time(sum(fChrTime)), LTrim(Region,3)",
+       "FROM BigData WHERE Dates like '2021-01%' ", "Group by CarNO"});
   EXPECT_EQ(3u, std::count(query.sql().begin(), query.sql().end(), '\n') + 1);
   query.open();  // connects again
   EXPECT_TRUE(connection.connected());
@@ -298,7 +299,8 @@ TEST(SqlQuery, Failures) {
 TEST(SqlQuery, DeleteRow) {
   TempDir dir;
   std::string path = makeDatabase(dir);
-  ASSERT_EQ(SQLITE_OK, OtherProgram(path).run("CREATE TABLE Other (x); INSERT INTO Other VALUES (1)"));
+  ASSERT_EQ(SQLITE_OK,
+            OtherProgram(path).run("CREATE TABLE Other (x); INSERT INTO Other VALUES (1)"));
   Connection connection(path);
   SqlQuery query(connection);
   query.setSql({"select * from BigData where CarNO = '212.0012' order by No"});

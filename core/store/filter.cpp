@@ -197,21 +197,33 @@ bool Filter::Condition::holds(const Value& value) const {
   }
   double v;
   switch (value.index()) {
-    case 1: v = static_cast<double>(std::get<std::int64_t>(value)); break;
-    case 2: v = std::get<double>(value); break;
+    case 1:
+      v = static_cast<double>(std::get<std::int64_t>(value));
+      break;
+    case 2:
+      v = std::get<double>(value);
+      break;
     case 3:
       if (!textNumber(std::get<std::string>(value), v)) return false;
       break;
-    default: return false;
+    default:
+      return false;
   }
   switch (op) {
-    case Op::Less: return v < number;
-    case Op::LessEqual: return v <= number;
-    case Op::Greater: return v > number;
-    case Op::GreaterEqual: return v >= number;
-    case Op::Equal: return v == number;
-    case Op::NotEqual: return v != number;
-    default: return false;
+    case Op::Less:
+      return v < number;
+    case Op::LessEqual:
+      return v <= number;
+    case Op::Greater:
+      return v > number;
+    case Op::GreaterEqual:
+      return v >= number;
+    case Op::Equal:
+      return v == number;
+    case Op::NotEqual:
+      return v != number;
+    default:
+      return false;
   }
 }
 

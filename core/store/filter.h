@@ -63,8 +63,7 @@ class LikePattern {
     std::string text;     // literal characters and '_' placeholders
     bool hasAny = false;  // holds at least one '_'
   };
-  bool segmentAt(const Segment& s, std::string_view text, std::size_t pos,
-                 std::size_t& end) const;
+  bool segmentAt(const Segment& s, std::string_view text, std::size_t pos, std::size_t& end) const;
   static std::size_t charCount(std::string_view text);
 
   std::vector<Segment> segments_;  // the pieces between '%' signs

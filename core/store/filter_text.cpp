@@ -46,9 +46,9 @@ std::string carNoFilterClause(std::string_view text) {
 
 std::string FilterSearchText(const FilterClauses& clauses) {
   std::string text = "(NO<10000)";
-  for (const std::string* clause : {&clauses.GroupFilter, &clauses.MonthFilter,
-                                    &clauses.RegionFilter, &clauses.ChargingFilter,
-                                    &clauses.CarNoFilter}) {
+  for (const std::string* clause :
+       {&clauses.GroupFilter, &clauses.MonthFilter, &clauses.RegionFilter, &clauses.ChargingFilter,
+        &clauses.CarNoFilter}) {
     if (!clause->empty()) text += " AND " + *clause;
   }
   return text;

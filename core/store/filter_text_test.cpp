@@ -64,9 +64,8 @@ TEST(FilterText, FilterSearchText) {
 TEST(FilterText, QuoteInCarNumberFiltersForIt) {
   FilterClauses clauses;
   clauses.CarNoFilter = carNoFilterClause("1' OR 'a'='a");
-  Filter filter = Filter::parse(FilterSearchText(clauses), [](std::string_view name) {
-    return TableQuery::fieldIndex(name);
-  });
+  Filter filter = Filter::parse(FilterSearchText(clauses),
+                                [](std::string_view name) { return TableQuery::fieldIndex(name); });
   std::vector<Value> row(22);
   row[0] = std::int64_t{1};
   row[2] = std::string("957.0236");

@@ -72,7 +72,9 @@ std::string createTableSql() {
   for (const FieldDef& f : bigDataFields()) {
     if (sql.back() != '(') sql += ", ";
     sql += quoteIdentifier(f.name);
-    sql += f.type == FieldType::Integer ? " INTEGER" : f.type == FieldType::Real ? " REAL" : " TEXT";
+    sql += f.type == FieldType::Integer ? " INTEGER"
+           : f.type == FieldType::Real  ? " REAL"
+                                        : " TEXT";
   }
   return sql + ")";
 }
@@ -123,9 +125,14 @@ void parseBigDataLine(std::string_view line, std::array<Value, 22>& values) {
   const auto& defs = bigDataFields();
   for (std::size_t i = 0; i < defs.size(); ++i) {
     switch (defs[i].type) {
-      case FieldType::Integer: values[i] = integerValue(fields[i]); break;
-      case FieldType::Real: values[i] = realValue(fields[i]); break;
-      default: values[i] = std::string(fields[i]);
+      case FieldType::Integer:
+        values[i] = integerValue(fields[i]);
+        break;
+      case FieldType::Real:
+        values[i] = realValue(fields[i]);
+        break;
+      default:
+        values[i] = std::string(fields[i]);
     }
   }
 }

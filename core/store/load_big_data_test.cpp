@@ -64,8 +64,9 @@ TEST(LoadBigData, LoadsTypedTrimmedRows) {
   EXPECT_EQ(2u, loadBigData(dir.file("BigData_ANSI.csv"), db));
   EXPECT_EQ("2", query(db, "SELECT count(*) FROM BigData"));
   EXPECT_EQ("1|9|957.0236|2021-01-05|Idata 1/A123|광주|택시",
-            query(db, "SELECT No, Groups, CarNO, Dates, \"GPS-File\", Region, Usage"
-                      " FROM BigData WHERE No = 1"));
+            query(db,
+                  "SELECT No, Groups, CarNO, Dates, \"GPS-File\", Region, Usage"
+                  " FROM BigData WHERE No = 1"));
   EXPECT_EQ(
       "integer|integer|text|text|integer|integer|integer|text|text|text|text|real|real|integer|"
       "integer|text|integer|integer|real|real|text|text",
@@ -77,8 +78,9 @@ TEST(LoadBigData, LoadsTypedTrimmedRows) {
             " typeof(\"GPS-Lat\"), typeof(\"GPS-Lon\"), typeof(Region), typeof(Usage)"
             " FROM BigData WHERE No = 2"));
   EXPECT_EQ("0.04166667|23:00:00|5001|126.9",
-            query(db, "SELECT fChrTime, ChrStart, \"GPS-end\", \"GPS-Lon\" FROM BigData"
-                      " WHERE No = 2"));
+            query(db,
+                  "SELECT fChrTime, ChrStart, \"GPS-end\", \"GPS-Lon\" FROM BigData"
+                  " WHERE No = 2"));
   // Loading again replaces the table.
   testing_util::writeFile(dir.file("BigData_ANSI.csv"), fileBytes({kHeader, kLine2}));
   EXPECT_EQ(1u, loadBigData(dir.file("BigData_ANSI.csv"), db));
@@ -121,17 +123,19 @@ TEST(LoadBigData, BadLinesKeepEarlierTable) {
     std::string message;
   };
   const Case cases[] = {
-      {"too few fields", {kHeader, kLine2, "    3,  9, 957.0236"},
+      {"too few fields",
+       {kHeader, kLine2, "    3,  9, 957.0236"},
        csv + ":3: 22 fields expected, found 3"},
       {"comma in a text", {kHeader, kLine2 + ",x"}, csv + ":2: 22 fields expected, found 23"},
-      {"integer with letters", {kHeader, badNumber},
+      {"integer with letters",
+       {kHeader, badNumber},
        csv + ":2: '5OO1' is not a valid integer value"},
-      {"real with letters", {kHeader, badReal},
+      {"real with letters",
+       {kHeader, badReal},
        csv + ":2: '35.1OOOOO' is not a valid floating point value"},
-      {"not a merged table", {"Groups, CarNO", kLine1},
-       csv + ":1: 22 fields expected, found 2"},
-      {"renamed column", {std::string(kHeader).replace(kHeader.find("Region"), 6, "Regio "),
-                          kLine1},
+      {"not a merged table", {"Groups, CarNO", kLine1}, csv + ":1: 22 fields expected, found 2"},
+      {"renamed column",
+       {std::string(kHeader).replace(kHeader.find("Region"), 6, "Regio "), kLine1},
        csv + ":1: column 21 of the header is 'Regio', expected 'Region'"},
       {"empty file", {}, csv + ":1: the header line is missing"},
   };

@@ -24,11 +24,11 @@ bool looksLikeMapPage(std::string_view name) {
 std::string mapPageMonth(std::string_view fileName) {
   // Map_<car>_<yyyy-mm-dd>.html, the car text not empty.
   constexpr std::string_view kPrefix = "Map_", kSuffix = ".html";
-  bool ok = looksLikeMapPage(fileName) && fileName.size() >= kPrefix.size() + 2 + 10 + kSuffix.size();
+  bool ok =
+      looksLikeMapPage(fileName) && fileName.size() >= kPrefix.size() + 2 + 10 + kSuffix.size();
   if (ok) {
     std::string_view date = fileName.substr(fileName.size() - kSuffix.size() - 10, 10);
-    ok = fileName[fileName.size() - kSuffix.size() - 11] == '_' && date[4] == '-' &&
-         date[7] == '-';
+    ok = fileName[fileName.size() - kSuffix.size() - 11] == '_' && date[4] == '-' && date[7] == '-';
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) ok = ok && isDigit(date[i]);
     if (ok) return std::string(date.substr(0, 7));
   }

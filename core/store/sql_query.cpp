@@ -103,7 +103,8 @@ void SqlQuery::deleteRow(std::size_t row) {
     }
   }
   std::string table = quoteIdentifier(sourceDatabase_) + "." + quoteIdentifier(sourceTable_);
-  std::string sql = "DELETE FROM " + table + " WHERE rowid = (SELECT rowid FROM " + table + " WHERE ";
+  std::string sql =
+      "DELETE FROM " + table + " WHERE rowid = (SELECT rowid FROM " + table + " WHERE ";
   for (std::size_t c = 0; c < sourceColumns_.size(); ++c) {
     if (c > 0) sql += " AND ";
     sql += quoteIdentifier(sourceColumns_[c]) + " IS ?" + std::to_string(c + 1);

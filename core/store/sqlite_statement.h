@@ -64,13 +64,18 @@ class Statement {
   void bind(int index, const Value& value) {
     int rc = SQLITE_OK;
     switch (value.index()) {
-      case 0: rc = sqlite3_bind_null(stmt_, index); break;
-      case 1: rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(value)); break;
-      case 2: rc = sqlite3_bind_double(stmt_, index, std::get<double>(value)); break;
+      case 0:
+        rc = sqlite3_bind_null(stmt_, index);
+        break;
+      case 1:
+        rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(value));
+        break;
+      case 2:
+        rc = sqlite3_bind_double(stmt_, index, std::get<double>(value));
+        break;
       default: {
         const std::string& s = std::get<std::string>(value);
-        rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       }
     }
     if (rc != SQLITE_OK) throwEngineError(db_);
@@ -79,12 +84,16 @@ class Statement {
   // Column `column` of the current row, by its stored type.
   Value column(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
-      case SQLITE_INTEGER: return sqlite3_column_int64(stmt_, column);
-      case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
-      case SQLITE_NULL: return std::monostate{};
+      case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt_, column);
+      case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+      case SQLITE_NULL:
+        return std::monostate{};
       default: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+        return std::string(text ? text : "",
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
       }
     }
   }
