@@ -281,10 +281,14 @@ bool benchMaps(const std::string& log, const std::string& indexFile, int repetit
 
 bool benchProportion(const std::vector<std::pair<int, std::string>>& logs,
                      const std::string& indexFile, int repetitions) {
-  std::printf("\n== time per day, ExtractGPS + CollectDay, %d repetitions\n", repetitions);
+  const int longest = logs.back().first;
+  std::printf("\n== time per day, ExtractGPS + CollectDay, %d x (%d / days) repetitions\n",
+              repetitions, longest);
   double lowest = 1e300, highest = 0;
   for (const auto& [days, log] : logs) {
-    const PipelineResult r = timePipeline(log, indexFile, repetitions);
+    // Shorter logs run more often, so that every size gets the same time
+    // and the minimum is as little disturbed by other work on the machine.
+    const PipelineResult r = timePipeline(log, indexFile, repetitions * std::max(1, longest / days));
     const double perDay = r.both.min() / days;
     const double perDayBaseline = r.baseline.min() / days;
     std::printf("%2d days: %7.3f s  %7.4f s/day  (baseline %7.4f s/day, ratio %.2f)\n", days,
@@ -300,7 +304,7 @@ bool benchProportion(const std::vector<std::pair<int, std::string>>& logs,
 
 bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
                  const std::string& indexFile) {
-  std::printf("\n== peak memory (ru_maxrss of a child process per step)\n");
+  std::printf("\n== peak memory (VmHWM of a child process per step)\n");
   const double idle = childPeakMegabytes("idle", logs.front().second, indexFile);
   std::printf("process at rest:          %7.1f MB\n", idle);
   bool met = true;

@@ -37,9 +37,10 @@ void logPreview(LineReader& reader, ProgressSink& sink) {
 bool addRow(const CommaFields& fields, StagedFile& file, bool wanted, std::string& text) {
   std::string& out = file.buffer();
   const std::size_t mark = out.size();
-  if (!appendGpsRow(fields, out)) return false;
+  const GpsRowText kind = appendGpsRow(fields, out);
+  if (kind == GpsRowText::None) return false;
   const std::string_view row(out.data() + mark, out.size() - mark);
-  if (isAscii(row)) {
+  if (kind == GpsRowText::Ascii) {
     if (wanted) text.assign(row);
   } else {
     const std::string utf8(row);

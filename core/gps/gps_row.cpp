@@ -16,22 +16,19 @@ constexpr int kLatitudeChars = 9;
 constexpr int kLongitudeChars = 10;
 constexpr int kSpeedChars = 5;
 
-// A value cut by the cut rule when its first `limit` bytes are ASCII, so
-// that bytes are characters: `head` followed by `zeros` zeros.
-struct AsciiCut {
+// A value cut by the cut rule counting bytes: `head` followed by `zeros`
+// zeros. The same as counting characters when the bytes are ASCII.
+struct ByteCut {
   std::string_view head;
   std::size_t zeros = 0;
 };
 
-bool cutAscii(std::string_view value, int limit, AsciiCut& cut) {
+ByteCut cutBytes(std::string_view value, int limit) {
   const std::size_t size = static_cast<std::size_t>(limit);
-  const std::size_t kept = std::min(value.size(), size);
-  for (std::size_t i = 0; i < kept; ++i) {
-    if (static_cast<unsigned char>(value[i]) >= 0x80) return false;
-  }
-  cut.head = value.substr(0, kept);
-  cut.zeros = std::min<std::size_t>(2, size - kept);
-  return true;
+  ByteCut cut;
+  cut.head = value.substr(0, size);
+  cut.zeros = std::min<std::size_t>(2, size - cut.head.size());
+  return cut;
 }
 
 // The first character of a field, empty for an empty field.
@@ -61,39 +58,38 @@ void appendCut(std::string& out, std::string_view value, int limit) {
   out.append(std::string_view("00").substr(0, size - value.size()));
 }
 
-bool appendGpsRow(const CommaFields& record, std::string& out) {
+GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
   const std::string_view longitude = record.at(14);
-  if (longitude == "0.0") return false;
+  if (longitude == "0.0") return GpsRowText::None;
   const std::string_view latitude = record.at(15);
   const std::string_view speed = record.at(17);
   const std::string_view charge = record.at(21);
   const std::string_view vehicleSpeed = record.at(22);
   const std::string_view chargingState = record.at(27);
 
-  AsciiCut lat, lon, spd;
-  if (cutAscii(latitude, kLatitudeChars, lat) && cutAscii(longitude, kLongitudeChars, lon) &&
-      cutAscii(speed, kSpeedChars, spd) &&
-      (chargingState.empty() || static_cast<unsigned char>(chargingState[0]) < 0x80)) {
-    // The usual row: every piece is known, so it is copied in one go.
-    const std::string_view flag = chargingState.substr(0, 1);
-    const std::string_view pieces[] = {record[0], record[1],    record[2],    lat.head,
-                                       lon.head,  spd.head,     charge,       vehicleSpeed,
-                                       flag};
-    const std::size_t zeros[] = {0, 0, 0, lat.zeros, lon.zeros, spd.zeros, 0, 0, 0};
-    std::size_t total = std::size(pieces) - 1;
-    for (std::size_t i = 0; i < std::size(pieces); ++i) total += pieces[i].size() + zeros[i];
-    const std::size_t mark = out.size();
-    out.resize(mark + total);
-    char* p = out.data() + mark;
-    for (std::size_t i = 0; i < std::size(pieces); ++i) {
-      if (i > 0) *p++ = ',';
-      std::memcpy(p, pieces[i].data(), pieces[i].size());
-      p += pieces[i].size();
-      for (std::size_t z = 0; z < zeros[i]; ++z) *p++ = '0';
-    }
-    return true;
+  // First as bytes, which is right whenever the whole row is ASCII.
+  const ByteCut lat = cutBytes(latitude, kLatitudeChars);
+  const ByteCut lon = cutBytes(longitude, kLongitudeChars);
+  const ByteCut spd = cutBytes(speed, kSpeedChars);
+  const std::string_view pieces[] = {record[0], record[1], record[2],    lat.head,
+                                     lon.head,  spd.head,  charge,       vehicleSpeed,
+                                     chargingState.substr(0, 1)};
+  const std::size_t zeros[] = {0, 0, 0, lat.zeros, lon.zeros, spd.zeros, 0, 0, 0};
+  std::size_t total = std::size(pieces) - 1;
+  for (std::size_t i = 0; i < std::size(pieces); ++i) total += pieces[i].size() + zeros[i];
+  const std::size_t mark = out.size();
+  out.resize(mark + total);
+  char* p = out.data() + mark;
+  for (std::size_t i = 0; i < std::size(pieces); ++i) {
+    if (i > 0) *p++ = ',';
+    std::memcpy(p, pieces[i].data(), pieces[i].size());
+    p += pieces[i].size();
+    for (std::size_t z = 0; z < zeros[i]; ++z) *p++ = '0';
   }
+  if (isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
 
+  // Otherwise again, counting characters.
+  out.resize(mark);
   out.append(record[0]);
   out += ',';
   out.append(record[1]);
@@ -111,7 +107,7 @@ bool appendGpsRow(const CommaFields& record, std::string& out) {
   out.append(vehicleSpeed);
   out += ',';
   appendFirstCharacter(out, chargingState);
-  return true;
+  return GpsRowText::NonAscii;
 }
 
 }  // namespace core

@@ -8,14 +8,18 @@ namespace core {
 
 class CommaFields;
 
+// What appendGpsRow appended: nothing (the record has no position), a row
+// of ASCII text, or a row with other characters (UTF-8).
+enum class GpsRowText { None, Ascii, NonAscii };
+
 // Appends the GPS row of one vehicle-log record, given as its comma fields,
-// to `out` (no line break) and returns true; returns false and appends
-// nothing when field 14 is exactly the text "0.0". The row is fields 0, 1,
+// to `out` (UTF-8, no line break); appends nothing and returns None when
+// field 14 is exactly the text "0.0". The row is fields 0, 1,
 // 2, 15, 14, 17, 21, 22 and the first character of 27 joined by ",", the
 // latitude, longitude and speed cut by appendCut. Fields are taken in the
 // order 14, 15, 17, 21, 22, 27, so a short record names the first missing
 // one: throws Error "List index out of bounds (<n>)".
-bool appendGpsRow(const CommaFields& record, std::string& out);
+GpsRowText appendGpsRow(const CommaFields& record, std::string& out);
 
 // Appends `value` followed by "00", cut to its first `limit` characters;
 // never rounds.

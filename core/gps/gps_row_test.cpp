@@ -24,12 +24,13 @@ std::string record(int count, const std::vector<std::pair<int, std::string>>& se
   return line;
 }
 
-std::string gpsRowOf(const std::string& line, bool* kept = nullptr) {
+std::string gpsRowOf(const std::string& line, GpsRowText* kind = nullptr) {
   CommaFields fields(line);
-  std::string out;
-  const bool k = appendGpsRow(fields, out);
-  if (kept) *kept = k;
-  return out;
+  std::string out = "before|";
+  const GpsRowText k = appendGpsRow(fields, out);
+  if (kind) *kind = k;
+  EXPECT_EQ("before|", out.substr(0, 7));
+  return out.substr(7);
 }
 
 TEST(GpsRow, CutRule) {
@@ -64,10 +65,18 @@ TEST(GpsRow, BuildsNineFields) {
       record(30, {{0, "KEV-2021-0020Z"}, {1, "2021-03-01"}, {2, "08:00:01"}, {14, "127.0321987654"},
                   {15, "37.50123456"}, {17, "13.4567"}, {21, "81.5"}, {22, "48"},
                   {27, "Charging"}});
-  bool kept = false;
+  GpsRowText kind = GpsRowText::None;
   EXPECT_EQ("KEV-2021-0020Z,2021-03-01,08:00:01,37.501234,127.032198,13.45,81.5,48,C",
-            gpsRowOf(line, &kept));
-  EXPECT_TRUE(kept);
+            gpsRowOf(line, &kind));
+  EXPECT_EQ(GpsRowText::Ascii, kind);
+}
+
+TEST(GpsRow, NonAsciiRowCountsCharacters) {
+  // Korean text in a cut field is cut by characters, not bytes.
+  const std::string line = record(28, {{0, "서울-0020"}, {15, "가나다라마바사아자차"}, {27, "충전"}});
+  GpsRowText kind = GpsRowText::None;
+  EXPECT_EQ("서울-0020,f1,f2,가나다라마바사아자,f1400,f1700,f21,f22,충", gpsRowOf(line, &kind));
+  EXPECT_EQ(GpsRowText::NonAscii, kind);
 }
 
 TEST(GpsRow, LongitudeTextTest) {
@@ -87,9 +96,9 @@ TEST(GpsRow, LongitudeTextTest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bool kept = !c.kept;
-    const std::string row = gpsRowOf(c.line, &kept);
-    EXPECT_EQ(c.kept, kept);
+    GpsRowText kind = GpsRowText::NonAscii;
+    const std::string row = gpsRowOf(c.line, &kind);
+    EXPECT_EQ(c.kept ? GpsRowText::Ascii : GpsRowText::None, kind);
     if (!c.kept) {
       EXPECT_EQ("", row);
       continue;
@@ -127,9 +136,9 @@ TEST(GpsRow, ShortRecordNamesFirstMissingField) {
 }
 
 TEST(GpsRow, ShortRecordWithoutPositionIsDroppedQuietly) {
-  bool kept = true;
-  EXPECT_EQ("", gpsRowOf(record(15, {{14, "0.0"}}), &kept));
-  EXPECT_FALSE(kept);
+  GpsRowText kind = GpsRowText::Ascii;
+  EXPECT_EQ("", gpsRowOf(record(15, {{14, "0.0"}}), &kind));
+  EXPECT_EQ(GpsRowText::None, kind);
 }
 
 }  // namespace

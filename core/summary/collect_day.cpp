@@ -74,7 +74,11 @@ class LastParsed {
 // The second of the minute: characters 7 and 8 of the time text read as an
 // integer. Throws Error "'<text>' is not a valid integer value".
 std::int32_t secondOfMinute(std::string_view time) {
-  if (isAscii(time.substr(0, 8))) return parseInt(time.size() > 6 ? time.substr(6, 2) : "");
+  bool ascii = true;
+  for (std::size_t i = 0; i < time.size() && i < 8; ++i) {
+    ascii = ascii && static_cast<unsigned char>(time[i]) < 0x80;
+  }
+  if (ascii) return parseInt(time.size() > 6 ? time.substr(6, 2) : std::string_view());
   return parseInt(substring(time, 7, 2));
 }
 
