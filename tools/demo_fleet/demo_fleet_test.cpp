@@ -176,12 +176,16 @@ TEST(VehicleLog, UnwritablePathFails) {
   }
 }
 
-std::vector<std::string> lineTexts(const std::string& path) {
-  core::LineList list;
-  list.loadFromFile(path);
+std::vector<std::string> lineTexts(const core::LineList& list) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < list.count(); ++i) lines.emplace_back(list[i]);
   return lines;
+}
+
+std::vector<std::string> lineTexts(const std::string& path) {
+  core::LineList list;
+  list.loadFromFile(path);
+  return lineTexts(list);
 }
 
 // Six vehicles over two months, one day each: group 1 holds two vehicles.
@@ -274,6 +278,21 @@ TEST_F(DataSetTest, IndexFileInLegacyCodePageMatchesTheLogs) {
     EXPECT_EQ(n, std::stoi(std::string(id.substr(9, 4)))) << id;
     EXPECT_EQ(86400u, splitLines(log).size());
   }
+}
+
+// Every line of the merge list must find its group list, so a fleet of fewer
+// than five vehicles names only the groups it has.
+TEST(DataSet, FewVehiclesUseOnlyTheirGroups) {
+  std::vector<FleetVehicle> fleet = makeFleet(2, 1);
+  ASSERT_EQ(2, groupCount(fleet));
+  EXPECT_EQ((std::vector<std::string>{"2021-01/Idata_1_List_Result.txt",
+                                      "2021-01/Idata_2_List_Result.txt"}),
+            lineTexts(mergeListLines(groupCount(fleet))));
+  EXPECT_EQ((std::vector<std::string>{"2021-01/Idata_1_List.csv", "2021-01/Idata_2_List.csv",
+                                      "2021-02/Idata_1_List.csv", "2021-02/Idata_2_List.csv"}),
+            lineTexts(collectionListLines(groupCount(fleet), 2)));
+  EXPECT_EQ((std::vector<std::string>{"V0019_202112"}), lineTexts(groupListLines(fleet, 2, 11)));
+  EXPECT_EQ("2022-01", monthFolderName(12));
 }
 
 TEST(DataSet, RejectsOptionsOutOfRange) {
