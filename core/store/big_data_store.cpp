@@ -103,7 +103,10 @@ void Connection::connect() {
   // The library reads "file:" names as URIs; a plain path must stay a path.
   std::string name = path_.starts_with("file:") ? "./" + path_ : path_;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A connection is only ever used from one thread at a time, so the
+  // library's per-call locking is left out.
+  int rc = sqlite3_open_v2(
+      name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
