@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
@@ -16,11 +15,28 @@ constexpr int kLatitudeChars = 9;
 constexpr int kLongitudeChars = 10;
 constexpr int kSpeedChars = 5;
 
+// Copies `text` and then `separator` to `p`; returns the end.
+char* put(char* p, std::string_view text, char separator) {
+  std::memcpy(p, text.data(), text.size());
+  p += text.size();
+  *p++ = separator;
+  return p;
+}
+
 // A value cut by the cut rule counting bytes: `head` followed by `zeros`
 // zeros. The same as counting characters when the bytes are ASCII.
 struct ByteCut {
   std::string_view head;
   std::size_t zeros = 0;
+
+  std::size_t size() const { return head.size() + zeros; }
+  char* put(char* p, char separator) const {
+    std::memcpy(p, head.data(), head.size());
+    p += head.size();
+    for (std::size_t z = 0; z < zeros; ++z) *p++ = '0';
+    *p++ = separator;
+    return p;
+  }
 };
 
 ByteCut cutBytes(std::string_view value, int limit) {
@@ -71,21 +87,20 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
   const ByteCut lat = cutBytes(latitude, kLatitudeChars);
   const ByteCut lon = cutBytes(longitude, kLongitudeChars);
   const ByteCut spd = cutBytes(speed, kSpeedChars);
-  const std::string_view pieces[] = {record[0], record[1], record[2],    lat.head,
-                                     lon.head,  spd.head,  charge,       vehicleSpeed,
-                                     chargingState.substr(0, 1)};
-  const std::size_t zeros[] = {0, 0, 0, lat.zeros, lon.zeros, spd.zeros, 0, 0, 0};
-  std::size_t total = std::size(pieces) - 1;
-  for (std::size_t i = 0; i < std::size(pieces); ++i) total += pieces[i].size() + zeros[i];
+  const std::string_view flag = chargingState.substr(0, 1);
   const std::size_t mark = out.size();
-  out.resize(mark + total);
+  out.resize(mark + record[0].size() + record[1].size() + record[2].size() + lat.size() +
+             lon.size() + spd.size() + charge.size() + vehicleSpeed.size() + flag.size() + 8);
   char* p = out.data() + mark;
-  for (std::size_t i = 0; i < std::size(pieces); ++i) {
-    if (i > 0) *p++ = ',';
-    std::memcpy(p, pieces[i].data(), pieces[i].size());
-    p += pieces[i].size();
-    for (std::size_t z = 0; z < zeros[i]; ++z) *p++ = '0';
-  }
+  p = put(p, record[0], ',');
+  p = put(p, record[1], ',');
+  p = put(p, record[2], ',');
+  p = lat.put(p, ',');
+  p = lon.put(p, ',');
+  p = spd.put(p, ',');
+  p = put(p, charge, ',');
+  p = put(p, vehicleSpeed, ',');
+  std::memcpy(p, flag.data(), flag.size());
   if (isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
 
   // Otherwise again, counting characters.

@@ -1,6 +1,7 @@
 #include "core/gps/staged_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,13 +69,34 @@ void StagedFile::commit() {
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) error_ = errno;
   }
-  if (error_ == 0 && std::rename(tempPath_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (error_ == 0) moveIntoPlace();
   if (error_ != 0) {
     discard();
     throw Error("Cannot create file \"" + path_ + "\". " +
                 std::generic_category().message(error_));
   }
   tempPath_.clear();
+}
+
+// A rename that replaces an existing file makes ext4 write out the new
+// file's blocks within the call (its guard for replace-by-rename), which
+// for a GPS file of a month costs a tenth of the whole extraction. So an
+// earlier file is first moved aside under a name of its own, and removed
+// once the new file is in place; until then one of the two names holds it.
+void StagedFile::moveIntoPlace() {
+  struct stat existing;
+  const bool replaces = ::lstat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  const std::string aside = tempPath_ + "-old";
+  if (replaces && std::rename(path_.c_str(), aside.c_str()) != 0) {
+    error_ = errno;
+    return;
+  }
+  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    error_ = errno;
+    if (replaces) std::rename(aside.c_str(), path_.c_str());
+    return;
+  }
+  if (replaces) ::unlink(aside.c_str());
 }
 
 void StagedFile::discard() {

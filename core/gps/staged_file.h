@@ -40,6 +40,7 @@ class StagedFile {
 
   void createTemporary();
   void flush();
+  void moveIntoPlace();
   void discard();
 
   std::string path_;

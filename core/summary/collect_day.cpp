@@ -22,6 +22,16 @@ namespace {
 
 constexpr int kLinesPerProgress = 4096;
 
+// True when both texts are equal. The texts compared on every row are a few
+// bytes long, for which comparing in place beats a call to memcmp.
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The vehicle index's three answers for the last identifier looked up: the
 // identifier rarely changes within a GPS file, so most rows cost one compare.
 class VehicleCache {
@@ -29,7 +39,7 @@ class VehicleCache {
   explicit VehicleCache(const VehicleIndex& index) : index_(index) {}
 
   void lookUp(std::string_view vehicleId, GpsRow& row) {
-    if (!valid_ || vehicleId != id_) {
+    if (!valid_ || !sameText(vehicleId, id_)) {
       const int n = VehicleIndex::indexNumber(vehicleId);
       carNo_ = index_.carNoOf(n);
       region_ = index_.regionOf(n);
@@ -57,7 +67,7 @@ template <double (*Parse)(std::string_view)>
 class LastParsed {
  public:
   double parse(std::string_view text) {
-    if (!valid_ || text != text_) {
+    if (!valid_ || !sameText(text, text_)) {
       value_ = Parse(text);
       text_.assign(text);
       valid_ = true;
@@ -75,11 +85,15 @@ class LastParsed {
 // integer. Throws Error "'<text>' is not a valid integer value".
 std::int32_t secondOfMinute(std::string_view time) {
   bool ascii = true;
-  for (std::size_t i = 0; i < time.size() && i < 8; ++i) {
-    ascii = ascii && static_cast<unsigned char>(time[i]) < 0x80;
+  for (char c : time.substr(0, 8)) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) return parseInt(substring(time, 7, 2));
+  const std::string_view second = time.size() > 6 ? time.substr(6, 2) : std::string_view();
+  // Two digits, as the extraction writes them, need no parser.
+  if (second.size() == 2 && second[0] >= '0' && second[0] <= '9' && second[1] >= '0' &&
+      second[1] <= '9') {
+    return (second[0] - '0') * 10 + (second[1] - '0');
   }
-  if (ascii) return parseInt(time.size() > 6 ? time.substr(6, 2) : std::string_view());
-  return parseInt(substring(time, 7, 2));
+  return parseInt(second);
 }
 
 // One pass of the daily summary over the lines of a GPS file.
