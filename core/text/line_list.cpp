@@ -68,8 +68,11 @@ std::string readWholeFile(const std::string& path) {
     throw Error(errorText("Cannot open file", path, errno));
   }
   if (S_ISDIR(info.st_mode)) throw Error(errorText("Cannot open file", path, EISDIR));
+  // One byte more than the file holds, so that the read which finds the end
+  // of the file needs no room of its own: growing a buffer of hundreds of
+  // megabytes would double it.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(info.st_size));
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t used = 0;
   while (true) {
     if (used == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file grew
