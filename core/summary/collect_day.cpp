@@ -8,7 +8,6 @@
 #include "core/progress.h"
 #include "core/shared_values.h"
 #include "core/summary/day_record.h"
-#include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/line_reader.h"
