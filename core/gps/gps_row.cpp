@@ -75,13 +75,16 @@ void appendCut(std::string& out, std::string_view value, int limit) {
 }
 
 GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
-  const std::string_view longitude = record.at(14);
+  const auto field = [&record](std::size_t index) {
+    return index < record.count() ? record[index] : record.at(static_cast<long long>(index));
+  };
+  const std::string_view longitude = field(14);
   if (longitude == "0.0") return GpsRowText::None;
-  const std::string_view latitude = record.at(15);
-  const std::string_view speed = record.at(17);
-  const std::string_view charge = record.at(21);
-  const std::string_view vehicleSpeed = record.at(22);
-  const std::string_view chargingState = record.at(27);
+  const std::string_view latitude = field(15);
+  const std::string_view speed = field(17);
+  const std::string_view charge = field(21);
+  const std::string_view vehicleSpeed = field(22);
+  const std::string_view chargingState = field(27);
 
   // First as bytes, which is right whenever the whole row is ASCII.
   const ByteCut lat = cutBytes(latitude, kLatitudeChars);

@@ -1,6 +1,7 @@
 #include "core/summary/collect_day.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,16 @@ constexpr int kLinesPerProgress = 4096;
 // True when both texts are equal. The texts compared on every row are a few
 // bytes long, for which comparing in place beats a call to memcmp.
 bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < size; ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
@@ -113,7 +122,7 @@ class DayPass {
   void handleLine(std::string_view line) {
     ++state_.LineNo;
     fields_.split(line);
-    const std::int32_t second = secondOfMinute(fields_.at(2));
+    const std::int32_t second = secondOfMinute(field(2));
     if (second < 0 || second > 63 || (shared_.SampleSeconds >> second & 1) == 0) return;
     GpsRow row;
     readRow(row);
@@ -137,15 +146,21 @@ class DayPass {
  private:
   // Fields 0 to 8 in order, so a short row names its first missing field.
   void readRow(GpsRow& row) {
-    vehicles_.lookUp(fields_.at(0), row);
-    row.date = date_.parse(fields_.at(1));
-    row.time = parseTime(fields_.at(2));
-    row.lat = parseReal(fields_.at(3));
-    row.lon = parseReal(fields_.at(4));
-    row.gpsSpeed = parseReal(fields_.at(5));
-    row.soc = soc_.parse(fields_.at(6));
-    row.vehicleSpeed = vehicleSpeed_.parse(fields_.at(7));
-    setChargeFlag(state_, fields_.at(8));
+    vehicles_.lookUp(field(0), row);
+    row.date = date_.parse(field(1));
+    row.time = parseTime(field(2));
+    row.lat = parseReal(field(3));
+    row.lon = parseReal(field(4));
+    row.gpsSpeed = parseReal(field(5));
+    row.soc = soc_.parse(field(6));
+    row.vehicleSpeed = vehicleSpeed_.parse(field(7));
+    setChargeFlag(state_, field(8));
+  }
+
+  // Field `index` of the current line; throws Error "List index out of
+  // bounds (<index>)" when the line is shorter.
+  std::string_view field(std::size_t index) const {
+    return index < fields_.count() ? fields_[index] : fields_.at(static_cast<long long>(index));
   }
 
   void changeDay(const GpsRow& row) {
