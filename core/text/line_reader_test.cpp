@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -151,9 +152,17 @@ TEST(LineReader, TooManyOpenFiles) {
   ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limit));
   std::vector<int> held;
   for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
-  expectError([&] { LineReader reader(dir.file("log.csv")); }, "Too many open files");
+  std::exception_ptr failure;
+  try {
+    LineReader reader(dir.file("log.csv"));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Descriptors come back before the failure is looked at: the sanitizers'
+  // type checks may need to open files.
   for (int fd : held) close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);
+  expectError([&] { if (failure) std::rethrow_exception(failure); }, "Too many open files");
 }
 
 }  // namespace
