@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -167,6 +168,32 @@ std::size_t scanRealNumber(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+// Reads digits with at most one '.' and no exponent, when the digits make a
+// whole number below 2^53 and at most 22 of them follow the point: both that
+// number and the power of ten are then exact doubles, so their quotient is
+// the correctly rounded value. This covers the coordinates, speeds and
+// charges of every log row; anything else is left to from_chars.
+bool readShortDecimal(std::string_view number, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (number.size() > 19) return false;  // 19 characters hold at most 19 digits
+  std::uint64_t mantissa = 0;
+  int decimals = -1;  // digits after the point; -1 while no point was seen
+  for (char ch : number) {
+    if (ch == kDecimalSeparator) {
+      decimals = 0;
+      continue;
+    }
+    if (ch < '0' || ch > '9') return false;  // an exponent
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (mantissa > (std::uint64_t{1} << 53)) return false;
+  value = static_cast<double>(mantissa) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  return true;
+}
+
 // The text of a real whose value is too small for a double rounds to zero;
 // one that is too large fails. Tells the two apart by the place of the
 // first significant digit.
@@ -285,9 +312,13 @@ bool tryParseReal(std::string_view text, double& value) {
   for (pos = end; pos < text.size(); ++pos) {
     if (text[pos] != ' ') return false;
   }
+  double magnitude = 0;
+  if (readShortDecimal(text.substr(start, end - start), magnitude)) {
+    value = negative ? -magnitude : magnitude;
+    return true;
+  }
   // The text is now known to be plain decimal notation, which from_chars
   // reads exactly and without regard to the locale.
-  double magnitude = 0;
   auto result = std::from_chars(text.data() + start, text.data() + end, magnitude,
                                 std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,32 @@ TEST(ParseReal, CorrectlyRoundedLikeFormatted) {
     *std::to_chars(text, text + sizeof text - 1, v, std::chars_format::general, 17).ptr = '\0';
     SCOPED_TRACE(text);
     EXPECT_EQ(v, parseReal(text));
+  }
+}
+
+TEST(ParseReal, ShortDecimalsReadAsFromCharsReadsThem) {
+  // Short plain decimals take a path of their own; they must give the very
+  // double that the general reader gives, digit count by digit count, with
+  // and without a point, also right at 2^53.
+  std::uint64_t state = 42;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "900719925474099.3",
+                                    "0.000000000000000001", "1234567890123456789", "000.5"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int digits = 1 + static_cast<int>(next() % 19);
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + next() % 10);
+    if (next() % 4 != 0) text.insert(next() % (text.size() + 1), ".");
+    if (text == ".") continue;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(expected, parseReal(text)) << text;
   }
 }
 
