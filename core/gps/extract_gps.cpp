@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/gps/gps_row.h"
-#include "core/gps/staged_file.h"
+#include "core/text/staged_file.h"
 #include "core/progress.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
@@ -76,7 +76,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   }
 
   if (count > 0) sink.line(firstRow);
-  gpsFile.commit();
+  gpsFile.commit(StagedFile::Durability::Rename);
   sink.line("--- Count : " + formatCount(static_cast<double>(count)));
   sink.line("--- Write : " + gpsFile.path());
   reader.close();

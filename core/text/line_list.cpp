@@ -4,15 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "core/error.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
-#include "core/text/paths.h"
+#include "core/text/staged_file.h"
 
 namespace core {
 
@@ -84,51 +82,6 @@ std::string readWholeFile(const std::string& path) {
   }
   bytes.resize(used);
   return bytes;
-}
-
-// Returns 0 or the errno of the failed write.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// A name beside `path` that no other save uses at the same time.
-std::string temporaryNameFor(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
-
-// Writes `bytes` to a temporary file beside `path`, flushes it to the disk and
-// renames it over `path`. Returns 0, or the errno of the step that failed; the
-// temporary file is gone either way.
-int replaceFile(const std::string& path, std::string_view bytes) {
-  const std::string temporary = temporaryNameFor(path);
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (file.get() < 0) return errno;
-  // A replaced file keeps its permissions.
-  struct stat existing;
-  if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    fchmod(file.get(), existing.st_mode & 07777);
-  }
-  int error = writeAll(file.get(), bytes);
-  if (error == 0 && fsync(file.get()) != 0) error = errno;
-  if (file.close() != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  // Make the rename itself durable; a failure here no longer loses data.
-  std::string folder = folderOf(path);
-  FileDescriptor dir(
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) fsync(dir.get());
-  return 0;
 }
 
 }  // namespace
@@ -207,8 +160,9 @@ std::string LineList::toBytes() const {
 }
 
 void LineList::saveToFile(const std::string& path) const {
-  const int error = replaceFile(path, toBytes());
-  if (error != 0) throw Error(errorText("Cannot create file", path, error));
+  StagedFile file(path);
+  file.buffer() = toBytes();
+  file.commit();
 }
 
 std::string_view LineList::at(long long index) const {

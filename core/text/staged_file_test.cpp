@@ -1,4 +1,4 @@
-#include "core/gps/staged_file.h"
+#include "core/text/staged_file.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,26 @@ TEST(StagedFile, MissingFolderFailsAtCommit) {
   expectError([&] { file.commit(); },
               "Cannot create file \"" + path + "\". No such file or directory");
   EXPECT_TRUE(names(dir.path()).empty());
+}
+
+TEST(StagedFile, ReplacedFileKeepsItsPermissions) {
+  TempDir dir;
+  for (StagedFile::Durability durability :
+       {StagedFile::Durability::Rename, StagedFile::Durability::Sync}) {
+    const std::string path = dir.file("kept.txt");
+    writeFile(path, "earlier");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    StagedFile file(path);
+    file.append("new\r\n");
+    file.commit(durability);
+    EXPECT_EQ("new\r\n", readFile(path));
+    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read,
+              std::filesystem::status(path).permissions());
+    EXPECT_EQ(std::vector<std::string>{"kept.txt"}, names(dir.path()));
+  }
 }
 
 }  // namespace

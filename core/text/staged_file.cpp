@@ -1,4 +1,4 @@
-#include "core/gps/staged_file.h"
+#include "core/text/staged_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/text/paths.h"
 
 namespace core {
 
@@ -63,13 +64,14 @@ void StagedFile::flush() {
   buffer_.clear();
 }
 
-void StagedFile::commit() {
+void StagedFile::commit(Durability durability) {
   if (error_ == 0) flush();
+  if (error_ == 0 && durability == Durability::Sync && ::fsync(fd_) != 0) error_ = errno;
   if (error_ == 0) {
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) error_ = errno;
   }
-  if (error_ == 0) moveIntoPlace();
+  if (error_ == 0) moveIntoPlace(durability);
   if (error_ != 0) {
     discard();
     throw Error("Cannot create file \"" + path_ + "\". " +
@@ -78,25 +80,24 @@ void StagedFile::commit() {
   tempPath_.clear();
 }
 
-// A rename that replaces an existing file makes ext4 write out the new
-// file's blocks within the call (its guard for replace-by-rename), which
-// for a GPS file of a month costs a tenth of the whole extraction. So an
-// earlier file is first moved aside under a name of its own, and removed
-// once the new file is in place; until then one of the two names holds it.
-void StagedFile::moveIntoPlace() {
+void StagedFile::moveIntoPlace(Durability durability) {
   struct stat existing;
-  const bool replaces = ::lstat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  const std::string aside = tempPath_ + "-old";
-  if (replaces && std::rename(path_.c_str(), aside.c_str()) != 0) {
-    error_ = errno;
-    return;
+  if (::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::chmod(tempPath_.c_str(), existing.st_mode & 07777);
   }
   if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     error_ = errno;
-    if (replaces) std::rename(aside.c_str(), path_.c_str());
     return;
   }
-  if (replaces) ::unlink(aside.c_str());
+  if (durability == Durability::Sync) {
+    // Makes the rename itself last; a failure here no longer loses data.
+    const std::string folder = folderOf(path_);
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
 }
 
 void StagedFile::discard() {

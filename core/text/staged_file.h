@@ -1,5 +1,5 @@
-#ifndef VOLTARYN_CORE_GPS_STAGED_FILE_H_
-#define VOLTARYN_CORE_GPS_STAGED_FILE_H_
+#ifndef VOLTARYN_CORE_TEXT_STAGED_FILE_H_
+#define VOLTARYN_CORE_TEXT_STAGED_FILE_H_
 
 #include <cstddef>
 #include <string>
@@ -9,8 +9,9 @@ namespace core {
 
 // A file that appears whole or not at all. Bytes gather in one reused
 // buffer and go in large blocks into a temporary file beside the target;
-// commit() renames it over the target. Without commit() the temporary file
-// is removed and an earlier file of the target's name stays as it was.
+// commit() renames it over the target, which keeps the permissions of the
+// file it replaces. Without commit() the temporary file is removed and an
+// earlier file of the target's name stays as it was.
 // A failure to create or write the temporary file is kept and reported by
 // commit(), so the work that produces the bytes runs to its end first.
 class StagedFile {
@@ -29,9 +30,19 @@ class StagedFile {
     if (buffer_.size() >= kBlockBytes) flush();
   }
 
+  // How far commit() goes before it returns.
+  enum class Durability {
+    // The renamed file is whole; the file system writes it out in its own
+    // time (ext4 and btrfs write a file that replaces another by rename
+    // before the rename lasts). For large files derived from others.
+    Rename,
+    // The file and the rename are on the disk when commit() returns.
+    Sync,
+  };
+
   // Writes what is left and moves the file into place.
   // Throws Error "Cannot create file \"<path>\". <reason>".
-  void commit();
+  void commit(Durability durability = Durability::Sync);
 
   const std::string& path() const { return path_; }
 
@@ -40,7 +51,7 @@ class StagedFile {
 
   void createTemporary();
   void flush();
-  void moveIntoPlace();
+  void moveIntoPlace(Durability durability);
   void discard();
 
   std::string path_;
@@ -52,4 +63,4 @@ class StagedFile {
 
 }  // namespace core
 
-#endif  // VOLTARYN_CORE_GPS_STAGED_FILE_H_
+#endif  // VOLTARYN_CORE_TEXT_STAGED_FILE_H_
