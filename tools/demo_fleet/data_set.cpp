@@ -151,12 +151,24 @@ core::LineList collectionListLines(int groups, int months) {
   return lines;
 }
 
+core::LineList studyGroupListLines(const std::vector<FleetVehicle>& fleet, int group,
+                                   int months) {
+  core::LineList lines;
+  for (int m = 0; m < months; ++m) {
+    for (const FleetVehicle& v : fleet) {
+      if (v.group == group) lines.append(monthFolderName(m) + "/" + logBaseName(v, m));
+    }
+  }
+  return lines;
+}
+
 core::LineList mergeListLines(int groups) {
-  // Line i stands for group i + 1, whose result is rebuilt in the folder of
-  // the file the line names; so every line names a result of one month.
+  // Line i stands for group i + 1, whose result is rebuilt from the group
+  // list in the folder of the file the line names: the study-wide group
+  // lists beside the merge list, so the merged table holds every month.
   core::LineList lines;
   for (int g = 1; g <= groups; ++g) {
-    lines.append(monthFolderName(0) + "/Idata_" + std::to_string(g) + "_List_Result.txt");
+    lines.append("Idata_" + std::to_string(g) + "_List_Result.txt");
   }
   return lines;
 }
@@ -184,6 +196,10 @@ void writeDataSet(const DataSetOptions& options, core::ProgressSink& progress) {
                   std::to_string(options.days) + " days");
   }
   int groups = groupCount(fleet);
+  for (int g = 1; g <= groups; ++g) {
+    studyGroupListLines(fleet, g, options.months)
+        .saveToFile((folder / ("Idata_" + std::to_string(g) + "_List.csv")).string());
+  }
   collectionListLines(groups, options.months).saveToFile((folder / "Auto_Collect.txt").string());
   mergeListLines(groups).saveToFile((folder / "Result_Merge.txt").string());
   settingsLines().saveToFile((folder / "Voltaryn.ini").string());

@@ -221,11 +221,13 @@ TEST_F(DataSetTest, WritesListsAndSettings) {
                                       "2021-02/Idata_2_List.csv", "2021-02/Idata_3_List.csv",
                                       "2021-02/Idata_4_List.csv", "2021-02/Idata_5_List.csv"}),
             lineTexts(file("Auto_Collect.txt")));
-  EXPECT_EQ((std::vector<std::string>{
-                "2021-01/Idata_1_List_Result.txt", "2021-01/Idata_2_List_Result.txt",
-                "2021-01/Idata_3_List_Result.txt", "2021-01/Idata_4_List_Result.txt",
-                "2021-01/Idata_5_List_Result.txt"}),
+  EXPECT_EQ((std::vector<std::string>{"Idata_1_List_Result.txt", "Idata_2_List_Result.txt",
+                                      "Idata_3_List_Result.txt", "Idata_4_List_Result.txt",
+                                      "Idata_5_List_Result.txt"}),
             lineTexts(file("Result_Merge.txt")));
+  EXPECT_EQ((std::vector<std::string>{"2021-01/V0018_202101", "2021-01/V0023_202101",
+                                      "2021-02/V0018_202102", "2021-02/V0023_202102"}),
+            lineTexts(file("Idata_1_List.csv")));
   EXPECT_EQ((std::vector<std::string>{"V0018_202102", "V0023_202102"}),
             lineTexts(file("2021-02/Idata_1_List.csv")));
   EXPECT_EQ((std::vector<std::string>{"V0019_202101"}),
@@ -285,8 +287,7 @@ TEST_F(DataSetTest, IndexFileInLegacyCodePageMatchesTheLogs) {
 TEST(DataSet, FewVehiclesUseOnlyTheirGroups) {
   std::vector<FleetVehicle> fleet = makeFleet(2, 1);
   ASSERT_EQ(2, groupCount(fleet));
-  EXPECT_EQ((std::vector<std::string>{"2021-01/Idata_1_List_Result.txt",
-                                      "2021-01/Idata_2_List_Result.txt"}),
+  EXPECT_EQ((std::vector<std::string>{"Idata_1_List_Result.txt", "Idata_2_List_Result.txt"}),
             lineTexts(mergeListLines(groupCount(fleet))));
   EXPECT_EQ((std::vector<std::string>{"2021-01/Idata_1_List.csv", "2021-01/Idata_2_List.csv",
                                       "2021-02/Idata_1_List.csv", "2021-02/Idata_2_List.csv"}),
