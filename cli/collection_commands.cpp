@@ -50,25 +50,17 @@ class StdoutSink : public core::ProgressSink {
   bool stopRequested() override { return interrupted != 0; }
 };
 
-// The controls as plain values; the two boxes of a collection run talk on
-// stderr and read the answer from stdin unless --yes answered beforehand.
+// The controls as plain values; the two boxes of a collection run are shown
+// on stderr. The confirmation is answered Yes by --yes and No without it, so
+// that no run ever waits for input.
 class ConsoleControls : public core::CollectionModel {
  public:
   explicit ConsoleControls(bool assumeYes) : assumeYes_(assumeYes) {}
 
   bool confirm(std::string_view question) override {
     std::fflush(stdout);
-    std::cerr << question << " [y/N] ";
-    if (assumeYes_) {
-      std::cerr << "y" << std::endl;
-      return true;
-    }
-    std::string answer;
-    if (!std::getline(std::cin, answer)) {
-      std::cerr << std::endl;
-      return false;
-    }
-    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+    std::cerr << question << " [y/N] " << (assumeYes_ ? "y" : "n") << std::endl;
+    return assumeYes_;
   }
 
   void showMessage(std::string_view text) override {

@@ -60,11 +60,12 @@ void usage(std::FILE* out) {
       "  --help        show this text\n"
       "\n"
       "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
-      "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: answer\n"
-      "on stdin, or give --yes. Ctrl+C asks a running collection to stop, as Escape\n"
-      "does in the window. The map pages take the map library host and key from\n"
-      "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the environment\n"
-      "variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
+      "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: --yes\n"
+      "answers Yes, without it the answer is No. Ctrl+C asks a running collection to\n"
+      "stop, as Escape does in the window. The map pages take the map library host\n"
+      "and key from "
+      "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
+      "environment variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
       "Exit status: 0 on success, 1 on a failure (its message is on stderr).\n");
 }
 
