@@ -76,7 +76,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   }
 
   if (count > 0) sink.line(firstRow);
-  gpsFile.commit(StagedFile::Durability::Rename);
+  gpsFile.commit();
   sink.line("--- Count : " + formatCount(static_cast<double>(count)));
   sink.line("--- Write : " + gpsFile.path());
   reader.close();

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "core/error.h"
-#include "core/text/paths.h"
 
 namespace core {
 
@@ -64,14 +63,13 @@ void StagedFile::flush() {
   buffer_.clear();
 }
 
-void StagedFile::commit(Durability durability) {
+void StagedFile::commit() {
   if (error_ == 0) flush();
-  if (error_ == 0 && durability == Durability::Sync && ::fsync(fd_) != 0) error_ = errno;
   if (error_ == 0) {
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) error_ = errno;
   }
-  if (error_ == 0) moveIntoPlace(durability);
+  if (error_ == 0) moveIntoPlace();
   if (error_ != 0) {
     discard();
     throw Error("Cannot create file \"" + path_ + "\". " +
@@ -80,24 +78,12 @@ void StagedFile::commit(Durability durability) {
   tempPath_.clear();
 }
 
-void StagedFile::moveIntoPlace(Durability durability) {
+void StagedFile::moveIntoPlace() {
   struct stat existing;
   if (::stat(path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     ::chmod(tempPath_.c_str(), existing.st_mode & 07777);
   }
-  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    error_ = errno;
-    return;
-  }
-  if (durability == Durability::Sync) {
-    // Makes the rename itself last; a failure here no longer loses data.
-    const std::string folder = folderOf(path_);
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
+  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) error_ = errno;
 }
 
 void StagedFile::discard() {

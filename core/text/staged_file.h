@@ -30,19 +30,14 @@ class StagedFile {
     if (buffer_.size() >= kBlockBytes) flush();
   }
 
-  // How far commit() goes before it returns.
-  enum class Durability {
-    // The renamed file is whole; the file system writes it out in its own
-    // time (ext4 and btrfs write a file that replaces another by rename
-    // before the rename lasts). For large files derived from others.
-    Rename,
-    // The file and the rename are on the disk when commit() returns.
-    Sync,
-  };
-
-  // Writes what is left and moves the file into place.
+  // Writes what is left, closes the temporary file and renames it over the
+  // target; every byte is written before the rename. There is no fsync: a
+  // sync of the day summary forced out the whole GPS file before it (ext4
+  // orders data before the journal), a quarter of the daily summary's time.
+  // On a crash the file system's replace-by-rename ordering (ext4, btrfs)
+  // leaves the old file or the whole new one under the target's name.
   // Throws Error "Cannot create file \"<path>\". <reason>".
-  void commit(Durability durability = Durability::Sync);
+  void commit();
 
   const std::string& path() const { return path_; }
 
@@ -51,7 +46,7 @@ class StagedFile {
 
   void createTemporary();
   void flush();
-  void moveIntoPlace(Durability durability);
+  void moveIntoPlace();
   void discard();
 
   std::string path_;

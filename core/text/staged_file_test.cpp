@@ -73,22 +73,17 @@ TEST(StagedFile, MissingFolderFailsAtCommit) {
 
 TEST(StagedFile, ReplacedFileKeepsItsPermissions) {
   TempDir dir;
-  for (StagedFile::Durability durability :
-       {StagedFile::Durability::Rename, StagedFile::Durability::Sync}) {
-    const std::string path = dir.file("kept.txt");
-    writeFile(path, "earlier");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write |
-                                           std::filesystem::perms::group_read);
-    StagedFile file(path);
-    file.append("new\r\n");
-    file.commit(durability);
-    EXPECT_EQ("new\r\n", readFile(path));
-    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read,
-              std::filesystem::status(path).permissions());
-    EXPECT_EQ(std::vector<std::string>{"kept.txt"}, names(dir.path()));
-  }
+  const std::string path = dir.file("kept.txt");
+  writeFile(path, "earlier");
+  const auto perms = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                     std::filesystem::perms::group_read;
+  std::filesystem::permissions(path, perms);
+  StagedFile file(path);
+  file.append("new\r\n");
+  file.commit();
+  EXPECT_EQ("new\r\n", readFile(path));
+  EXPECT_EQ(perms, std::filesystem::status(path).permissions());
+  EXPECT_EQ(std::vector<std::string>{"kept.txt"}, names(dir.path()));
 }
 
 }  // namespace
