@@ -76,6 +76,9 @@ bool LineReader::fill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    // The rest is part of a line at most; once the bytes that were not ASCII
+    // are read, lines go back to the fast path.
+    if (!ascii_) ascii_ = isAscii(std::string_view(buffer_.data(), end_));
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than a block
   ssize_t n;
@@ -93,6 +96,9 @@ bool LineReader::fill() {
     eof_ = true;
     n = static_cast<const char*>(stop) - block;
   }
+  // One check per block, so that lines of plain ASCII are not looked at
+  // again one by one.
+  if (ascii_) ascii_ = isAscii(std::string_view(block, static_cast<std::size_t>(n)));
   end_ += static_cast<std::size_t>(n);
   return n > 0;
 }
@@ -128,7 +134,7 @@ std::string_view LineReader::readLine() {
   begin_ = next;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   const bool hasCr = std::memchr(raw.data(), '\r', raw.size()) != nullptr;
-  if (!hasCr && isAscii(raw)) return raw;
+  if (!hasCr && (ascii_ || isAscii(raw))) return raw;
   return decodeLine(raw);
 }
 
@@ -151,6 +157,7 @@ void LineReader::reopen() {
   if (lseek(fd_, 0, SEEK_SET) < 0) throwIoError(errno);
   begin_ = end_ = 0;
   eof_ = false;
+  ascii_ = true;
   consumed_ = 0;
 }
 

@@ -46,6 +46,7 @@ class LineReader {
   std::size_t begin_ = 0; // first unread byte in buffer_
   std::size_t end_ = 0;   // end of valid bytes in buffer_
   bool eof_ = false;      // no more bytes from the file (or 1A seen)
+  bool ascii_ = true;     // every byte in [begin_, end_) is ASCII: lines need no decoding
   std::string line_;      // scratch for lines that need copying or decoding
   std::uint64_t consumed_ = 0;
   std::uint64_t size_ = 0;

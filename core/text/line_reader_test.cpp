@@ -103,6 +103,29 @@ TEST(LineReader, LinesAcrossBlocks) {
   EXPECT_EQ("", reader.readLine()) << "past the end";
 }
 
+TEST(LineReader, KoreanLinesAmongPlainBlocks) {
+  // A block is checked for bytes outside ASCII once; Korean lines in the
+  // first block, in a later block and across a block edge must still be
+  // decoded, and plain lines around them read as they are.
+  const std::string seoul = "\xBC\xAD\xBF\xEF";  // 서울 in CP949
+  std::string bytes;
+  std::vector<std::string> expected;
+  auto add = [&](const std::string& raw, const std::string& text) {
+    bytes += raw + "\r\n";
+    expected.push_back(text);
+  };
+  add(seoul, "\xEC\x84\x9C\xEC\x9A\xB8");
+  while (bytes.size() < (1u << 20) - 3) add("plain,row", "plain,row");
+  add("a" + seoul, "a\xEC\x84\x9C\xEC\x9A\xB8");  // across the first block's end
+  for (int i = 0; i < 200000; ++i) add("plain,row", "plain,row");
+  add(seoul, "\xEC\x84\x9C\xEC\x9A\xB8");
+  add("last", "last");
+  TempDir dir;
+  writeFile(dir.file("mixed.csv"), bytes);
+  LineReader reader(dir.file("mixed.csv"));
+  EXPECT_EQ(expected, readAll(reader));
+}
+
 TEST(LineReader, ReopenAndClose) {
   TempDir dir;
   writeFile(dir.file("log.csv"), "a\r\nb\r\n");
