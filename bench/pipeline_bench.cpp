@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "core/collection/collection_view.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
@@ -41,35 +42,19 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 20;
-constexpr const char* kVehicleId = "VLT-EV-A-0018";
+using bench::benchFolder;
+using bench::ensureLog;
+using bench::timeOnce;
+using bench::Timing;
+
+// The baseline over `path`, its result kept from the optimiser.
+void scanBytes(const std::string& path) { benchmark::DoNotOptimize(bench::scanBytes(path)); }
+
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
 constexpr double kMaxPerDaySpread = 1.20;
 constexpr double kMaxStepMegabytes = 32;
 constexpr double kMapsHeadroomMegabytes = 64;
-
-std::string benchFolder() {
-  const char* env = std::getenv("VOLTARYN_BENCH_DIR");
-  std::string folder = env != nullptr && *env != '\0' ? env : "/tmp/voltaryn-bench/";
-  if (folder.back() != '/') folder.push_back('/');
-  return folder;
-}
-
-// Generates a log of `days` days once; a run cut short leaves only the
-// temporary file. The 31-day log is the one line_reader_bench uses.
-std::string ensureLog(int days) {
-  const std::string folder = benchFolder();
-  const std::string path = folder + "log_" + std::to_string(days) + "d.csv";
-  if (std::filesystem::exists(path)) return path;
-  std::filesystem::create_directories(folder);
-  std::printf("generating %s ...\n", path.c_str());
-  std::fflush(stdout);
-  const std::string partial = path + ".partial";
-  demo::writeVehicleLog(partial, kVehicleId, 2021, 3, 1, days, 7);
-  std::filesystem::rename(partial, path);
-  return path;
-}
 
 std::string ensureIndexFile() {
   const std::string path = benchFolder() + "Index_ID_Num_ANSI.txt";
@@ -86,24 +71,6 @@ std::string gpsFileOf(const std::string& log) {
 
 double megabytesOf(const std::string& path) {
   return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-}
-
-// The baseline: every byte looked at once, nothing parsed.
-std::uint64_t scanBytes(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) throw std::runtime_error("cannot open " + path);
-  std::vector<char> buffer(kBlockSize);
-  std::uint64_t marks = 0;
-  ssize_t n;
-  while ((n = read(fd, buffer.data(), buffer.size())) > 0) {
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = buffer[i];
-      if (c == ',' || c == '\n') ++marks;
-    }
-  }
-  close(fd);
-  benchmark::DoNotOptimize(marks);
-  return marks;
 }
 
 // The message log of the command line, less the writing: lines are counted.
@@ -124,25 +91,6 @@ struct Pipeline {
     view.selected = 0;
   }
 };
-
-struct Timing {
-  std::vector<double> seconds;
-  double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-  double max() const { return *std::max_element(seconds.begin(), seconds.end()); }
-  double avg() const {
-    double sum = 0;
-    for (double s : seconds) sum += s;
-    return sum / static_cast<double>(seconds.size());
-  }
-};
-
-template <typename Run>
-void timeOnce(Timing& timing, Run run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  timing.seconds.push_back(elapsed.count());
-}
 
 void print(const char* name, const Timing& t, double megabytes) {
   std::printf("%-34s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s\n", name, t.min(),
