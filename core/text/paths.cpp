@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 namespace core {
@@ -39,10 +40,18 @@ std::string executableFolder() {
   return folder.empty() ? "./" : folder;
 }
 
+// A folder given relative to the working folder is made absolute, so the
+// paths the message log shows read the same as the ones the Open dialog gives.
+std::string absoluteFolder(const std::string& folder) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
+  return withTrailingSlash(absolute.empty() ? folder : absolute.string());
+}
+
 std::string resolveProgramFolder(const std::string& home) {
-  if (!home.empty()) return withTrailingSlash(home);
+  if (!home.empty()) return absoluteFolder(home);
   const char* env = std::getenv("VOLTARYN_HOME");
-  if (env != nullptr && *env != '\0') return withTrailingSlash(env);
+  if (env != nullptr && *env != '\0') return absoluteFolder(env);
   return executableFolder();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/testing.h"
 
@@ -57,6 +58,8 @@ TEST(Paths, ProgramFolder) {
   EXPECT_EQ("/home/fleet/", programFolder());
   initProgramFolder("/given");
   EXPECT_EQ("/given/", programFolder());
+  initProgramFolder("relative/home");
+  EXPECT_EQ(std::filesystem::current_path().string() + "/relative/home/", programFolder());
 
   unsetenv("VOLTARYN_HOME");
   initProgramFolder("");
