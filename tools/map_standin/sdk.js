@@ -257,30 +257,33 @@
     return metres;
   };
   Polyline.prototype.points_ = function () { return this.path_; };
-  // The line, and a dot at its start and its end (a one-point path has no
-  // length, so the dot of its weight is all there is of it).
+  // The line with a dot at its start and one at its end. A one-point path
+  // has no length, nor a start apart from its end: it is a dot of its own
+  // colour.
   Polyline.prototype.show_ = function (map) {
     if (this.path_.length === 0) return;
     var L = global.L;
     var renderer = map.routeRenderer_;
-    var line = {
-      renderer: renderer, interactive: false, color: this.strokeColor_,
-      weight: this.strokeWeight_, opacity: this.strokeOpacity_, lineJoin: 'round',
-      dashArray: kDashes[this.strokeStyle_.toLowerCase()] || null
-    };
     var first = toLeaflet(this.path_[0]);
-    var last = toLeaflet(this.path_[this.path_.length - 1]);
-    this.layers_ = L.layerGroup([
-      this.path_.length === 1
-          ? L.circleMarker(first, {
-              renderer: renderer, interactive: false, stroke: false, fill: true,
-              fillColor: this.strokeColor_, fillOpacity: this.strokeOpacity_,
-              radius: Math.max(2, this.strokeWeight_)
-            })
-          : L.polyline(this.path_.map(toLeaflet), line),
-      endDot(renderer, first, kStart, 8),
-      endDot(renderer, last, kEnd, 5)
-    ]).addTo(map.view_);
+    var layers;
+    if (this.path_.length === 1) {
+      layers = [L.circleMarker(first, {
+        renderer: renderer, interactive: false, stroke: false, fill: true,
+        fillColor: this.strokeColor_, fillOpacity: this.strokeOpacity_,
+        radius: Math.max(4, this.strokeWeight_)
+      })];
+    } else {
+      layers = [
+        L.polyline(this.path_.map(toLeaflet), {
+          renderer: renderer, interactive: false, color: this.strokeColor_,
+          weight: this.strokeWeight_, opacity: this.strokeOpacity_, lineJoin: 'round',
+          dashArray: kDashes[this.strokeStyle_.toLowerCase()] || null
+        }),
+        endDot(renderer, first, kStart, 8),
+        endDot(renderer, toLeaflet(this.path_[this.path_.length - 1]), kEnd, 5)
+      ];
+    }
+    this.layers_ = L.layerGroup(layers).addTo(map.view_);
   };
   Polyline.prototype.hide_ = function () {
     if (this.layers_) this.layers_.remove();
