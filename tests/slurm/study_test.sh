@@ -34,7 +34,8 @@ table_of() {
     "select * from BigData order by rowid;"
 }
 
-eval "$("$scripts/local-cluster" start)"
+cluster=$("$scripts/local-cluster" start)
+eval "$cluster"
 
 # Two month lists of four vehicles with one day each: eight tasks.
 "$demo_fleet" --out "$work/fleet" --vehicles 4 --months 2 --days 1 >/dev/null
