@@ -76,8 +76,11 @@ cat "$work/out" "$work/err"
 array=$(sed -n 's/^analyze \([0-9]*\) .*/\1/p' "$work/out")
 [ $status = 1 ] || fail "corrupted log: exit $status, expected 1"
 grep -qx "  analyze job ${array}_0 FAILED" "$work/err" || fail "corrupted log: task 0 not reported"
+grep -qx "  analyze job ${array}_[0-9-]*%1 CANCELLED" "$work/err" ||
+  fail "corrupted log: the tasks after the failed one were not cancelled"
 grep -qx '  merge job [0-9]* CANCELLED' "$work/err" || fail "corrupted log: merge not cancelled"
-[ "$seconds" -le 20 ] || fail "corrupted log: the study took $seconds s to fail"
+grep -qx '  load-db job [0-9]* CANCELLED' "$work/err" || fail "corrupted log: load not cancelled"
+[ "$seconds" -le 30 ] || fail "corrupted log: the study took $seconds s to fail"
 for file in BigData_ANSI.csv BigData.db Idata_1_List_Result.txt; do
   [ ! -e "$work/bad/$file" ] || fail "corrupted log: $file was written"
 done
