@@ -18,6 +18,7 @@
 
 #include "app/escape_state.h"
 #include "app/least_size.h"
+#include "app/path_label.h"
 #include "app/run_command.h"
 #include "app/signal_widgets.h"
 #include "app/widget_controls.h"
@@ -107,10 +108,11 @@ void TfrmCollection::createHeader() {
   cbOutFile->setChecked(true);
   cbMapfile = named(new QCheckBox(pnlHeader), "cbMapfile");
 
-  lbListFile = named(new QLabel(pnlHeader), "lbListFile");
+  lbListFile = named(new PathLabel(pnlHeader), "lbListFile");
   lbListFile->setTextFormat(Qt::PlainText);
   lbListFile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // A long path must not widen the window: the label takes the room left.
+  // A long path must not widen the window: the label takes the room left
+  // and shortens the path in its middle.
   lbListFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* bar = new QHBoxLayout(pnlHeader);
