@@ -66,6 +66,7 @@ class TestMainFrame : public QObject {
   void languageSwitch();
   void languageChoice_data();
   void languageChoice();
+  void languageSettingFromIni();
 
  private:
   TfrmCollection* collection() { return program_->frmMain->frmCollection; }
@@ -405,6 +406,15 @@ void TestMainFrame::languageChoice() {
     got = QString::fromUtf8(e.what());
   }
   QCOMPARE(got, chosen);
+}
+
+void TestMainFrame::languageSettingFromIni() {
+  const QString folder = QString::fromStdString(core::programFolder());
+  QCOMPARE(languageSetting(folder), QString());  // no Voltaryn.ini
+  fixture::writeBytes(
+      fleet_->file("Voltaryn.ini"),
+      "[Map]\r\nServerUrl=http://maps.example:8000/Map/\r\n[UI]\r\nLanguage=en\r\n");
+  QCOMPARE(languageSetting(folder), QStringLiteral("en"));
 }
 
 QTEST_MAIN(TestMainFrame)
