@@ -6,8 +6,8 @@
 #include "app/escape_state.h"
 #include "app/main_frame.h"
 #include "app/run_command.h"
+#include "core/collection/program_state.h"
 #include "core/maps/map_settings.h"
-#include "core/shared_values.h"
 #include "core/text/paths.h"
 
 int main(int argc, char* argv[]) {
@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
 
   escape_state::install();
 
-  core::SharedValues shared;
+  core::ProgramState shared;
   runCommand(nullptr, [&] { shared.map = core::loadMapSettings(core::programFolder()); });
 
   Program program;

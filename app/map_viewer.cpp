@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/error.h"
-#include "core/store/map_address.h"
+#include "core/maps/map_address.h"
 #include "core/text/paths.h"
 
 QUrl mapPageUrl(const std::string& serverUrl, const std::string& carNo, const std::string& dates) {

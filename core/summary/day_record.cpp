@@ -1,5 +1,6 @@
 #include "core/summary/day_record.h"
 
+#include "core/records/day_record_format.h"
 #include "core/summary/distance.h"
 #include "core/text/paths.h"
 #include "core/values/format.h"

@@ -18,7 +18,7 @@
 #include "app/collection_view.h"
 #include "app/main_frame.h"
 #include "app/statics.h"
-#include "core/shared_values.h"
+#include "core/collection/program_state.h"
 #include "tests/app/fleet_fixture.h"
 
 using dialogs::Kind;
@@ -41,7 +41,7 @@ class TestMainFrame : public QObject {
   void init() {
     fleet_ = std::make_unique<fixture::Fleet>();
     fleet_->writeDatabase();
-    shared_ = std::make_unique<core::SharedValues>();
+    shared_ = std::make_unique<core::ProgramState>();
   }
   void cleanup() {
     program_.reset();
@@ -65,7 +65,7 @@ class TestMainFrame : public QObject {
   }
 
   std::unique_ptr<fixture::Fleet> fleet_;
-  std::unique_ptr<core::SharedValues> shared_;
+  std::unique_ptr<core::ProgramState> shared_;
   std::unique_ptr<Program> program_;
 };
 
