@@ -5,7 +5,7 @@
 
 #include "core/error.h"
 #include "core/maps/map_address.h"
-#include "core/text/paths.h"
+#include "core/text/strings.h"
 
 QUrl mapPageUrl(const std::string& serverUrl, const std::string& carNo, const std::string& dates) {
   // The part after the server's address is "<month>/<page>"; the month is

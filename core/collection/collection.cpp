@@ -4,6 +4,7 @@
 
 #include "core/collection/collection_view.h"
 #include "core/collection/program_state.h"
+#include "core/error.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
 #include "core/merge/merge.h"
@@ -12,6 +13,7 @@
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/vehicles/vehicle_index.h"
 
 namespace core {

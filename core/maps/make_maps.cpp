@@ -122,7 +122,7 @@ void addPath(LineList& page, const LineList& gps, const DayFields& day, double m
 }  // namespace
 
 void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map) {
-  const std::string base = baseName(fn);
+  const std::string base = withoutLastFourCharacters(fn);
   LineList days;
   days.loadFromFile(base + "_Out.txt");
   if (days.count() < 2) return;

@@ -11,6 +11,7 @@
 #include "core/text/line_list.h"
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/values/format.h"
 #include "core/values/parse.h"
 #include "core/vehicles/vehicle_index.h"
@@ -191,7 +192,7 @@ double minSpeedOf(std::string_view kmh) { return parseReal(kmh) / 3.6; }
 
 void CollectDay(const std::string& fn, const DaySummaryOptions& options, const VehicleIndex& index,
                 ProgressSink& sink) {
-  const std::string base = baseName(fn);
+  const std::string base = withoutLastFourCharacters(fn);
   const std::string gpsPath = base + "_GPS.csv";
   sink.line("--- Read : " + gpsPath);
   LineReader reader(gpsPath);

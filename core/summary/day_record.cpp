@@ -3,6 +3,7 @@
 #include "core/records/day_record_format.h"
 #include "core/summary/distance.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/values/format.h"
 
 namespace core {

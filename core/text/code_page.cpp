@@ -236,14 +236,4 @@ std::string encodeUtf16(std::string_view utf8, bool bigEndian) {
   return out;
 }
 
-std::size_t utf16Length(std::string_view utf8) {
-  std::size_t units = 0;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80) ++units;  // a lead byte or ASCII
-    if (byte >= 0xF0) ++units;           // four-byte sequences are surrogate pairs
-  }
-  return units;
-}
-
 }  // namespace core

@@ -36,10 +36,6 @@ bool isAscii(std::string_view text);
 std::string decodeUtf16(std::string_view bytes, bool bigEndian);
 std::string encodeUtf16(std::string_view utf8, bool bigEndian);
 
-// Number of UTF-16 code units of a UTF-8 text: the unit in which widths,
-// positions and counts of characters are given.
-std::size_t utf16Length(std::string_view utf8);
-
 }  // namespace core
 
 #endif  // VOLTARYN_CORE_TEXT_CODE_PAGE_H_

@@ -104,13 +104,6 @@ TEST(CodePage, Utf16) {
   EXPECT_EQ("a" + kReplacement, decodeUtf16(std::string("a\0b", 3), false)) << "an odd last byte";
 }
 
-TEST(CodePage, Utf16Length) {
-  EXPECT_EQ(0u, utf16Length(""));
-  EXPECT_EQ(4u, utf16Length("A123"));
-  EXPECT_EQ(5u, utf16Length(kSeoulTaxiUtf8));
-  EXPECT_EQ(3u, utf16Length("a\xF0\x9F\x98\x80"));
-}
-
 TEST(CodePage, IsAscii) {
   EXPECT_TRUE(isAscii(""));
   EXPECT_TRUE(isAscii("0123456789abcdef\x7F"));

@@ -8,6 +8,7 @@
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/values/parse.h"
 
 namespace core {
