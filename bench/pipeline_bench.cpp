@@ -13,7 +13,6 @@
 // The logs are generated on the first run into $VOLTARYN_BENCH_DIR (default
 // /tmp/voltaryn-bench/) and reused afterwards.
 // Usage: pipeline_bench [repetitions]
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +45,7 @@ using bench::timeOnce;
 using bench::Timing;
 
 // The baseline over `path`, its result kept from the optimiser.
-void scanBytes(const std::string& path) { benchmark::DoNotOptimize(bench::scanBytes(path)); }
+void scanBytes(const std::string& path) { bench::keep(bench::scanBytes(path)); }
 
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
