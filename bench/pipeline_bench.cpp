@@ -28,14 +28,11 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "bench/bench_support.h"
-#include "core/collection/collection_view.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
+#include "core/maps/map_settings.h"
 #include "core/progress.h"
-#include "core/shared_values.h"
 #include "core/summary/collect_day.h"
 #include "core/vehicles/vehicle_index.h"
 #include "tools/demo_fleet/demo_fleet.h"
@@ -48,7 +45,7 @@ using bench::timeOnce;
 using bench::Timing;
 
 // The baseline over `path`, its result kept from the optimiser.
-void scanBytes(const std::string& path) { benchmark::DoNotOptimize(bench::scanBytes(path)); }
+void scanBytes(const std::string& path) { bench::keep(bench::scanBytes(path)); }
 
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
@@ -81,14 +78,18 @@ class CountingSink : public core::ProgressSink {
 };
 
 struct Pipeline {
-  core::SharedValues shared;
-  core::CollectionModel view;
+  core::VehicleIndex index;
+  core::DaySummaryOptions options;
+  core::MapSettings map;
   CountingSink sink;
 
   explicit Pipeline(const std::string& indexFile) {
-    core::InitCarNo(indexFile, shared, sink);
-    view.items = {"log"};
-    view.selected = 0;
+    const core::IndexSettings settings = core::InitCarNo(indexFile, index, sink);
+    options.header = settings.OutHeader;
+    options.sampleSeconds = settings.SampleSeconds;
+    options.sampleInterval = settings.SampleInterval;
+    options.minSpeed = core::minSpeedOf("5");
+    options.gpsFileText = "log";
   }
 };
 
@@ -152,10 +153,10 @@ int runChild(const std::string& step, const std::string& log, const std::string&
     if (step != "idle" && step != "scan") {
       Pipeline p(indexFile);
       if (step == "extract") core::ExtractGPS(log, p.sink);
-      if (step == "collect") core::CollectDay(log, p.shared, p.view, p.sink);
+      if (step == "collect") core::CollectDay(log, p.options, p.index, p.sink);
       if (step == "maps") {
-        core::CollectDay(log, p.shared, p.view, p.sink);  // sets MinSpeed as a run would
-        core::MakeMaps(log, p.shared);
+        core::CollectDay(log, p.options, p.index, p.sink);
+        core::MakeMaps(log, p.options.minSpeed, p.map);
       }
     }
     std::printf("%ld\n", peakKilobytes());
@@ -177,14 +178,14 @@ PipelineResult timePipeline(const std::string& log, const std::string& indexFile
   Pipeline p(indexFile);
   scanBytes(log);  // warms the page cache
   core::ExtractGPS(log, p.sink);
-  core::CollectDay(log, p.shared, p.view, p.sink);
+  core::CollectDay(log, p.options, p.index, p.sink);
   PipelineResult r;
   for (int i = 0; i < repetitions; ++i) {  // interleaved, so all see the same machine load
     timeOnce(r.baseline, [&] { scanBytes(log); });
     double extractSeconds = 0;
     timeOnce(r.extract, [&] { core::ExtractGPS(log, p.sink); });
     extractSeconds = r.extract.seconds.back();
-    timeOnce(r.collect, [&] { core::CollectDay(log, p.shared, p.view, p.sink); });
+    timeOnce(r.collect, [&] { core::CollectDay(log, p.options, p.index, p.sink); });
     r.both.seconds.push_back(extractSeconds + r.collect.seconds.back());
   }
   return r;
@@ -211,13 +212,13 @@ bool benchMaps(const std::string& log, const std::string& indexFile, int repetit
   std::printf("\n== MakeMaps on %s: %.1f MB, %d repetitions\n", gps.c_str(), megabytes,
               repetitions);
   Pipeline p(indexFile);
-  core::CollectDay(log, p.shared, p.view, p.sink);  // the day records and MinSpeed
+  core::CollectDay(log, p.options, p.index, p.sink);  // the day records
   scanBytes(gps);
-  core::MakeMaps(log, p.shared);
+  core::MakeMaps(log, p.options.minSpeed, p.map);
   Timing baseline, maps;
   for (int i = 0; i < repetitions; ++i) {
     timeOnce(baseline, [&] { scanBytes(gps); });
-    timeOnce(maps, [&] { core::MakeMaps(log, p.shared); });
+    timeOnce(maps, [&] { core::MakeMaps(log, p.options.minSpeed, p.map); });
   }
   print("baseline over the GPS file", baseline, megabytes);
   print("MakeMaps", maps, megabytes);

@@ -7,8 +7,8 @@
 
 #include "cli/commands.h"
 #include "core/error.h"
+#include "core/maps/map_publish.h"
 #include "core/store/load_big_data.h"
-#include "core/store/map_publish.h"
 #include "core/text/paths.h"
 
 namespace cli {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "core/shared_values.h"
+#include "core/maps/map_settings.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
@@ -121,8 +121,8 @@ void addPath(LineList& page, const LineList& gps, const DayFields& day, double m
 
 }  // namespace
 
-void MakeMaps(const std::string& fn, const SharedValues& shared) {
-  const std::string base = baseName(fn);
+void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map) {
+  const std::string base = withoutLastFourCharacters(fn);
   LineList days;
   days.loadFromFile(base + "_Out.txt");
   if (days.count() < 2) return;
@@ -147,8 +147,8 @@ void MakeMaps(const std::string& fn, const SharedValues& shared) {
     day.lon = record.at(18);
 
     page.clear();
-    addHead(page, shared.map, centreText(day));
-    addPath(page, gps, day, shared.MinSpeed);
+    addHead(page, map, centreText(day));
+    addPath(page, gps, day, minSpeed);
     addTail(page);
     page.saveToFile(folder + name);
   }

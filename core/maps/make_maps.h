@@ -5,15 +5,16 @@
 
 namespace core {
 
-struct SharedValues;
+struct MapSettings;
 
 // MakeMaps: writes one page "Map_<CarNO>_<Dates>.html" beside the vehicle
 // log `fn` for every day record of its day summary file, drawing the day's
-// GPS rows whose speed exceeds shared.MinSpeed and always the day's last row.
+// GPS rows whose speed exceeds minSpeed (MinSpeed, m/s) and always the day's
+// last row; every page loads the map library that `map` names.
 // Logs nothing. Throws Error on a missing file, a short record or row, a
 // value that does not parse, a coordinate that is not a real number, or a
 // page name that holds a path separator or "..".
-void MakeMaps(const std::string& fn, const SharedValues& shared);
+void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map);
 
 }  // namespace core
 

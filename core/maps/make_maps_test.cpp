@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/shared_values.h"
+#include "core/maps/map_settings.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
@@ -93,9 +93,9 @@ std::string expectedPage(const std::string& centre, const std::vector<std::strin
 class MakeMapsTest : public ::testing::Test {
  protected:
   MakeMapsTest() {
-    shared_.map.sdkHost = "maps.example";
-    shared_.map.appKey = "0123456789abcdef0123456789abcdef";
-    shared_.MinSpeed = 1.5;
+    map_.sdkHost = "maps.example";
+    map_.appKey = "0123456789abcdef0123456789abcdef";
+    minSpeed_ = 1.5;
   }
   std::string log() const { return dir_.file("A1.csv"); }
   void writeDays(const std::vector<std::string>& records) {
@@ -109,11 +109,12 @@ class MakeMapsTest : public ::testing::Test {
   std::string page(const std::string& name) const { return readFile(dir_.file(name)); }
   std::string expected(const std::vector<std::string>& points,
                        const std::string& centre = "37.123456, 127.123456") const {
-    return expectedPage(centre, points, shared_.map.sdkHost, shared_.map.appKey);
+    return expectedPage(centre, points, map_.sdkHost, map_.appKey);
   }
 
   TempDir dir_;
-  SharedValues shared_;
+  double minSpeed_ = 0;
+  MapSettings map_;
 };
 
 TEST_F(MakeMapsTest, PageTextAndSpeedFilter) {
@@ -124,7 +125,7 @@ TEST_F(MakeMapsTest, PageTextAndSpeedFilter) {
             gpsRow("37.104", "127.104", "1.51"),   // drawn
             gpsRow("37.105", "127.105", "000")});  // last row: always the closing point
   writeDays({record("957.0236", "2021-01-05", "2", "6")});
-  MakeMaps(log(), shared_);
+  MakeMaps(log(), minSpeed_, map_);
   EXPECT_EQ(expected({"37.101, 127.101", "37.104, 127.104", "37.105, 127.105"}),
             page("Map_957.0236_2021-01-05.html"));
 }
@@ -153,16 +154,16 @@ TEST_F(MakeMapsTest, PathEdgeCases) {
             gpsRow("37.3", "127.3", "5.00"), gpsRow("37.4", "127.4", "5.00")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shared_.MinSpeed = c.minSpeed;
+    minSpeed_ = c.minSpeed;
     writeDays({record("101.0021", "2021-01-06", c.gpsStr, c.gpsEnd)});
-    MakeMaps(log(), shared_);
+    MakeMaps(log(), minSpeed_, map_);
     EXPECT_EQ(expected(c.points), page("Map_101.0021_2021-01-06.html"));
   }
 }
 
 TEST_F(MakeMapsTest, HeaderOnlyWritesNothingAndNeedsNoGpsFile) {
   writeDays({});
-  MakeMaps(log(), shared_);
+  MakeMaps(log(), minSpeed_, map_);
   const auto files = std::distance(std::filesystem::directory_iterator(dir_.path()),
                                    std::filesystem::directory_iterator());
   EXPECT_EQ(1, files);  // A1_Out.txt alone
@@ -172,7 +173,7 @@ TEST_F(MakeMapsTest, CentreTextUnchangedAndLaterRecordWins) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
   writeDays({record("957.0236", "2021-01-05", "1", "1", "37.100000", "127.000000"),
              record("957.0236", "2021-01-05", "2", "2", "37.5e0", "+127.25")});
-  MakeMaps(log(), shared_);
+  MakeMaps(log(), minSpeed_, map_);
   EXPECT_EQ(expected({"37.2, 127.2"}, "37.5e0, +127.25"), page("Map_957.0236_2021-01-05.html"));
 }
 
@@ -242,7 +243,7 @@ TEST_F(MakeMapsTest, Errors) {
     SCOPED_TRACE(c.name);
     writeGps(c.gps);
     writeDays({c.record});
-    expectError([&] { MakeMaps(log(), shared_); }, c.message);
+    expectError([&] { MakeMaps(log(), minSpeed_, map_); }, c.message);
   }
 }
 
@@ -250,7 +251,7 @@ TEST_F(MakeMapsTest, FailingRecordKeepsEarlierPagesAndWritesNoPage) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
   writeDays(
       {record("957.0236", "2021-01-05", "1", "2"), record("957.0236", "2021-01-06", "1", "9")});
-  expectError([&] { MakeMaps(log(), shared_); }, "List index out of bounds (2)");
+  expectError([&] { MakeMaps(log(), minSpeed_, map_); }, "List index out of bounds (2)");
   EXPECT_TRUE(fileExists(dir_.file("Map_957.0236_2021-01-05.html")));
   EXPECT_FALSE(fileExists(dir_.file("Map_957.0236_2021-01-06.html")));
 }
@@ -260,7 +261,7 @@ TEST_F(MakeMapsTest, MissingFiles) {
     SCOPED_TRACE(name);
     if (std::string(name) == "A1_GPS.csv") writeDays({record("957.0236", "2021-01-05", "1", "1")});
     try {
-      MakeMaps(log(), shared_);
+      MakeMaps(log(), minSpeed_, map_);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir_.file(name) + "\". "))

@@ -1,5 +1,5 @@
-#ifndef VOLTARYN_CORE_STORE_MAP_PUBLISH_H_
-#define VOLTARYN_CORE_STORE_MAP_PUBLISH_H_
+#ifndef VOLTARYN_CORE_MAPS_MAP_PUBLISH_H_
+#define VOLTARYN_CORE_MAPS_MAP_PUBLISH_H_
 
 #include <cstddef>
 #include <string>
@@ -21,4 +21,4 @@ std::size_t publishMapPages(const std::string& folder, const std::string& mapRoo
 
 }  // namespace core
 
-#endif  // VOLTARYN_CORE_STORE_MAP_PUBLISH_H_
+#endif  // VOLTARYN_CORE_MAPS_MAP_PUBLISH_H_

@@ -1,5 +1,5 @@
-#ifndef VOLTARYN_CORE_STORE_MAP_ADDRESS_H_
-#define VOLTARYN_CORE_STORE_MAP_ADDRESS_H_
+#ifndef VOLTARYN_CORE_MAPS_MAP_ADDRESS_H_
+#define VOLTARYN_CORE_MAPS_MAP_ADDRESS_H_
 
 #include <string>
 #include <string_view>
@@ -17,4 +17,4 @@ std::string mapPageAddress(std::string_view serverUrl, std::string_view carNo,
 
 }  // namespace core
 
-#endif  // VOLTARYN_CORE_STORE_MAP_ADDRESS_H_
+#endif  // VOLTARYN_CORE_MAPS_MAP_ADDRESS_H_

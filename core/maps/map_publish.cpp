@@ -1,4 +1,4 @@
-#include "core/store/map_publish.h"
+#include "core/maps/map_publish.h"
 
 #include <algorithm>
 #include <filesystem>

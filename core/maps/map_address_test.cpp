@@ -1,4 +1,4 @@
-#include "core/store/map_address.h"
+#include "core/maps/map_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/store/map_address.h"
+#include "core/maps/map_address.h"
 
-#include "core/text/paths.h"
+#include "core/text/strings.h"
 
 namespace core {
 
