@@ -154,7 +154,7 @@ void Collection::Analyze(const std::string& fn) {
   }
   // Without a daily summary in this run the pages keep the MinSpeed of the
   // last one, as the step order of the window has always had it.
-  if (view_.mapFileChecked()) MakeMaps(fn, state_.MinSpeed, state_.map);
+  if (view_.mapFileChecked()) MakeMaps(fn, state_.MinSpeed, state_.map, sink_);
 }
 
 void Collection::Auto() {

@@ -672,32 +672,40 @@ void TstStatics::mapWithoutRows() {
 void TstStatics::mapAddress_data() {
   QTest::addColumn<QString>("carNo");
   QTest::addColumn<QString>("dates");
-  QTest::addColumn<QString>("address");
+  QTest::addColumn<QString>("address");  // empty: refused with `error`
+  QTest::addColumn<QString>("error");
   const QString base = QString::fromLatin1(kServerUrl);
   QTest::newRow("plain") << "957.0236"
-                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html"
+                         << QString();
   QTest::newRow("fourth character not a point")
       << "957-0236"
-      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
-  QTest::newRow("short car number") << "12"
-                                    << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html";
-  QTest::newRow("long car number") << "957.02361234"
-                                   << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html" << QString();
+  QTest::newRow("short car number")
+      << "12"
+      << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html" << QString();
+  QTest::newRow("long car number")
+      << "957.02361234"
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html" << QString();
   QTest::newRow("short date") << "957.0236"
-                              << "2021" << base + "2021/Map_957.0236_2021.html";
+                              << "2021" << QString()
+                              << "Not a map page date: '2021' (yyyy-mm-dd expected)";
   QTest::newRow("slash and query in the car number")
       << "9/7.0?36"
-      << "2021-01-05" << base + "2021-01/Map_9%2F7.0%3F36_2021-01-05.html";
+      << "2021-01-05" << QString() << "Not a map page car number: '9/7.0?36'";
   QTest::newRow("climbing date") << "957.0236"
-                                 << "../../x" << base + "..%2F..%2Fx/Map_957.0236_..%2F..%2Fx.html";
+                                 << "../../x" << QString()
+                                 << "Not a map page date: '../../x' (yyyy-mm-dd expected)";
   QTest::newRow("dot-dot date") << "957.0236"
-                                << ".." << QString();
+                                << ".." << QString()
+                                << "Not a map page date: '..' (yyyy-mm-dd expected)";
 }
 
 void TstStatics::mapAddress() {
   QFETCH(QString, carNo);
   QFETCH(QString, dates);
   QFETCH(QString, address);
+  QFETCH(QString, error);
   if (address.isEmpty()) {
     QString thrown;
     try {
@@ -705,7 +713,7 @@ void TstStatics::mapAddress() {
     } catch (const core::Error& e) {
       thrown = QString::fromUtf8(e.what());
     }
-    QCOMPARE(thrown, "Invalid date for a map page: \"" + dates + "\"");
+    QCOMPARE(thrown, error);
     return;
   }
   const QUrl url = mapPageUrl(kServerUrl, carNo.toStdString(), dates.toStdString());
