@@ -24,6 +24,7 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args);
 int analyzeCommand(const Options& options, const std::vector<std::string>& args);
 int loadDbCommand(const Options& options, const std::vector<std::string>& args);
 int publishMapsCommand(const Options& options, const std::vector<std::string>& args);
+int reportCommand(const Options& options, const std::vector<std::string>& args);
 
 }  // namespace cli
 

@@ -38,6 +38,7 @@ const Command kCommands[] = {
     {"publish-maps",
      "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",
      cli::publishMapsCommand},
+    {"report", "report [--db FILE] [filters] -o FILE  write the fleet report (doc/charts.md)", cli::reportCommand},
 };
 
 void usage(std::FILE* out) {

@@ -6,7 +6,7 @@
 (function (global) {
   'use strict';
 
-  var FONT = '"NanumGothic", "Nanum Gothic", "NanumBarunGothic", "Noto Sans CJK KR", sans-serif';
+  var FONT = '"NanumBarunGothic", "NanumGothic", "Nanum Gothic", "Noto Sans CJK KR", sans-serif';
   var COLOURS = ['#2f6db5', '#e07b39', '#3a9e5c', '#b8433f'];
   var charts = [];
 
@@ -30,6 +30,7 @@
       if (series.line) {
         return {
           type: 'line', label: series.label, data: points, showLine: true, pointRadius: 0,
+          pointStyle: 'line',
           borderColor: '#888888', borderDash: [6, 4], borderWidth: 1, fill: false
         };
       }
@@ -52,7 +53,7 @@
         maintainAspectRatio: false,
         plugins: {
           title: { display: true, text: chart.title, font: { size: 16, weight: 'bold' } },
-          legend: { display: chart.series.length > 1 }
+          legend: { display: chart.series.length > 1, labels: { usePointStyle: scatter } }
         },
         scales: { x: axis(chart.xTitle, stacked), y: axis(chart.yTitle, stacked) }
       }
