@@ -33,12 +33,22 @@ const Command kCommands[] = {
      cli::mergeCommand},
     {"analyze", "analyze PATH N               open a month list, then analyse its item N (from 0)",
      cli::analyzeCommand},
+    {"plan", "plan LIST                    list the vehicle logs of a month or collection list",
+     cli::planCommand},
+    {"analyze-task", "analyze-task PLANFILE N      analyse task N (from 0) of a plan",
+     cli::analyzeTaskCommand},
     {"load-db", "load-db TABLE [--db FILE]    load a merged table into the database",
      cli::loadDbCommand},
     {"publish-maps",
      "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",
      cli::publishMapsCommand},
-    {"report", "report [--db FILE] [filters] -o FILE  write the fleet report (doc/charts.md)", cli::reportCommand},
+    {"query",
+     "query [--db FILE] [filters] [--sql SQL]  print day records or an SQL result (doc/cli.md)",
+     cli::queryCommand},
+    {"route", "route GPSFILE DATE [--format gpx|geojson] [-o FILE]  one day's route",
+     cli::routeCommand},
+    {"report", "report [--db FILE] [filters] -o FILE  write the fleet report (doc/charts.md)",
+     cli::reportCommand},
 };
 
 void usage(std::FILE* out) {

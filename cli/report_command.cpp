@@ -11,6 +11,7 @@
 #include "core/charts/report.h"
 #include "core/error.h"
 #include "core/store/big_data_store.h"
+#include "core/store/day_query.h"
 #include "core/text/paths.h"
 
 namespace cli {
@@ -20,45 +21,16 @@ constexpr const char* kReportUsage =
     "usage: voltaryn-cli [--home DIR] report [--db FILE] [--group N] [--month YYYY-MM]\n"
     "         [--region TEXT] [--charging yes|no] [--car DIGITS] -o FILE";
 
-// The filter options as a WHERE condition with bound parameters, the way the
-// statistics view narrows its rows: texts are contained (LIKE '%text%' with
-// the filter language's case-sensitive match, as GLOB), group 9 is "other".
 struct ReportArguments {
   std::string db;
   std::string output;
-  std::string where;
-  std::vector<core::Value> parameters;
+  core::DayFilter filter;  // as query reads the same options
   std::string description;
 };
 
-// A LIKE text as the GLOB pattern that matches the texts containing it.
-std::string containsGlob(std::string_view like) {
-  std::string glob = "*";
-  for (char c : like) {
-    if (c == '%') {
-      glob += '*';
-    } else if (c == '_') {
-      glob += '?';
-    } else if (c == '*' || c == '?' || c == '[') {
-      glob += '[';
-      glob += c;
-      glob += ']';
-    } else {
-      glob += c;
-    }
-  }
-  return glob + "*";
-}
-
-void addCondition(ReportArguments& a, const std::string& condition, core::Value parameter,
-                  const std::string& description) {
-  if (!a.where.empty()) a.where += " AND ";
-  a.parameters.push_back(std::move(parameter));
-  std::string bound = condition;  // its one "?" becomes ?<n>
-  bound.insert(bound.find('?') + 1, std::to_string(a.parameters.size()));
-  a.where += "(" + bound + ")";
+void describe(ReportArguments& a, const std::string& text) {
   if (!a.description.empty()) a.description += ", ";
-  a.description += description;
+  a.description += text;
 }
 
 bool isMonth(std::string_view text) {
@@ -70,26 +42,31 @@ bool isMonth(std::string_view text) {
 }
 
 void addFilter(ReportArguments& a, const std::string& option, const std::string& value) {
+  core::DayFilter& f = a.filter;
   if (option == "--group") {
     if (value.size() != 1 || value[0] < '1' || (value[0] > '5' && value[0] != '9')) {
       throw core::Error("Bad --group '" + value + "': a group is 1 to 5, or 9 (other)");
     }
-    addCondition(a, "\"Groups\" = ?", std::int64_t{value[0] - '0'}, "세부과제 " + value);
+    f.group = value[0] == '9' ? 6 : value[0] - '0';  // the group box's position
+    describe(a, "세부과제 " + value);
   } else if (option == "--month") {
     if (!isMonth(value)) throw core::Error("Bad --month '" + value + "': YYYY-MM");
-    addCondition(a, "\"Dates\" GLOB ?", containsGlob(value), "월 " + value);
+    f.month = value;
+    describe(a, "월 " + value);
   } else if (option == "--region") {
     if (value.empty()) throw core::Error("Bad --region: empty");
-    addCondition(a, "\"Region\" GLOB ?", containsGlob(value), "지역 " + value);
+    f.region = value;
+    describe(a, "지역 " + value);
   } else if (option == "--charging") {
     if (value != "yes" && value != "no") {
       throw core::Error("Bad --charging '" + value + "': yes or no");
     }
-    addCondition(a, value == "yes" ? "NOT (\"ChrTime\" GLOB ?)" : "\"ChrTime\" GLOB ?",
-                 containsGlob("00:00:00"), value == "yes" ? "충전사용" : "충전없음");
+    f.charging = value == "yes" ? 1 : 2;
+    describe(a, value == "yes" ? "충전사용" : "충전없음");
   } else {
     if (value.empty()) throw core::Error("Bad --car: empty");
-    addCondition(a, "\"CarNO\" GLOB ?", containsGlob(value), "차량번호 " + value);
+    f.carNo = value;
+    describe(a, "차량번호 " + value);
   }
 }
 
@@ -125,7 +102,9 @@ int reportCommand(const Options& /*options*/, const std::vector<std::string>& ar
                       "\" does not exist; make one with voltaryn-cli load-db");
   }
   core::Connection connection(a.db);
-  const std::vector<core::ChartDay> days = core::readChartDays(connection, a.where, a.parameters);
+  const core::SqlWhere where = core::dayWhere(a.filter);
+  const std::vector<core::ChartDay> days =
+      core::readChartDays(connection, where.sql, where.parameters);
   core::writeFleetReport(a.output, a.description, days);
   std::printf("Wrote the report of %zu days to %s\n", days.size(), a.output.c_str());
   return 0;
