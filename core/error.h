@@ -23,6 +23,24 @@ inline std::string indexOutOfBoundsText(long long index) {
   throw Error(indexOutOfBoundsText(index));
 }
 
+// "<file>:<line>: ": the place put in front of a message about bad data
+// in a text file, so that the user can find the line (lines count from 1).
+inline std::string placeText(const std::string& file, long long line) {
+  return file + ":" + std::to_string(line) + ": ";
+}
+
+// Runs `step`, which works on line `line` of `file`; an Error it throws is
+// thrown again with placeText(file, line) in front of its message. Only
+// failures of the data are meant: wrap the work on one line, never a save.
+template <class Step>
+decltype(auto) atPlace(const std::string& file, long long line, Step&& step) {
+  try {
+    return step();
+  } catch (const Error& e) {
+    throw Error(placeText(file, line) + e.what());
+  }
+}
+
 }  // namespace core
 
 #endif  // VOLTARYN_CORE_ERROR_H_

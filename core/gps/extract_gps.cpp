@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "core/gps/gps_row.h"
-#include "core/text/staged_file.h"
 #include "core/progress.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "core/text/staged_file.h"
 #include "core/values/format.h"
 
 namespace core {
@@ -70,9 +71,13 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   while (!reader.atEnd()) {
     sink.processEvents();
     if (sink.stopRequested()) break;
-    fields.split(reader.readLine());
+    const std::string_view line = reader.readLine();
     if (++lines % kLinesPerProgress == 0) sink.fileProgress(reader.position(), reader.size());
-    if (addRow(fields, gpsFile, count == 0, firstRow)) ++count;
+    const bool added = atPlace(fn, lines, [&] {
+      fields.split(line);
+      return addRow(fields, gpsFile, count == 0, firstRow);
+    });
+    if (added) ++count;
   }
 
   if (count > 0) sink.line(firstRow);

@@ -166,7 +166,7 @@ TEST_F(ExtractGpsTest, PathWithLongExtensionLosesFourCharacters) {
 TEST_F(ExtractGpsTest, ShortRecordKeepsEarlierFileAndLeavesNoTemporary) {
   writeFile(gps_, "earlier run\r\n");
   writeFile(log_, logLine(1, "127.2") + "\r\n" + firstFields(logLine(2, "127.2"), 10) + "\r\n");
-  expectError([&] { ExtractGPS(log_, sink_); }, "List index out of bounds (14)");
+  expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":2: List index out of bounds (14)");
   EXPECT_EQ("earlier run\r\n", readFile(gps_));
   EXPECT_EQ((std::vector<std::string>{"A123.csv", "A123_GPS.csv"}), names(dir_.path()));
   EXPECT_EQ(6u, sink_.lines.size());  // the read line and the preview only
@@ -188,7 +188,7 @@ TEST_F(ExtractGpsTest, RecordMissingLaterFieldNamesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(log_, firstFields(logLine(1, "127.2"), c.fields) + "\r\n");
-    expectError([&] { ExtractGPS(log_, sink_); }, c.message);
+    expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":1: " + c.message);
     EXPECT_FALSE(std::filesystem::exists(gps_));
   }
 }

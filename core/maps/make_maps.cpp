@@ -182,19 +182,57 @@ void addPoint(Page& page, const CommaFields& row, std::string_view end) {
                    checkedCoordinate(row.at(4)), ")", end});
 }
 
+// Where a fault of the data lies: the day record's line in the day summary
+// file, and the GPS file whose lines it names.
+struct Places {
+  std::string outPath;
+  std::string gpsPath;
+  long long dayLine = 0;
+};
+
 // The day's route: every row but the last whose speed exceeds MinSpeed, then
-// always the last row.
-void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed) {
+// always the last row. A line the day record names outside the GPS file is
+// the record's fault; a bad GPS row is the GPS file's.
+void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed,
+             const Places& places) {
   CommaFields row;
   const long long first = static_cast<long long>(day.gpsStr) - 1;
   const long long last = static_cast<long long>(day.gpsEnd) - 1;
-  for (long long p = first; p <= last - 1; ++p) {
-    row.split(gps.at(p));
-    const double speed = parseReal(row.at(5));
-    if (speed > minSpeed) addPoint(page, row, ",");
+  const auto addRow = [&](long long p, bool closing) {
+    const std::string_view line =
+        atPlace(places.outPath, places.dayLine, [&] { return gps.at(p); });
+    atPlace(places.gpsPath, p + 1, [&] {
+      row.split(line);
+      if (closing) {
+        addPoint(page, row, "");
+      } else if (parseReal(row.at(5)) > minSpeed) {
+        addPoint(page, row, ",");
+      }
+    });
+  };
+  for (long long p = first; p <= last - 1; ++p) addRow(p, false);
+  addRow(last, true);
+}
+
+// Reads the fields of one day record; false when the day gets no page (it
+// has no car number, which is logged).
+bool readDay(const DayRecordFields& record, DayFields& day, std::string& name,
+             const std::string& fn, ProgressSink& progress) {
+  day.carNo = record.at(1);
+  day.dates = record.at(2);
+  // A vehicle missing from the index has no car number; its page would be
+  // "Map__<date>.html", which no viewer asks for.
+  if (day.carNo.empty()) {
+    progress.line("--- No map page, no car number: " + fn + " " + std::string(day.dates));
+    return false;
   }
-  row.split(gps.at(last));
-  addPoint(page, row, "");
+  name = "Map_" + std::string(day.carNo) + "_" + std::string(day.dates) + ".html";
+  checkPageName(day.carNo, day.dates, name);
+  day.gpsStr = parseInt(record.at(15));
+  day.gpsEnd = parseInt(record.at(16));
+  day.lat = record.at(17);
+  day.lon = record.at(18);
+  return true;
 }
 
 }  // namespace
@@ -206,32 +244,26 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
   days.loadFromFile(base + "_Out.txt");
   if (days.count() < 2) return;
 
-  GpsLines gps(base + "_GPS.csv");
+  Places places;
+  places.outPath = base + "_Out.txt";
+  places.gpsPath = base + "_GPS.csv";
+  GpsLines gps(places.gpsPath);
   const std::string folder = folderOf(fn);
   DayRecordFields record;
   Page page;
+  std::string name;
   for (std::size_t i = 1; i < days.count(); ++i) {
-    record.split(days[i]);
+    places.dayLine = static_cast<long long>(i) + 1;
     DayFields day;
-    day.carNo = record.at(1);
-    day.dates = record.at(2);
-    // A vehicle missing from the index has no car number; its page would be
-    // "Map__<date>.html", which no viewer asks for.
-    if (day.carNo.empty()) {
-      progress.line("--- No map page, no car number: " + fn + " " + std::string(day.dates));
-      continue;
-    }
-    const std::string name =
-        "Map_" + std::string(day.carNo) + "_" + std::string(day.dates) + ".html";
-    checkPageName(day.carNo, day.dates, name);
-    day.gpsStr = parseInt(record.at(15));
-    day.gpsEnd = parseInt(record.at(16));
-    day.lat = record.at(17);
-    day.lon = record.at(18);
-
     page.clear();
-    addHead(page, map, centreText(day));
-    addPath(page, gps, day, minSpeed);
+    const bool wanted = atPlace(places.outPath, places.dayLine, [&] {
+      record.split(days[i]);
+      if (!readDay(record, day, name, fn, progress)) return false;
+      addHead(page, map, centreText(day));
+      return true;
+    });
+    if (!wanted) continue;
+    addPath(page, gps, day, minSpeed, places);
     addTail(page);
     page.save(folder + name);
   }

@@ -256,68 +256,77 @@ TEST_F(MakeMapsTest, Errors) {
     const char* name;
     std::string record;
     std::vector<std::string> gps;
+    const char* place;  // the file and line at fault
     const char* message;
   };
   const std::vector<std::string> rows = {gpsRow("37.1", "127.1", "3"),
                                          gpsRow("37.2", "127.2", "3")};
   const Case cases[] = {
       {"record of 16 fields", "  9, 957.0236, 2021-01-05,1,2,3,4,5,6,7,8,9,10,11,A1,1", rows,
-       "List index out of bounds (16)"},
-      {"record of 2 fields", "  9, 957.0236", rows, "List index out of bounds (2)"},
-      {"GPS-str not an integer", record("957.0236", "2021-01-05", "1.0", "2"), rows,
+       "A1_Out.txt:2", "List index out of bounds (16)"},
+      {"record of 2 fields", "  9, 957.0236", rows, "A1_Out.txt:2", "List index out of bounds (2)"},
+      {"GPS-str not an integer", record("957.0236", "2021-01-05", "1.0", "2"), rows, "A1_Out.txt:2",
        "'1.0' is not a valid integer value"},
-      {"GPS-end not an integer", record("957.0236", "2021-01-05", "1", "x"), rows,
+      {"GPS-end not an integer", record("957.0236", "2021-01-05", "1", "x"), rows, "A1_Out.txt:2",
        "'x' is not a valid integer value"},
-      {"GPS-str of 0", record("957.0236", "2021-01-05", "0", "2"), rows,
+      {"GPS-str of 0", record("957.0236", "2021-01-05", "0", "2"), rows, "A1_Out.txt:2",
        "List index out of bounds (-1)"},
-      {"GPS-end beyond the file", record("957.0236", "2021-01-05", "1", "3"), rows,
+      {"GPS-end beyond the file", record("957.0236", "2021-01-05", "1", "3"), rows, "A1_Out.txt:2",
        "List index out of bounds (2)"},
       {"path row without speed",
        record("957.0236", "2021-01-05", "1", "2"),
        {"V,2021-01-05,08:00:00,37.1,127.1", rows[1]},
+       "A1_GPS.csv:1",
        "List index out of bounds (5)"},
       {"closing row without longitude",
        record("957.0236", "2021-01-05", "1", "2"),
        {rows[0], "V,2021-01-05,08:00:00,37.2"},
+       "A1_GPS.csv:2",
        "List index out of bounds (4)"},
       {"closing row without latitude",
        record("957.0236", "2021-01-05", "2", "2"),
        {rows[0], "V,2021-01-05,08:00:00"},
+       "A1_GPS.csv:2",
        "List index out of bounds (3)"},
       {"speed not a number",
        record("957.0236", "2021-01-05", "1", "2"),
        {gpsRow("37.1", "127.1", "fast"), rows[1]},
+       "A1_GPS.csv:1",
        "'fast' is not a valid floating point value"},
       // Coordinates go into the page's script, so only numbers are let in.
       {"centre latitude not a number", record("957.0236", "2021-01-05", "1", "2", "37.1);alert(1"),
-       rows, "'37.1);alert(1' is not a valid floating point value"},
+       rows, "A1_Out.txt:2", "'37.1);alert(1' is not a valid floating point value"},
       {"centre longitude not a number", record("957.0236", "2021-01-05", "1", "2", "37.1", "east"),
-       rows, "'east' is not a valid floating point value"},
+       rows, "A1_Out.txt:2", "'east' is not a valid floating point value"},
       {"path point not a number",
        record("957.0236", "2021-01-05", "1", "2"),
        {gpsRow("37.1", "127.1'", "3"), rows[1]},
+       "A1_GPS.csv:1",
        "'127.1'' is not a valid floating point value"},
       {"closing point not a number",
        record("957.0236", "2021-01-05", "1", "2"),
        {rows[0], gpsRow("N37.2", "127.2", "0")},
+       "A1_GPS.csv:2",
        "'N37.2' is not a valid floating point value"},
       {"slow row is not checked",
        record("957.0236", "2021-01-05", "1", "2"),
        {gpsRow("a", "b", "0"), gpsRow("x", "127.2", "0")},
+       "A1_GPS.csv:2",
        "'x' is not a valid floating point value"},
       // A page never lands outside the log's folder.
-      {"car number with a slash", record("../957", "2021-01-05", "1", "2"), rows,
+      {"car number with a slash", record("../957", "2021-01-05", "1", "2"), rows, "A1_Out.txt:2",
        "Invalid map page name \"Map_../957_2021-01-05.html\""},
-      {"date with a backslash", record("957.0236", "2021\\01", "1", "2"), rows,
+      {"date with a backslash", record("957.0236", "2021\\01", "1", "2"), rows, "A1_Out.txt:2",
        "Invalid map page name \"Map_957.0236_2021\\01.html\""},
-      {"date with two dots", record("957.0236", "2021..05", "1", "2"), rows,
+      {"date with two dots", record("957.0236", "2021..05", "1", "2"), rows, "A1_Out.txt:2",
        "Invalid map page name \"Map_957.0236_2021..05.html\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeGps(c.gps);
     writeDays({c.record});
-    expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); }, c.message);
+    expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); },
+                dir_.file(c.place) + ": " + c.message);
   }
 }
 
@@ -325,7 +334,8 @@ TEST_F(MakeMapsTest, FailingRecordKeepsEarlierPagesAndWritesNoPage) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
   writeDays(
       {record("957.0236", "2021-01-05", "1", "2"), record("957.0236", "2021-01-06", "1", "9")});
-  expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); }, "List index out of bounds (2)");
+  expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); },
+              dir_.file("A1_Out.txt") + ":3: List index out of bounds (2)");
   EXPECT_TRUE(fileExists(dir_.file("Map_957.0236_2021-01-05.html")));
   EXPECT_FALSE(fileExists(dir_.file("Map_957.0236_2021-01-06.html")));
 }

@@ -1,5 +1,6 @@
 #include "core/merge/merge.h"
 
+#include "core/error.h"
 #include "core/progress.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
@@ -15,7 +16,9 @@ void SumOutFiles(const std::string& fn, ProgressSink& sink) {
   // The first vehicle's file is taken whole and gives the header; the result
   // keeps that file's encoding.
   LineList result;
-  result.loadFromFile(folder + listNameToPath(group.at(0)) + "_Out.txt");
+  // A group list without lines names no first file: line 1 is missing.
+  const std::string first = atPlace(fn, 1, [&] { return std::string(group.at(0)); });
+  result.loadFromFile(folder + listNameToPath(first) + "_Out.txt");
 
   LineList summary;
   for (std::size_t k = 1; k < group.count(); ++k) {

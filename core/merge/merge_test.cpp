@@ -79,7 +79,7 @@ TEST(SumOutFiles, Errors) {
   CollectingSink sink;
   writeFile(dir.file("Idata_1_List.csv"), "");
   expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), sink); },
-              "List index out of bounds (0)");
+              dir.file("Idata_1_List.csv") + ":1: List index out of bounds (0)");
 
   writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
   writeFile(dir.file("V2_Out.txt"), summary("V2", 1));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "core/progress.h"
 #include "core/summary/day_record.h"
 #include "core/text/comma_fields.h"
@@ -205,7 +206,8 @@ void CollectDay(const std::string& fn, const DaySummaryOptions& options, const V
   DayPass pass(options, index, sink, out);
   while (!reader.atEnd()) {
     sink.processEvents();
-    pass.handleLine(reader.readLine());
+    const std::string_view line = reader.readLine();
+    atPlace(gpsPath, pass.lineCount() + 1, [&] { pass.handleLine(line); });
     if (pass.lineCount() % kLinesPerProgress == 0) {
       sink.fileProgress(reader.position(), reader.size());
     }

@@ -260,7 +260,7 @@ TEST_F(CollectDayTest, BadLinesFailAndKeepTheEarlierFile) {
     writeFile(out_, "earlier\r\n");
     writeGps({good, c.line, good});
     sink_.lines.clear();
-    expectError([&] { collect(); }, c.message);
+    expectError([&] { collect(); }, gps_ + ":2: " + c.message);
     EXPECT_EQ("earlier\r\n", readFile(out_));
     EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader}), sink_.lines);
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_record_format.h"
 #include "core/text/code_page.h"
@@ -33,6 +34,19 @@ constexpr FixedCarCode kFixedCarCodes[] = {
 };
 
 bool hasSlot(int n) { return n >= VehicleIndex::kFirst && n <= VehicleIndex::kLast; }
+
+// Stores the texts of one line of the index file in their slots.
+void loadLine(std::string_view line, CommaFields& fields, VehicleIndex& index) {
+  fields.split(line);
+  const int n = parseInt(fields.at(0));
+  // A number without a slot is skipped: the file should name only 18..218.
+  if (!hasSlot(n)) return;
+  // Each field is stored before the next is taken, so a short line leaves
+  // the fields before the missing one in their slots.
+  index.setCarNo(n, fields.at(1));
+  index.setRegion(n, fields.at(2));
+  index.setUsage(n, fields.at(3));
+}
 
 }  // namespace
 
@@ -85,15 +99,7 @@ IndexSettings InitCarNo(const std::string& fn, VehicleIndex& index, ProgressSink
   lines.loadFromFile(fn);
   CommaFields fields;
   for (std::size_t i = 0; i < lines.count(); ++i) {
-    fields.split(lines[i]);
-    const int n = parseInt(fields.at(0));
-    // A number without a slot is skipped: the file should name only 18..218.
-    if (!hasSlot(n)) continue;
-    // Each field is stored before the next is taken, so a short line leaves
-    // the fields before the missing one in their slots.
-    index.setCarNo(n, fields.at(1));
-    index.setRegion(n, fields.at(2));
-    index.setUsage(n, fields.at(3));
+    atPlace(fn, static_cast<long long>(i) + 1, [&] { loadLine(lines[i], fields, index); });
   }
   IndexSettings settings;
   settings.OutHeader = kOutHeader;

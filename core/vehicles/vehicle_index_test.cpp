@@ -149,16 +149,17 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
   struct Case {
     const char* name;
     const char* bytes;
+    int line;  // where the fault is
     const char* message;
     const char* carNo20;  // slot 20 after the failure
   };
   const Case cases[] = {
-      {"header line", "Index,CarNo,Region,Usage\n20,a,b,c\n",
+      {"header line", "Index,CarNo,Region,Usage\n20,a,b,c\n", 1,
        "'Index' is not a valid integer value", ""},
-      {"empty line", "20,a,b,c\n\n21,d,e,f\n", "List index out of bounds (0)", "a"},
-      {"car number only", "20,a\n", "List index out of bounds (2)", "a"},
-      {"no usage", "20,a,b\n", "List index out of bounds (3)", "a"},
-      {"number alone", "20\n", "List index out of bounds (1)", ""},
+      {"empty line", "20,a,b,c\n\n21,d,e,f\n", 2, "List index out of bounds (0)", "a"},
+      {"car number only", "20,a\n", 1, "List index out of bounds (2)", "a"},
+      {"no usage", "20,a,b\n", 1, "List index out of bounds (3)", "a"},
+      {"number alone", "20\n", 1, "List index out of bounds (1)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +167,8 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
     CollectingSink sink;
     const std::string fn = dir_.file(std::string(c.name) + ".txt");
     writeFile(fn, c.bytes);
-    expectError([&] { InitCarNo(fn, index, sink); }, c.message);
+    expectError([&] { InitCarNo(fn, index, sink); },
+                fn + ":" + std::to_string(c.line) + ": " + c.message);
     EXPECT_EQ(c.carNo20, index.carNoOf(20));
     EXPECT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink.lines);
   }
@@ -175,7 +177,8 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
 TEST_F(InitCarNoTest, FailedLoadKeepsValuesOfThePreviousLoad) {
   load("20,a,b,c\n");
   settings_.OutHeader = "previous";
-  expectError([&] { load("21,d,e,f\nheader\n"); }, "'header' is not a valid integer value");
+  expectError([&] { load("21,d,e,f\nheader\n"); },
+              dir_.file("Index_ID_Num_ANSI.txt") + ":2: 'header' is not a valid integer value");
   EXPECT_EQ("previous", settings_.OutHeader);
   EXPECT_EQ("d", index_.carNoOf(21));
 }
