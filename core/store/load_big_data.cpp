@@ -45,6 +45,17 @@ Value realValue(std::string_view text) {
   return parseReal(text);
 }
 
+// True when the reader stopped at a byte 1A that other bytes follow. A 1A
+// as the very last byte, as old editors end a text, loses nothing.
+bool cutShort(LineReader& reader) {
+  return reader.atEndMark() && reader.position() + 1 < reader.size();
+}
+
+[[noreturn]] void throwEndMark(const std::string& csvPath, std::size_t lineNo) {
+  throw Error(placeText(csvPath, static_cast<long long>(lineNo)) +
+              "byte 1A (end of text) inside the table");
+}
+
 void checkHeader(std::string_view line) {
   std::array<std::string_view, 22> names;
   splitFields(line, names);
@@ -146,6 +157,9 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
   while (!reader.atEnd()) {
     std::string_view line = reader.readLine();
     ++lineNo;
+    // A merged table is never cut short: a byte 1A inside it is a fault, not
+    // the end of the table.
+    if (!reader.lastLineEnded() && cutShort(reader)) throwEndMark(csvPath, lineNo);
     if (line.empty() && lineNo > 1) continue;  // an editor's blank line at the end
     try {
       if (lineNo == 1) {
@@ -161,6 +175,7 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
     insert.reset();
     ++rows;
   }
+  if (cutShort(reader)) throwEndMark(csvPath, lineNo + 1);
   if (lineNo == 0) throw Error(csvPath + ":1: the header line is missing");
   insert.reset();
   transaction.commit();

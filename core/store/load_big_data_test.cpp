@@ -106,6 +106,11 @@ TEST(LoadBigData, TableQueryOpensLoadedTable) {
   EXPECT_EQ("2", query.text(0, 0));
 }
 
+// `line` with the first `from` replaced by `to`.
+std::string with(std::string line, const std::string& from, const std::string& to) {
+  return line.replace(line.find(from), from.size(), to);
+}
+
 TEST(LoadBigData, BadLinesKeepEarlierTable) {
   TempDir dir;
   std::string csv = dir.file("BigData_ANSI.csv");
@@ -138,6 +143,31 @@ TEST(LoadBigData, BadLinesKeepEarlierTable) {
        {std::string(kHeader).replace(kHeader.find("Region"), 6, "Regio "), kLine1},
        csv + ":1: column 21 of the header is 'Regio', expected 'Region'"},
       {"empty file", {}, csv + ":1: the header line is missing"},
+      {"not a number",
+       {kHeader, with(kLine2, "35.100000", "nan")},
+       csv + ":2: 'nan' is not a valid floating point value"},
+      {"infinity",
+       {kHeader, with(kLine2, "35.100000", "inf")},
+       csv + ":2: 'inf' is not a valid floating point value"},
+      {"too large a real",
+       {kHeader, with(kLine2, "35.100000", "1e999")},
+       csv + ":2: '1e999' is not a valid floating point value"},
+      {"two signs",
+       {kHeader, with(kLine2, "    5001,    5001", "    5001,     +-5")},
+       csv + ":2: '+-5' is not a valid integer value"},
+      {"integer beyond 32 bits",
+       {kHeader, with(kLine2, "    5001,    5001", "    5001,2147483648")},
+       csv + ":2: '2147483648' is not a valid integer value"},
+      // A table once stopped silently at this byte, loading the rows before it.
+      {"end mark before a line",
+       {kHeader, kLine2, "\x1A" + kLine1},
+       csv + ":3: byte 1A (end of text) inside the table"},
+      {"end mark inside a line",
+       {kHeader, with(kLine2, "군산", "군\x1A산"), kLine1},
+       csv + ":2: byte 1A (end of text) inside the table"},
+      {"end mark before a last line break",
+       {kHeader, kLine2, "\x1A"},
+       csv + ":3: byte 1A (end of text) inside the table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +176,13 @@ TEST(LoadBigData, BadLinesKeepEarlierTable) {
     EXPECT_EQ("1|957.0236", query(db, "SELECT No, CarNO FROM BigData"));
   }
   expectError([&] { loadBigData(dir.file("missing.csv"), db); }, "File not found");
+}
+
+TEST(LoadBigData, EndMarkAsTheLastByteEndsTheTable) {
+  TempDir dir;
+  const std::string csv = dir.file("BigData_ANSI.csv");
+  testing_util::writeFile(csv, fileBytes({kHeader, kLine1, kLine2}) + "\x1A");
+  EXPECT_EQ(2u, loadBigData(csv, dir.file("BigData.db")));
 }
 
 TEST(LoadBigData, ParsesOneLine) {

@@ -94,6 +94,7 @@ bool LineReader::fill() {
   const void* stop = std::memchr(block, kEndOfFile, static_cast<std::size_t>(n));
   if (stop != nullptr) {
     eof_ = true;
+    mark_ = true;
     n = static_cast<const char*>(stop) - block;
   }
   // One check per block, so that lines of plain ASCII are not looked at
@@ -102,6 +103,8 @@ bool LineReader::fill() {
   end_ += static_cast<std::size_t>(n);
   return n > 0;
 }
+
+bool LineReader::atEndMark() { return atEnd() && mark_; }
 
 bool LineReader::atEnd() {
   if (fd_ < 0) throwIoError(EBADF);
@@ -120,12 +123,14 @@ std::string_view LineReader::readLine() {
     if (lf != nullptr) {
       lineEnd = static_cast<const char*>(lf) - buffer_.data();
       next = lineEnd + 1;
+      lineEnded_ = true;
       break;
     }
     scanned = end_ - begin_;
     if (!fill()) {
       lineEnd = end_;
       next = end_;
+      lineEnded_ = false;
       break;
     }
   }
@@ -157,6 +162,8 @@ void LineReader::reopen() {
   if (lseek(fd_, 0, SEEK_SET) < 0) throwIoError(errno);
   begin_ = end_ = 0;
   eof_ = false;
+  mark_ = false;
+  lineEnded_ = false;
   ascii_ = true;
   consumed_ = 0;
 }

@@ -26,6 +26,11 @@ class LineReader {
   // The next line as UTF-8, without its line end. The view stays valid until
   // the next call on this reader. Past the end it gives an empty text.
   std::string_view readLine();
+  // True when the reader is at its end because of a byte 1A, not because the
+  // file ended: bytes follow that a reader of other files must not drop.
+  bool atEndMark();
+  // True when the last line read ended with a line break.
+  bool lastLineEnded() const { return lineEnded_; }
   // Starts again at the first line.
   void reopen();
   // Releases the file; later calls other than close fail.
@@ -46,6 +51,8 @@ class LineReader {
   std::size_t begin_ = 0; // first unread byte in buffer_
   std::size_t end_ = 0;   // end of valid bytes in buffer_
   bool eof_ = false;      // no more bytes from the file (or 1A seen)
+  bool mark_ = false;     // 1A seen
+  bool lineEnded_ = false;
   bool ascii_ = true;     // every byte in [begin_, end_) is ASCII: lines need no decoding
   std::string line_;      // scratch for lines that need copying or decoding
   std::uint64_t consumed_ = 0;
