@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/records/record_values.h"
 #include "core/summary/day_record.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
@@ -149,11 +150,11 @@ class DayPass {
     vehicles_.lookUp(field(0), row);
     row.date = date_.parse(field(1));
     row.time = parseTime(field(2));
-    row.lat = parseReal(field(3));
-    row.lon = parseReal(field(4));
-    row.gpsSpeed = parseReal(field(5));
-    row.soc = soc_.parse(field(6));
-    row.vehicleSpeed = vehicleSpeed_.parse(field(7));
+    row.lat = checkedRecordValue(kLatitude, field(3), parseReal(field(3)));
+    row.lon = checkedRecordValue(kLongitude, field(4), parseReal(field(4)));
+    row.gpsSpeed = checkedRecordValue(kGpsSpeed, field(5), parseReal(field(5)));
+    row.soc = checkedRecordValue(kStateOfCharge, field(6), soc_.parse(field(6)));
+    row.vehicleSpeed = checkedRecordValue(kVehicleSpeed, field(7), vehicleSpeed_.parse(field(7)));
     setChargeFlag(state_, field(8));
   }
 

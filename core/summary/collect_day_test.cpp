@@ -254,6 +254,19 @@ TEST_F(CollectDayTest, BadLinesFailAndKeepTheEarlierFile) {
        "'N37.5' is not a valid floating point value"},
       {"vehicle speed", row("2021-03-01", "08:00:01", "37.5", "127", "0", "80", "", "N"),
        "'' is not a valid floating point value"},
+      // Values that would write INF or hundreds of digits into the record.
+      {"latitude cut from 1e308", row("2021-03-01", "08:00:01", "1e30800", "127", "0", "80", "0", "N"),
+       "'1e30800' is not a valid floating point value"},
+      {"latitude off the earth", row("2021-03-01", "08:00:01", "90.5", "127", "0", "80", "0", "N"),
+       "'90.5' is out of range for the latitude (-90 to 90)"},
+      {"longitude off the earth", row("2021-03-01", "08:00:01", "37.5", "-180.1", "0", "80", "0", "N"),
+       "'-180.1' is out of range for the longitude (-180 to 180)"},
+      {"GPS speed 1e308", row("2021-03-01", "08:00:01", "37.5", "127", "1e308", "80", "0", "N"),
+       "'1e308' is out of range for the GPS speed (-99999 to 99999)"},
+      {"charge -1e308", row("2021-03-01", "08:00:01", "37.5", "127", "0", "-1e308", "0", "N"),
+       "'-1e308' is out of range for the state of charge (-99999 to 99999)"},
+      {"vehicle speed 1e308", row("2021-03-01", "08:00:01", "37.5", "127", "0", "80", "1e308", "N"),
+       "'1e308' is out of range for the vehicle speed (-4000 to 4000)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

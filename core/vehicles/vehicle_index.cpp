@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_record_format.h"
+#include "core/records/record_values.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
@@ -43,9 +44,9 @@ void loadLine(std::string_view line, CommaFields& fields, VehicleIndex& index) {
   if (!hasSlot(n)) return;
   // Each field is stored before the next is taken, so a short line leaves
   // the fields before the missing one in their slots.
-  index.setCarNo(n, fields.at(1));
-  index.setRegion(n, fields.at(2));
-  index.setUsage(n, fields.at(3));
+  index.setCarNo(n, checkedRecordText(fields.at(1)));
+  index.setRegion(n, checkedRecordText(fields.at(2)));
+  index.setUsage(n, checkedRecordText(fields.at(3)));
 }
 
 }  // namespace

@@ -160,6 +160,12 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
       {"car number only", "20,a\n", 1, "List index out of bounds (2)", "a"},
       {"no usage", "20,a,b\n", 1, "List index out of bounds (3)", "a"},
       {"number alone", "20\n", 1, "List index out of bounds (1)", ""},
+      {"comma in a region", "20,a,\"Seoul,Gangnam\",c\n", 1,
+       "'Seoul,Gangnam' holds a comma or a double quote", "a"},
+      {"quote in a usage", "20,a,b,\"big \"\"taxi\"\"\"\n", 1,
+       "'big \"taxi\"' holds a comma or a double quote", "a"},
+      {"comma in a car number", "21,x,y,z\n20,\"9,1\",b,c\n", 2,
+       "'9,1' holds a comma or a double quote", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
