@@ -71,7 +71,9 @@ TEST(Charts, DistanceHistogramBins) {
     double total = 0;
     for (std::size_t i = 0; i < chart.labels.size(); ++i) {
       total += chart.series[0].values[i];
-      if (chart.labels[i] == c.label) EXPECT_EQ(1, chart.series[0].values[i]);
+      if (chart.labels[i] == c.label) {
+        EXPECT_EQ(1, chart.series[0].values[i]);
+      }
     }
     EXPECT_EQ(*c.label ? 1 : 0, total);
   }
