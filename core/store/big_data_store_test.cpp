@@ -124,6 +124,34 @@ TEST(Connection, CreatesMissingFileAndReportsEngineErrors) {
   expectError([&] { inMissingFolder.connect(); }, "unable to open database file");
 }
 
+// The engine reads a name that begins with "file:" as a URI (it would open
+// "BigData.db" for "file:BigData.db"); a database path is always a file name.
+TEST(Connection, PathBeginningWithFileIsAFileName) {
+  TempDir dir;
+  // Relative names resolve in the temporary folder until the test ends.
+  struct WorkingFolder {
+    const std::filesystem::path saved = std::filesystem::current_path();
+    ~WorkingFolder() { std::filesystem::current_path(saved); }
+  } restore;
+  std::filesystem::current_path(dir.file(""));
+  struct Case {
+    const char* path;
+    const char* uriFile;  // what the URI would have opened
+  };
+  const Case cases[] = {
+      {"file:BigData.db", "BigData.db"},
+      {"file:Big%20Data.db?mode=rwc", "Big Data.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Connection connection(c.path);
+    connection.connect();
+    connection.disconnect();
+    EXPECT_TRUE(std::filesystem::exists(dir.file(c.path)));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(c.uriFile)));
+  }
+}
+
 TEST(TableQuery, SchemaFailures) {
   struct Case {
     const char* name;
@@ -237,6 +265,41 @@ TEST(TableQuery, DeleteRow) {
   EXPECT_EQ("1", query.text(0, 0));
   EXPECT_EQ("2", query.text(1, 0));
   EXPECT_EQ("10000", query.text(2, 0));
+}
+
+// The rows after a deleted one move up by one, filtered or not, and each
+// visible row still shows its own record.
+TEST(TableQuery, DeleteRowShiftsTheRowsAfterIt) {
+  struct Case {
+    const char* name;
+    const char* filter;  // empty: unfiltered
+    std::size_t row;
+    std::vector<std::string> left;  // No of each visible row afterwards
+  };
+  const Case cases[] = {
+      {"first of four", "", 0, {"2", "3", "10000"}},
+      {"second of four", "", 1, {"1", "3", "10000"}},
+      {"last of four", "", 3, {"1", "2", "3"}},
+      {"filtered, first shown", "(NO>1)", 0, {"3", "10000"}},
+      {"filtered, before a hidden row", "(NO<>3)", 1, {"1", "10000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Connection connection(makeDatabase(dir));
+    TableQuery query(connection);
+    query.open();
+    query.setFilter(c.filter);
+    query.setFiltered(*c.filter != '\0');
+    query.deleteRow(c.row);
+    ASSERT_EQ(c.left.size(), query.rowCount());
+    for (std::size_t i = 0; i < c.left.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(c.left[i], query.text(i, 0));
+      EXPECT_EQ(c.left[i] == "3" || c.left[i] == "10000" ? "212.0012" : "957.0236",
+                query.text(i, TableQuery::fieldIndex("CarNO")));
+    }
+  }
 }
 
 TEST(SqlQuery, DefaultStatementRuns) {
