@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/error.h"
+#include "core/records/day_record_format.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -60,17 +64,49 @@ std::string makeDatabase(const TempDir& dir) {
   return path;
 }
 
-TEST(BigDataStore, FieldList) {
+// The table's fields are the merged table's columns: "No" and then the
+// columns of a day summary file, so the field names follow its header.
+TEST(BigDataStore, FieldsAreNoAndTheDaySummaryColumns) {
+  std::vector<std::string> expected{"No"};
+  for (std::size_t start = 0; start <= kOutHeader.size();) {
+    std::size_t comma = std::min(kOutHeader.find(',', start), kOutHeader.size());
+    std::string_view name = kOutHeader.substr(start, comma - start);
+    name.remove_prefix(name.find_first_not_of(' '));
+    expected.emplace_back(name);
+    start = comma + 1;
+  }
   const auto& fields = bigDataFields();
-  EXPECT_EQ("No", fields[0].name);
-  EXPECT_EQ("Usage", fields[21].name);
-  EXPECT_EQ(FieldType::LongText, fields[2].type);
-  EXPECT_EQ(FieldType::Real, fields[11].type);
-  EXPECT_EQ(20, fields[15].displayWidth);  // GPS-File
-  EXPECT_EQ(20, fields[21].displayWidth);  // Usage
-  EXPECT_EQ(10, fields[20].displayWidth);  // Region
-  EXPECT_EQ(2, TableQuery::fieldIndex("carno"));
-  EXPECT_EQ(16, TableQuery::fieldIndex("gps-STR"));
+  std::vector<std::string> names;
+  for (const FieldDef& field : fields) names.emplace_back(field.name);
+  EXPECT_EQ(expected, names);
+}
+
+TEST(BigDataStore, FieldTypesAndLookup) {
+  const auto field = [](std::string_view name) {
+    return bigDataFields()[TableQuery::fieldIndex(name)];
+  };
+  // Counts and distances are whole numbers, times of day and names text,
+  // day fractions and positions real numbers.
+  for (const char* name : {"No", "Groups", "DistGPS", "MaxR", "SOCend", "GPS-str", "GPS-end"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FieldType::Integer, field(name).type);
+  }
+  for (const char* name : {"CarNO", "Dates", "RunTime", "ChrStart", "GPS-File", "Region"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FieldType::LongText, field(name).type);
+  }
+  for (const char* name : {"fRuntime", "fChrTime", "GPS-Lat", "GPS-Lon"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FieldType::Real, field(name).type);
+  }
+  // The grid shows 20 characters of a file or usage text, 10 of a region.
+  EXPECT_EQ(20, field("GPS-File").displayWidth);
+  EXPECT_EQ(20, field("Usage").displayWidth);
+  EXPECT_EQ(10, field("Region").displayWidth);
+  // Names are found without regard to case.
+  EXPECT_EQ(TableQuery::fieldIndex("CarNO"), TableQuery::fieldIndex("carno"));
+  EXPECT_EQ(TableQuery::fieldIndex("GPS-str"), TableQuery::fieldIndex("gps-STR"));
+  EXPECT_EQ("GPS-str", bigDataFields()[TableQuery::fieldIndex("gps-STR")].name);
   expectError([] { TableQuery::fieldIndex("Speed"); }, "Field 'Speed' not found");
 }
 
