@@ -2,6 +2,7 @@
 // window. main reads the common options, looks the sub-command up in a table
 // and runs it; a failure prints its message on stderr and exits with 1.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -51,33 +52,82 @@ const Command kCommands[] = {
      cli::reportCommand},
 };
 
+// An option before the command name. `set` stores its value (nullptr for a
+// flag) and returns false for a value it refuses; --help alone has no `set`.
+struct Option {
+  const char* name;
+  const char* value;  // the value's name in the help, or nullptr for a flag
+  const char* help;   // one or more lines
+  bool (*set)(cli::Options& options, const char* value);
+};
+
+const Option kOptions[] = {
+    {"--home", "DIR",
+     "program folder holding Index_ID_Num_ANSI.txt, BigData.db and\n"
+     "Voltaryn.ini (default: $VOLTARYN_HOME, else the program's folder)",
+     [](cli::Options& o, const char* v) {
+       o.home = v;
+       return true;
+     }},
+    {"--gps", nullptr, "run GPS extraction (\"GPS file\")",
+     [](cli::Options& o, const char*) { return o.gps = true; }},
+    {"--out", nullptr, "run the daily summary (\"Out File\")",
+     [](cli::Options& o, const char*) { return o.out = true; }},
+    {"--map", nullptr,
+     "write the route map pages (\"Map file\")\n"
+     "with none of the three, only the daily summary runs",
+     [](cli::Options& o, const char*) { return o.map = true; }},
+    {"--speed", "KMH", "speed threshold of the daily summary and the map pages (default 5)",
+     [](cli::Options& o, const char* v) {
+       o.speed = v;
+       return true;
+     }},
+    {"--help", nullptr, "show this text", nullptr},
+};
+
+// Each help line after an option's first starts below the first one's text.
+constexpr int kOptionColumn = 16;
+
+void printOption(std::FILE* out, const Option& option) {
+  std::string head = std::string("  ") + option.name;
+  if (option.value) head = head + " " + option.value;
+  head.resize(std::max<std::size_t>(head.size() + 2, kOptionColumn), ' ');
+  std::string_view help = option.help;
+  for (;;) {
+    const std::string_view line = help.substr(0, help.find('\n'));
+    std::fprintf(out, "%s%.*s\n", head.c_str(), static_cast<int>(line.size()), line.data());
+    if (line.size() == help.size()) return;
+    help.remove_prefix(line.size() + 1);
+    head.assign(kOptionColumn, ' ');
+  }
+}
+
 void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: voltaryn-cli [OPTIONS] COMMAND [ARGS]\n"
                "\n"
                "commands:\n");
   for (const Command& command : kCommands) std::fprintf(out, "  %s\n", command.help);
-  std::fprintf(
-      out,
-      "\n"
-      "options (before COMMAND):\n"
-      "  --home DIR    program folder holding Index_ID_Num_ANSI.txt, BigData.db and\n"
-      "                Voltaryn.ini (default: $VOLTARYN_HOME, else the program's folder)\n"
-      "  --gps         run GPS extraction (\"GPS file\")\n"
-      "  --out         run the daily summary (\"Out File\")\n"
-      "  --map         write the route map pages (\"Map file\")\n"
-      "                with none of the three, only the daily summary runs\n"
-      "  --speed KMH   speed threshold of the daily summary and the map pages (default 5)\n"
-      "  --help        show this text\n"
-      "\n"
-      "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
-      "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: --yes\n"
-      "answers Yes, without it the answer is No. Ctrl+C asks a running collection to\n"
-      "stop, as Escape does in the window. The map pages take the map library host\n"
-      "and key from "
-      "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
-      "environment variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
-      "Exit status: 0 on success, 1 on a failure (its message is on stderr).\n");
+  std::fprintf(out, "\noptions (before COMMAND):\n");
+  for (const Option& option : kOptions) printOption(out, option);
+  std::fprintf(out,
+               "\n"
+               "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
+               "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: --yes\n"
+               "answers Yes, without it the answer is No. Ctrl+C asks a running collection to\n"
+               "stop, as Escape does in the window. The map pages take the map library host\n"
+               "and key from "
+               "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
+               "environment variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
+               "Exit status: 0 on success, 1 on a failure (its message is on stderr), 2 when\n"
+               "part of the work was not done (see doc/cli.md).\n");
+}
+
+const Option* findOption(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
 }
 
 // Reads the options before the command name; returns the index of the
@@ -85,23 +135,22 @@ void usage(std::FILE* out) {
 int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--help") {
-      help = true;
-    } else if (option == "--gps") {
-      options.gps = true;
-    } else if (option == "--out") {
-      options.out = true;
-    } else if (option == "--map") {
-      options.map = true;
-    } else if (option == "--home" || option == "--speed") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "voltaryn-cli: %s needs a value\n", argv[i]);
-        return -1;
-      }
-      (option == "--home" ? options.home : options.speed) = argv[++i];
-    } else {
+    const Option* option = findOption(argv[i]);
+    if (option == nullptr) {
       std::fprintf(stderr, "voltaryn-cli: unknown option %s\n", argv[i]);
+      return -1;
+    }
+    if (option->set == nullptr) {
+      help = true;
+      continue;
+    }
+    if (option->value && i + 1 >= argc) {
+      std::fprintf(stderr, "voltaryn-cli: %s needs a value\n", argv[i]);
+      return -1;
+    }
+    const char* value = option->value ? argv[++i] : nullptr;
+    if (!option->set(options, value)) {
+      std::fprintf(stderr, "voltaryn-cli: %s: bad value %s\n", option->name, value);
       return -1;
     }
   }

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/error.h"
+#include "core/records/day_record_format.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -60,17 +64,49 @@ std::string makeDatabase(const TempDir& dir) {
   return path;
 }
 
-TEST(BigDataStore, FieldList) {
+// The table's fields are the merged table's columns: "No" and then the
+// columns of a day summary file, so the field names follow its header.
+TEST(BigDataStore, FieldsAreNoAndTheDaySummaryColumns) {
+  std::vector<std::string> expected{"No"};
+  for (std::size_t start = 0; start <= kOutHeader.size();) {
+    std::size_t comma = std::min(kOutHeader.find(',', start), kOutHeader.size());
+    std::string_view name = kOutHeader.substr(start, comma - start);
+    name.remove_prefix(name.find_first_not_of(' '));
+    expected.emplace_back(name);
+    start = comma + 1;
+  }
   const auto& fields = bigDataFields();
-  EXPECT_EQ("No", fields[0].name);
-  EXPECT_EQ("Usage", fields[21].name);
-  EXPECT_EQ(FieldType::LongText, fields[2].type);
-  EXPECT_EQ(FieldType::Real, fields[11].type);
-  EXPECT_EQ(20, fields[15].displayWidth);  // GPS-File
-  EXPECT_EQ(20, fields[21].displayWidth);  // Usage
-  EXPECT_EQ(10, fields[20].displayWidth);  // Region
-  EXPECT_EQ(2, TableQuery::fieldIndex("carno"));
-  EXPECT_EQ(16, TableQuery::fieldIndex("gps-STR"));
+  std::vector<std::string> names;
+  for (const FieldDef& field : fields) names.emplace_back(field.name);
+  EXPECT_EQ(expected, names);
+}
+
+TEST(BigDataStore, FieldTypesAndLookup) {
+  const auto field = [](std::string_view name) {
+    return bigDataFields()[TableQuery::fieldIndex(name)];
+  };
+  // Counts and distances are whole numbers, times of day and names text,
+  // day fractions and positions real numbers.
+  for (const char* name : {"No", "Groups", "DistGPS", "MaxR", "SOCend", "GPS-str", "GPS-end"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FieldType::Integer, field(name).type);
+  }
+  for (const char* name : {"CarNO", "Dates", "RunTime", "ChrStart", "GPS-File", "Region"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FieldType::LongText, field(name).type);
+  }
+  for (const char* name : {"fRuntime", "fChrTime", "GPS-Lat", "GPS-Lon"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FieldType::Real, field(name).type);
+  }
+  // The grid shows 20 characters of a file or usage text, 10 of a region.
+  EXPECT_EQ(20, field("GPS-File").displayWidth);
+  EXPECT_EQ(20, field("Usage").displayWidth);
+  EXPECT_EQ(10, field("Region").displayWidth);
+  // Names are found without regard to case.
+  EXPECT_EQ(TableQuery::fieldIndex("CarNO"), TableQuery::fieldIndex("carno"));
+  EXPECT_EQ(TableQuery::fieldIndex("GPS-str"), TableQuery::fieldIndex("gps-STR"));
+  EXPECT_EQ("GPS-str", bigDataFields()[TableQuery::fieldIndex("gps-STR")].name);
   expectError([] { TableQuery::fieldIndex("Speed"); }, "Field 'Speed' not found");
 }
 
@@ -122,6 +158,34 @@ TEST(Connection, CreatesMissingFileAndReportsEngineErrors) {
   EXPECT_FALSE(junk.connected());
   Connection inMissingFolder(dir.file("no/such/folder/BigData.db"));
   expectError([&] { inMissingFolder.connect(); }, "unable to open database file");
+}
+
+// The engine reads a name that begins with "file:" as a URI (it would open
+// "BigData.db" for "file:BigData.db"); a database path is always a file name.
+TEST(Connection, PathBeginningWithFileIsAFileName) {
+  TempDir dir;
+  // Relative names resolve in the temporary folder until the test ends.
+  struct WorkingFolder {
+    const std::filesystem::path saved = std::filesystem::current_path();
+    ~WorkingFolder() { std::filesystem::current_path(saved); }
+  } restore;
+  std::filesystem::current_path(dir.file(""));
+  struct Case {
+    const char* path;
+    const char* uriFile;  // what the URI would have opened
+  };
+  const Case cases[] = {
+      {"file:BigData.db", "BigData.db"},
+      {"file:Big%20Data.db?mode=rwc", "Big Data.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Connection connection(c.path);
+    connection.connect();
+    connection.disconnect();
+    EXPECT_TRUE(std::filesystem::exists(dir.file(c.path)));
+    EXPECT_FALSE(std::filesystem::exists(dir.file(c.uriFile)));
+  }
 }
 
 TEST(TableQuery, SchemaFailures) {
@@ -237,6 +301,41 @@ TEST(TableQuery, DeleteRow) {
   EXPECT_EQ("1", query.text(0, 0));
   EXPECT_EQ("2", query.text(1, 0));
   EXPECT_EQ("10000", query.text(2, 0));
+}
+
+// The rows after a deleted one move up by one, filtered or not, and each
+// visible row still shows its own record.
+TEST(TableQuery, DeleteRowShiftsTheRowsAfterIt) {
+  struct Case {
+    const char* name;
+    const char* filter;  // empty: unfiltered
+    std::size_t row;
+    std::vector<std::string> left;  // No of each visible row afterwards
+  };
+  const Case cases[] = {
+      {"first of four", "", 0, {"2", "3", "10000"}},
+      {"second of four", "", 1, {"1", "3", "10000"}},
+      {"last of four", "", 3, {"1", "2", "3"}},
+      {"filtered, first shown", "(NO>1)", 0, {"3", "10000"}},
+      {"filtered, before a hidden row", "(NO<>3)", 1, {"1", "10000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Connection connection(makeDatabase(dir));
+    TableQuery query(connection);
+    query.open();
+    query.setFilter(c.filter);
+    query.setFiltered(*c.filter != '\0');
+    query.deleteRow(c.row);
+    ASSERT_EQ(c.left.size(), query.rowCount());
+    for (std::size_t i = 0; i < c.left.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(c.left[i], query.text(i, 0));
+      EXPECT_EQ(c.left[i] == "3" || c.left[i] == "10000" ? "212.0012" : "957.0236",
+                query.text(i, TableQuery::fieldIndex("CarNO")));
+    }
+  }
 }
 
 TEST(SqlQuery, DefaultStatementRuns) {

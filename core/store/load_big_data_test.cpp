@@ -87,6 +87,15 @@ TEST(LoadBigData, LoadsTypedTrimmedRows) {
   EXPECT_EQ("2", query(db, "SELECT group_concat(No) FROM BigData"));
 }
 
+// An editor leaves a blank line after the last record; it is no record.
+TEST(LoadBigData, TrailingBlankLineIsNoRecord) {
+  TempDir dir;
+  testing_util::writeFile(dir.file("BigData_ANSI.csv"), fileBytes({kHeader, kLine1, kLine2, ""}));
+  std::string db = dir.file("BigData.db");
+  EXPECT_EQ(2u, loadBigData(dir.file("BigData_ANSI.csv"), db));
+  EXPECT_EQ("1,2", query(db, "SELECT group_concat(No) FROM BigData"));
+}
+
 // What load-db writes is what the table query expects to read.
 TEST(LoadBigData, TableQueryOpensLoadedTable) {
   TempDir dir;

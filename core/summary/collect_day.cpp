@@ -50,10 +50,9 @@ class VehicleCache {
 
   void lookUp(std::string_view vehicleId, GpsRow& row) {
     if (!valid_ || !sameText(vehicleId, id_)) {
-      const int n = VehicleIndex::indexNumber(vehicleId);
-      carNo_ = index_.carNoOf(n);
-      region_ = index_.regionOf(n);
-      usage_ = index_.usageOf(n);
+      carNo_ = index_.ToCarNo(vehicleId);
+      region_ = index_.ToCarInfo1(vehicleId);
+      usage_ = index_.ToCarInfo2(vehicleId);
       id_.assign(vehicleId);
       valid_ = true;
     }

@@ -70,7 +70,8 @@ void VehicleIndex::setUsage(int n, std::string_view usage) {
   if (hasSlot(n)) usage_[n - kFirst] = usage;
 }
 
-std::string_view VehicleIndex::carNoOf(int n) const {
+std::string_view VehicleIndex::ToCarNo(std::string_view vehicleId) const {
+  const int n = indexNumber(vehicleId);
   if (hasSlot(n)) return carNo_[n - kFirst];
   for (const FixedCarCode& code : kFixedCarCodes) {
     if (code.n == n) return code.carNo;
@@ -78,11 +79,13 @@ std::string_view VehicleIndex::carNoOf(int n) const {
   return kOtherCarCode;
 }
 
-std::string_view VehicleIndex::regionOf(int n) const {
+std::string_view VehicleIndex::ToCarInfo1(std::string_view vehicleId) const {
+  const int n = indexNumber(vehicleId);
   return hasSlot(n) ? std::string_view(region_[n - kFirst]) : kNoInfo;
 }
 
-std::string_view VehicleIndex::usageOf(int n) const {
+std::string_view VehicleIndex::ToCarInfo2(std::string_view vehicleId) const {
+  const int n = indexNumber(vehicleId);
   return hasSlot(n) ? std::string_view(usage_[n - kFirst]) : kNoInfo;
 }
 

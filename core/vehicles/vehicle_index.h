@@ -26,19 +26,17 @@ class VehicleIndex {
   void setRegion(int n, std::string_view region);
   void setUsage(int n, std::string_view usage);
 
-  // Answers by index number (fixed car codes, "-" outside the slots).
-  std::string_view carNoOf(int n) const;
-  std::string_view regionOf(int n) const;
-  std::string_view usageOf(int n) const;
-
   // The index number of a vehicle identifier: its characters 10 to 13 read
   // by the integer rule. Throws Error "'<text>' is not a valid integer value".
   static int indexNumber(std::string_view vehicleId);
 
-  // ToCarNo, ToCarInfo1 (region), ToCarInfo2 (usage) of a vehicle identifier.
-  std::string_view ToCarNo(std::string_view vehicleId) const { return carNoOf(indexNumber(vehicleId)); }
-  std::string_view ToCarInfo1(std::string_view vehicleId) const { return regionOf(indexNumber(vehicleId)); }
-  std::string_view ToCarInfo2(std::string_view vehicleId) const { return usageOf(indexNumber(vehicleId)); }
+  // The car number, region (ToCarInfo1) and usage (ToCarInfo2) of a vehicle
+  // identifier: the slot of its index number, or outside 18..218 a fixed car
+  // code and "-". Throw as indexNumber does. The answer lives until the slot
+  // is next written.
+  std::string_view ToCarNo(std::string_view vehicleId) const;
+  std::string_view ToCarInfo1(std::string_view vehicleId) const;
+  std::string_view ToCarInfo2(std::string_view vehicleId) const;
 
  private:
   static constexpr int kSlots = kLast - kFirst + 1;

@@ -104,11 +104,11 @@ class InitCarNoTest : public ::testing::Test {
 TEST_F(InitCarNoTest, LoadsTablesAndReturnsTheIndexSettings) {
   const std::string fn = load("20,123.4567,Seoul,Taxi\r\n21,123.9999,\"New Town\",Bus,extra\r\n");
   ASSERT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink_.lines);
-  EXPECT_EQ("123.4567", index_.carNoOf(20));
-  EXPECT_EQ("Seoul", index_.regionOf(20));
-  EXPECT_EQ("Taxi", index_.usageOf(20));
-  EXPECT_EQ("New Town", index_.regionOf(21));
-  EXPECT_EQ("Bus", index_.usageOf(21));
+  EXPECT_EQ("123.4567", index_.ToCarNo(vehicleId("0020")));
+  EXPECT_EQ("Seoul", index_.ToCarInfo1(vehicleId("0020")));
+  EXPECT_EQ("Taxi", index_.ToCarInfo2(vehicleId("0020")));
+  EXPECT_EQ("New Town", index_.ToCarInfo1(vehicleId("0021")));
+  EXPECT_EQ("Bus", index_.ToCarInfo2(vehicleId("0021")));
   EXPECT_EQ(kOutHeader, settings_.OutHeader);
   EXPECT_EQ(197u, settings_.OutHeader.size());
   EXPECT_EQ(0x0FFFFFFFFFFFFFFFull, settings_.SampleSeconds);
@@ -118,31 +118,31 @@ TEST_F(InitCarNoTest, LoadsTablesAndReturnsTheIndexSettings) {
 TEST_F(InitCarNoTest, LaterLinesAndLoadsOverwriteButNeverEmpty) {
   load("20,old,A,B\n20,new,C,D\n30,thirty,E,F\n");
   load("30,again,G,H\n");
-  EXPECT_EQ("new", index_.carNoOf(20));
-  EXPECT_EQ("C", index_.regionOf(20));
-  EXPECT_EQ("again", index_.carNoOf(30));
-  EXPECT_EQ("H", index_.usageOf(30));
+  EXPECT_EQ("new", index_.ToCarNo(vehicleId("0020")));
+  EXPECT_EQ("C", index_.ToCarInfo1(vehicleId("0020")));
+  EXPECT_EQ("again", index_.ToCarNo(vehicleId("0030")));
+  EXPECT_EQ("H", index_.ToCarInfo2(vehicleId("0030")));
 }
 
 TEST_F(InitCarNoTest, BlankInUnquotedRegionShiftsTheUsage) {
   load("20,123.4567,New Town,Bus\n");
-  EXPECT_EQ("New", index_.regionOf(20));
-  EXPECT_EQ("Town", index_.usageOf(20));
+  EXPECT_EQ("New", index_.ToCarInfo1(vehicleId("0020")));
+  EXPECT_EQ("Town", index_.ToCarInfo2(vehicleId("0020")));
 }
 
 TEST_F(InitCarNoTest, NumbersWithoutSlotAreSkippedUnread) {
   load("17\n219,x\n-5\n20,a,b,c\n");
-  EXPECT_EQ("a", index_.carNoOf(20));
-  EXPECT_EQ("999.0000", index_.carNoOf(17));
-  EXPECT_EQ("957.0236", index_.carNoOf(219));
+  EXPECT_EQ("a", index_.ToCarNo(vehicleId("0020")));
+  EXPECT_EQ("999.0000", index_.ToCarNo(vehicleId("0017")));
+  EXPECT_EQ("957.0236", index_.ToCarNo(vehicleId("0219")));
   EXPECT_EQ(kOutHeader, settings_.OutHeader);
 }
 
 TEST_F(InitCarNoTest, KoreanTextsComeFromTheLegacyCodePage) {
   // "서울" and "택시" in CP949.
   load("20,123.4567,\xBC\xAD\xBF\xEF,\xC5\xC3\xBD\xC3\r\n");
-  EXPECT_EQ("서울", index_.regionOf(20));
-  EXPECT_EQ("택시", index_.usageOf(20));
+  EXPECT_EQ("서울", index_.ToCarInfo1(vehicleId("0020")));
+  EXPECT_EQ("택시", index_.ToCarInfo2(vehicleId("0020")));
 }
 
 TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
@@ -175,7 +175,7 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
     writeFile(fn, c.bytes);
     expectError([&] { InitCarNo(fn, index, sink); },
                 fn + ":" + std::to_string(c.line) + ": " + c.message);
-    EXPECT_EQ(c.carNo20, index.carNoOf(20));
+    EXPECT_EQ(c.carNo20, index.ToCarNo(vehicleId("0020")));
     EXPECT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink.lines);
   }
 }
@@ -186,7 +186,7 @@ TEST_F(InitCarNoTest, FailedLoadKeepsValuesOfThePreviousLoad) {
   expectError([&] { load("21,d,e,f\nheader\n"); },
               dir_.file("Index_ID_Num_ANSI.txt") + ":2: 'header' is not a valid integer value");
   EXPECT_EQ("previous", settings_.OutHeader);
-  EXPECT_EQ("d", index_.carNoOf(21));
+  EXPECT_EQ("d", index_.ToCarNo(vehicleId("0021")));
 }
 
 TEST_F(InitCarNoTest, MissingFileFailsAfterTheLogLine) {

@@ -3,8 +3,10 @@
 # Runs voltaryn-cli end to end on a copy of tests/data in a temporary folder
 # and compares what it writes (files, stdout, stderr, exit codes) byte for
 # byte with tests/golden/SCENARIO. Paths of the temporary folder are written
-# as $DATA (and $EMPTY for a folder without a vehicle index) in the
-# transcript. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
+# as $DATA (and $EMPTY for a folder without a vehicle index, $WORK for the
+# temporary folder itself) in the transcript. The store scenario loads the
+# merged table into a database and publishes the map pages, and shows what
+# the sqlite3 shell reads from the database and the published tree. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
 # files instead.
 set -euo pipefail
 
@@ -29,7 +31,10 @@ transcript=$work/transcript.txt
 : >"$transcript"
 
 escape() { printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g'; }
-placeholders() { sed -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g"; }
+placeholders() {
+  sed -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g" \
+    -e "s/$(escape "$work")/\$WORK/g"
+}
 
 # run LABEL ARGS...: runs the program with stdin from /dev/null and adds its
 # exit code, stdout and stderr to the transcript.
@@ -49,11 +54,31 @@ run() {
   } >>"$transcript"
 }
 
-# Files the runs added to the data folder, relative to it.
+# Files the runs added to the data folder, relative to it (none where a
+# scenario only reads what the pipeline scenario already compares).
+compare_files=1
 written_files() {
+  [ $compare_files = 1 ] || return 0
   (cd "$data" && find . -type f | sort) | while read -r f; do
     [ -e "$source_dir/tests/data/$f" ] || echo "${f#./}"
   done
+}
+
+# show LABEL COMMAND...: adds a command's exit code and output to the
+# transcript, as run does for the program.
+show() {
+  local label=$1
+  shift
+  local status=0
+  "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  {
+    echo "### $label"
+    echo "exit $status"
+    echo "--- stdout"
+    placeholders <"$work/out"
+    echo "--- stderr"
+    placeholders <"$work/err"
+  } >>"$transcript"
 }
 
 case $scenario in
@@ -72,6 +97,26 @@ case $scenario in
     run "map pages without an app key" --home "$data" --gps --out --map auto "$data/2021-03/Idata_2_List.csv"
     run "speed that is not a number" --home "$data" --speed fast auto "$data/2021-03/Idata_2_List.csv"
     run "unknown command" frobnicate
+    ;;
+  store)
+    # The pipeline's outputs are compared by the pipeline scenario; here they
+    # are only the input of the two steps that leave the collection.
+    compare_files=0
+    "$cli" --home "$data" --gps --out --map open "$data/Auto_Collect.txt" --yes \
+      </dev/null >/dev/null 2>&1
+    "$cli" --home "$data" merge "$data/Result_Merge.txt" </dev/null >/dev/null 2>&1
+    db=$work/BigData.db
+    run "load the merged table" --home "$data" load-db "$data/BigData_ANSI.csv" --db "$db"
+    show "rows in the database" sqlite3 "$db" "SELECT count(*) FROM BigData"
+    show "typed columns of every row" sqlite3 -header "$db" \
+      "SELECT No, Groups, CarNO, Dates, DistGPS, printf('%.8f', fRuntime) AS fRuntime, SOCend,
+              \"GPS-File\", printf('%.6f', \"GPS-Lat\") AS \"GPS-Lat\", Region, Usage,
+              typeof(No), typeof(fRuntime), typeof(Dates)
+       FROM BigData ORDER BY rowid"
+    run "publish the map pages" publish-maps "$data" "$work/server"
+    show "published tree" bash -c "cd '$work/server' && find . | LC_ALL=C sort"
+    show "published pages are the written pages" bash -c \
+      "cd '$work/server/Map/2021-03' && for f in Map_*.html; do cmp \"\$f\" '$data/2021-03/'\"\$f\"; done"
     ;;
   *)
     echo "unknown scenario $scenario" >&2
