@@ -22,6 +22,8 @@ int openCommand(const Options& options, const std::vector<std::string>& args);
 int autoCommand(const Options& options, const std::vector<std::string>& args);
 int mergeCommand(const Options& options, const std::vector<std::string>& args);
 int analyzeCommand(const Options& options, const std::vector<std::string>& args);
+int planCommand(const Options& options, const std::vector<std::string>& args);
+int analyzeTaskCommand(const Options& options, const std::vector<std::string>& args);
 int loadDbCommand(const Options& options, const std::vector<std::string>& args);
 int publishMapsCommand(const Options& options, const std::vector<std::string>& args);
 

@@ -1,6 +1,7 @@
-// A route map page as MakeMaps writes it, served with the map stand-in from
-// a small HTTP server inside the test and loaded in the browser control:
-// the page's script runs against the stand-in and draws its route.
+// A route map page as MakeMaps writes it, served with the map stand-in, its
+// Leaflet and its geography from a small HTTP server inside the test and
+// loaded in the browser control: the page's script runs against the
+// stand-in, which draws its route over the offline geography.
 #include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
@@ -50,6 +51,7 @@ class PageServer : public QObject {
     files_[path] = {type, body};
   }
   QList<QByteArray> requests;
+  QList<QByteArray> missing;  // requests answered with 404
 
  private:
   void accept() {
@@ -68,6 +70,7 @@ class PageServer : public QObject {
     const auto found = files_.find(target.split('?').value(0));
     QByteArray reply;
     if (found == files_.end()) {
+      missing << target;
       reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
       reply = "HTTP/1.1 200 OK\r\nContent-Type: " + found->second.first +
@@ -96,6 +99,29 @@ int pathPoints(const QByteArray& page) {
     if (line.startsWith("       new kakao.maps.LatLng(")) ++points;
   }
   return points;
+}
+
+// Serves the map stand-in in the layout tools/map_standin/install writes.
+void addMapStandin(PageServer& server) {
+  const QString source = QStringLiteral(VOLTARYN_SOURCE_DIR);
+  const struct {
+    const char* path;
+    const char* type;
+    const char* file;
+  } files[] = {
+      {"/v2/maps/sdk.js", "text/javascript", "/tools/map_standin/sdk.js"},
+      {"/v2/maps/leaflet/leaflet.js", "text/javascript", "/third_party/leaflet/leaflet.js"},
+      {"/v2/maps/leaflet/leaflet.css", "text/css", "/third_party/leaflet/leaflet.css"},
+      {"/v2/maps/leaflet/images/marker-icon.png", "image/png",
+       "/third_party/leaflet/images/marker-icon.png"},
+      {"/v2/maps/leaflet/images/marker-icon-2x.png", "image/png",
+       "/third_party/leaflet/images/marker-icon-2x.png"},
+      {"/v2/maps/leaflet/images/marker-shadow.png", "image/png",
+       "/third_party/leaflet/images/marker-shadow.png"},
+      {"/v2/maps/geo/korea.geojson", "application/geo+json",
+       "/third_party/naturalearth/korea.geojson"},
+  };
+  for (const auto& f : files) server.addFile(f.path, f.type, readBytes(source + f.file));
 }
 
 }  // namespace
@@ -132,8 +158,7 @@ void TstMapPage::standinDrawsThePage() {
   const QByteArray pageText = readBytes(QString::fromStdString(dir.path()) + page);
   QCOMPARE(pathPoints(pageText), points);
   server.addFile("/Map/2021-01/" + page.toLatin1(), "text/html; charset=utf-8", pageText);
-  server.addFile("/v2/maps/sdk.js", "text/javascript",
-                 readBytes(QStringLiteral(VOLTARYN_SOURCE_DIR "/tools/map_standin/sdk.js")));
+  addMapStandin(server);
 
   QWebEngineView browser;
   browser.resize(500, 520);
@@ -143,6 +168,24 @@ void TstMapPage::standinDrawsThePage() {
   QVERIFY(loaded.wait(30000));
   QCOMPARE(loaded.first().first().toBool(), true);
   QVERIFY(server.requests.contains(QByteArray("/v2/maps/sdk.js?appkey=") + kAppKey));
+
+  // The geography arrives on its own, after the route may already be drawn.
+  const auto evaluate = [&](const QString& script) {
+    QVariant result;
+    bool answered = false;
+    browser.page()->runJavaScript(script, [&](const QVariant& value) {
+      result = value;
+      answered = true;
+    });
+    if (!QTest::qWaitFor([&] { return answered; }, 10000)) qFatal("no answer from the page");
+    return result;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(
+      evaluate("!!(window.__mapStandin && window.__mapStandin.geography)").toBool(), 10000);
+  QCOMPARE(evaluate("String(window.__mapStandin.error)").toString(), QStringLiteral("null"));
+  QCOMPARE(evaluate("document.querySelectorAll('#map svg path').length").toInt(), 2);
+  server.missing.removeAll("/favicon.ico");  // the browser's own question
+  QCOMPARE(server.missing, QList<QByteArray>());
 
   // What the stand-in drew, and how many strongly red pixels the canvas has.
   const QString probe = QStringLiteral(

@@ -1,25 +1,79 @@
-// Usage: serve this file as /v2/maps/sdk.js on the host named by MapSdkHost
-// (see README.md); the route map pages then load it instead of the outside
-// map library.
+// Usage: serve this file as /v2/maps/sdk.js on the host named by MapSdkHost,
+// with leaflet/ and geo/korea.geojson beside it (see README.md); the route
+// map pages then load it instead of the outside map library.
 //
-// A stand-in for the map library, written for testing and demonstrating the
-// route map pages without the outside map service. It offers what the pages
-// call: kakao.maps.LatLng, Map, Marker, Polyline and MapTypeId.ROADMAP. It
-// draws into the map's element: a plain background with a grid, scaled to
-// fit the route, the polyline in its stroke colour, weight, opacity and
-// style, and the markers. It loads as a classic script and is ready when it
-// returns, so the page's own script may use it right after. What it drew is
-// kept in window.__mapStandin for tests.
+// A stand-in for the map library, for testing and demonstrating the route map
+// pages without the outside map service. It offers what the pages call:
+// kakao.maps.LatLng, Map, Marker, Polyline and MapTypeId.ROADMAP. It draws
+// with Leaflet over Natural Earth land and country borders: the polylines in
+// their stroke colour, weight, opacity and style with the route's start and
+// end marked, the markers as pins, a scale bar, the view fitted to everything
+// on the map. Nothing is fetched from anywhere but this file's own folder.
+//
+// The page's script runs before Leaflet has arrived, so the kakao.maps
+// objects only record what the page asks for; each map is drawn once
+// leaflet.js has run, which is before the page's load event. The geography
+// arrives on its own and is laid under the route when it comes. What was
+// drawn is kept in window.__mapStandin for tests.
 (function (global) {
   'use strict';
 
+  var kMaxFitZoom = 16;         // a single point still shows its surroundings
+  var kFitPaddingPixels = 24;
+  var kSea = '#b9d3e6';
+  var kLand = '#f2efe9';
+  var kBorder = '#8c7f9c';
+  var kStart = '#1f9d55';
+  var kEnd = '#1d1d1d';
   var kEarthRadiusMetres = 6371000;
-  var kMinSpanMetres = 400;        // a single point still gets a readable map
-  var kPaddingPixels = 24;
-  var kGridSteps = [50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000];
 
-  var report = { drawn: false, points: 0, polylines: 0, markers: 0, center: null };
+  var report = {
+    drawn: false,       // every map has been drawn by Leaflet
+    points: 0,          // path points of the polylines on the maps
+    polylines: 0,
+    markers: 0,
+    center: null,       // [lat, lng] of the last map's centre
+    geography: false,   // land and borders are drawn
+    error: null         // why something could not be loaded
+  };
   global.__mapStandin = report;
+
+  var script = document.currentScript;
+  var base = script && script.src ? script.src : global.location.href;
+  function beside(path) { return new URL(path, base).href; }
+
+  var maps = [];
+  var leafletLoaded = false;
+
+  function fail(message) {
+    report.error = message;
+    if (global.console) global.console.error('map stand-in: ' + message);
+  }
+
+  function loadLeaflet() {
+    var style = document.createElement('link');
+    style.rel = 'stylesheet';
+    style.href = beside('leaflet/leaflet.css');
+    document.head.appendChild(style);
+    var code = document.createElement('script');
+    code.src = beside('leaflet/leaflet.js');
+    code.onload = function () {
+      leafletLoaded = true;
+      global.L.Icon.Default.imagePath = beside('leaflet/images/');
+      maps.forEach(function (map) { map.build_(); });
+    };
+    code.onerror = function () {
+      fail('cannot load ' + code.src);
+      maps.forEach(function (map) { map.showError_(); });
+    };
+    document.head.appendChild(code);
+  }
+
+  var geography = global.fetch(beside('geo/korea.geojson')).then(function (response) {
+    if (!response.ok) throw new Error('cannot load ' + response.url + ' (' + response.status + ')');
+    return response.json();
+  });
+  geography.catch(function (error) { fail(error.message); });
 
   var MapTypeId = { ROADMAP: 1, SKYVIEW: 2, HYBRID: 3 };
 
@@ -33,6 +87,7 @@
     return !!other && other.lat_ === this.lat_ && other.lng_ === this.lng_;
   };
   LatLng.prototype.toString = function () { return '(' + this.lat_ + ', ' + this.lng_ + ')'; };
+  function toLeaflet(p) { return [p.lat_, p.lng_]; }
 
   function radians(degrees) { return degrees * Math.PI / 180; }
 
@@ -61,134 +116,115 @@
     this.level_ = options.level === undefined ? 3 : options.level;
     this.mapTypeId_ = options.mapTypeId || MapTypeId.ROADMAP;
     this.overlays_ = [];
-    this.canvas_ = document.createElement('canvas');
-    this.canvas_.style.display = 'block';
-    this.canvas_.style.width = '100%';
-    this.canvas_.style.height = '100%';
-    container.appendChild(this.canvas_);
-    var self = this;
-    global.addEventListener('resize', function () { self.draw_(); });
-    this.draw_();
+    this.view_ = null;
+    maps.push(this);
+    if (leafletLoaded) this.build_();
   }
   Map.prototype.getCenter = function () { return this.center_; };
-  Map.prototype.setCenter = function (latlng) { this.center_ = latlng; this.draw_(); };
+  Map.prototype.setCenter = function (latlng) {
+    this.center_ = latlng;
+    if (this.view_) this.view_.panTo(toLeaflet(latlng), { animate: false });
+    this.report_();
+  };
   Map.prototype.getLevel = function () { return this.level_; };
-  Map.prototype.setLevel = function (level) { this.level_ = level; this.draw_(); };
+  Map.prototype.setLevel = function (level) {
+    this.level_ = level;
+    if (this.view_) this.view_.setZoom(zoomOfLevel(level), { animate: false });
+  };
   Map.prototype.getMapTypeId = function () { return this.mapTypeId_; };
-  Map.prototype.setMapTypeId = function (id) { this.mapTypeId_ = id; this.draw_(); };
-  Map.prototype.relayout = function () { this.draw_(); };
-  Map.prototype.addOverlay_ = function (overlay) { this.overlays_.push(overlay); this.draw_(); };
+  Map.prototype.setMapTypeId = function (id) { this.mapTypeId_ = id; };
+  Map.prototype.relayout = function () { if (this.view_) this.view_.invalidateSize(false); };
+  Map.prototype.addOverlay_ = function (overlay) {
+    this.overlays_.push(overlay);
+    if (this.view_) overlay.show_(this);
+    this.refit_();
+  };
   Map.prototype.removeOverlay_ = function (overlay) {
     var at = this.overlays_.indexOf(overlay);
     if (at >= 0) this.overlays_.splice(at, 1);
-    this.draw_();
+    overlay.hide_();
+    this.refit_();
   };
 
-  // The projection: metres east and north of the centre, scaled so that
-  // every point of every overlay fits with a margin.
-  Map.prototype.projection_ = function (width, height) {
-    var centre = this.center_;
-    var metresPerDegreeLat = radians(1) * kEarthRadiusMetres;
-    var metresPerDegreeLng = metresPerDegreeLat * Math.cos(radians(centre.lat_));
-    function toMetres(p) {
-      return { x: (p.lng_ - centre.lng_) * metresPerDegreeLng,
-               y: (p.lat_ - centre.lat_) * metresPerDegreeLat };
-    }
-    var extent = kMinSpanMetres / 2;
-    this.overlays_.forEach(function (overlay) {
-      overlay.points_().forEach(function (p) {
-        var m = toMetres(p);
-        extent = Math.max(extent, Math.abs(m.x), Math.abs(m.y));
+  // The library's levels run from 1 (streets) to 14 (the whole country).
+  function zoomOfLevel(level) { return Math.max(1, Math.min(18, 20 - Number(level))); }
+
+  // The view is set before any layer is added: Leaflet refuses vector layers
+  // on a map without a view.
+  Map.prototype.build_ = function () {
+    var L = global.L;
+    var view = L.map(this.container_, { attributionControl: false, zoomSnap: 0.25 });
+    view.setView(toLeaflet(this.center_), zoomOfLevel(this.level_), { animate: false });
+    this.container_.style.background = kSea;
+    L.control.scale({ imperial: false, maxWidth: 150 }).addTo(view);
+    L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(view);
+    view.createPane('geography').style.zIndex = 250;  // above tiles, under the route
+    this.routeRenderer_ = L.canvas({ padding: 0 });
+    this.view_ = view;
+    var self = this;
+    this.overlays_.forEach(function (overlay) { overlay.show_(self); });
+    this.refit_();
+    geography.then(function (data) { self.showGeography_(data); }, function () {});
+  };
+
+  // Fitting resets the view, which also paints the route's canvas at once
+  // rather than on the next animation frame.
+  Map.prototype.refit_ = function () {
+    if (!this.view_) return;
+    var points = [];
+    this.overlays_.forEach(function (overlay) { points = points.concat(overlay.points_()); });
+    if (points.length === 0) points = [this.center_];
+    this.view_.fitBounds(global.L.latLngBounds(points.map(toLeaflet)), {
+      padding: [kFitPaddingPixels, kFitPaddingPixels], maxZoom: kMaxFitZoom, animate: false
+    });
+    this.report_();
+  };
+
+  Map.prototype.report_ = function () {
+    var points = 0, polylines = 0, markers = 0;
+    maps.forEach(function (map) {
+      map.overlays_.forEach(function (overlay) {
+        if (overlay instanceof Polyline) {
+          points += overlay.path_.length;
+          polylines += 1;
+        } else {
+          markers += 1;
+        }
       });
     });
-    var usable = Math.max(1, Math.min(width, height) / 2 - kPaddingPixels);
-    var pixelsPerMetre = usable / extent;
-    return {
-      pixelsPerMetre: pixelsPerMetre,
-      toPixel: function (p) {
-        var m = toMetres(p);
-        return { x: width / 2 + m.x * pixelsPerMetre, y: height / 2 - m.y * pixelsPerMetre };
-      }
-    };
-  };
-
-  Map.prototype.draw_ = function () {
-    var width = this.container_.clientWidth || 300;
-    var height = this.container_.clientHeight || 150;
-    var ratio = global.devicePixelRatio || 1;
-    this.canvas_.width = Math.round(width * ratio);
-    this.canvas_.height = Math.round(height * ratio);
-    var context = this.canvas_.getContext('2d');
-    context.setTransform(ratio, 0, 0, ratio, 0, 0);
-    var projection = this.projection_(width, height);
-    drawBackground(context, width, height, projection.pixelsPerMetre);
-    var points = 0, polylines = 0, markers = 0;
-    this.overlays_.forEach(function (overlay) {
-      if (overlay instanceof Polyline) {
-        overlay.draw_(context, projection);
-        points += overlay.path_.length;
-        polylines += 1;
-      }
-    });
-    this.overlays_.forEach(function (overlay) {
-      if (overlay instanceof Marker) {
-        overlay.draw_(context, projection);
-        markers += 1;
-      }
-    });
-    report.drawn = true;
     report.points = points;
     report.polylines = polylines;
     report.markers = markers;
     report.center = [this.center_.lat_, this.center_.lng_];
+    report.drawn = maps.every(function (map) { return map.view_ !== null; });
   };
 
-  function drawBackground(context, width, height, pixelsPerMetre) {
-    context.fillStyle = '#f4f1ea';
-    context.fillRect(0, 0, width, height);
-    var step = kGridSteps[kGridSteps.length - 1];
-    for (var i = 0; i < kGridSteps.length; ++i) {
-      if (kGridSteps[i] * pixelsPerMetre >= 60) { step = kGridSteps[i]; break; }
-    }
-    var spacing = step * pixelsPerMetre;
-    context.strokeStyle = '#dcd6c8';
-    context.lineWidth = 1;
-    context.beginPath();
-    for (var x = (width / 2) % spacing; x < width; x += spacing) {
-      context.moveTo(Math.round(x) + 0.5, 0);
-      context.lineTo(Math.round(x) + 0.5, height);
-    }
-    for (var y = (height / 2) % spacing; y < height; y += spacing) {
-      context.moveTo(0, Math.round(y) + 0.5);
-      context.lineTo(width, Math.round(y) + 0.5);
-    }
-    context.stroke();
-    drawScale(context, height, spacing, step);
-    context.fillStyle = '#8a8272';
-    context.font = '11px sans-serif';
-    context.textAlign = 'right';
-    context.fillText('map stand-in', width - 8, height - 10);
-  }
+  Map.prototype.showGeography_ = function (data) {
+    var L = global.L;
+    L.geoJSON(data, {
+      pane: 'geography',
+      renderer: L.svg({ pane: 'geography', padding: 0.5 }),
+      interactive: false,
+      style: function (feature) {
+        if (feature.properties.kind === 'land') {
+          return { stroke: false, fill: true, fillColor: kLand, fillOpacity: 1 };
+        }
+        return { color: kBorder, weight: 1.5, opacity: 1, dashArray: '6 4', fill: false };
+      }
+    }).addTo(this.view_);
+    report.geography = true;
+  };
 
-  function drawScale(context, height, spacing, step) {
-    var left = 12, bottom = height - 12;
-    context.strokeStyle = '#4a4a4a';
-    context.lineWidth = 2;
-    context.beginPath();
-    context.moveTo(left, bottom - 5);
-    context.lineTo(left, bottom);
-    context.lineTo(left + spacing, bottom);
-    context.lineTo(left + spacing, bottom - 5);
-    context.stroke();
-    context.fillStyle = '#4a4a4a';
-    context.font = '11px sans-serif';
-    context.textAlign = 'left';
-    context.fillText(step >= 1000 ? step / 1000 + ' km' : step + ' m', left + 4, bottom - 6);
-  }
+  Map.prototype.showError_ = function () {
+    this.container_.textContent = 'Map stand-in: ' + report.error;
+  };
+
+  var kDashes = { dash: '8 6', shortdash: '4 3', dot: '1 4', longdash: '14 6' };
 
   function Polyline(options) {
     options = options || {};
     this.map_ = null;
+    this.layers_ = null;
     this.path_ = [];
     this.strokeWeight_ = 3;
     this.strokeColor_ = '#F10000';
@@ -203,7 +239,11 @@
     if (options.strokeColor !== undefined) this.strokeColor_ = String(options.strokeColor);
     if (options.strokeOpacity !== undefined) this.strokeOpacity_ = Number(options.strokeOpacity);
     if (options.strokeStyle !== undefined) this.strokeStyle_ = String(options.strokeStyle);
-    if (this.map_) this.map_.draw_();
+    if (this.map_ && this.map_.view_) {
+      this.hide_();
+      this.show_(this.map_);
+      this.map_.refit_();
+    }
   };
   Polyline.prototype.setMap = function (map) { attach(this, map); };
   Polyline.prototype.getMap = function () { return this.map_; };
@@ -217,38 +257,52 @@
     return metres;
   };
   Polyline.prototype.points_ = function () { return this.path_; };
-  Polyline.prototype.draw_ = function (context, projection) {
+  // The line with a dot at its start and one at its end. A one-point path
+  // has no length, nor a start apart from its end: it is a dot of its own
+  // colour.
+  Polyline.prototype.show_ = function (map) {
     if (this.path_.length === 0) return;
-    var dashes = { dash: [8, 6], shortdash: [4, 3], dot: [1, 4], longdash: [14, 6] };
-    context.save();
-    context.globalAlpha = this.strokeOpacity_;
-    context.strokeStyle = this.strokeColor_;
-    context.fillStyle = this.strokeColor_;
-    context.lineWidth = this.strokeWeight_;
-    context.lineJoin = 'round';
-    context.lineCap = 'round';
-    context.setLineDash(dashes[this.strokeStyle_.toLowerCase()] || []);
-    var first = projection.toPixel(this.path_[0]);
+    var L = global.L;
+    var renderer = map.routeRenderer_;
+    var first = toLeaflet(this.path_[0]);
+    var layers;
     if (this.path_.length === 1) {
-      // One point has no length: show it as a dot of the line's weight.
-      context.beginPath();
-      context.arc(first.x, first.y, Math.max(2, this.strokeWeight_), 0, 2 * Math.PI);
-      context.fill();
+      layers = [L.circleMarker(first, {
+        renderer: renderer, interactive: false, stroke: false, fill: true,
+        fillColor: this.strokeColor_, fillOpacity: this.strokeOpacity_,
+        radius: Math.max(4, this.strokeWeight_)
+      })];
     } else {
-      context.beginPath();
-      context.moveTo(first.x, first.y);
-      for (var i = 1; i < this.path_.length; ++i) {
-        var p = projection.toPixel(this.path_[i]);
-        context.lineTo(p.x, p.y);
-      }
-      context.stroke();
+      layers = [
+        L.polyline(this.path_.map(toLeaflet), {
+          renderer: renderer, interactive: false, color: this.strokeColor_,
+          weight: this.strokeWeight_, opacity: this.strokeOpacity_, lineJoin: 'round',
+          dashArray: kDashes[this.strokeStyle_.toLowerCase()] || null
+        }),
+        endDot(renderer, first, kStart, 8),
+        endDot(renderer, toLeaflet(this.path_[this.path_.length - 1]), kEnd, 5)
+      ];
     }
-    context.restore();
+    this.layers_ = L.layerGroup(layers).addTo(map.view_);
   };
+  Polyline.prototype.hide_ = function () {
+    if (this.layers_) this.layers_.remove();
+    this.layers_ = null;
+  };
+
+  // The start's dot is the larger, so that a day that ends where it began
+  // shows both.
+  function endDot(renderer, at, colour, radius) {
+    return global.L.circleMarker(at, {
+      renderer: renderer, interactive: false, radius: radius, weight: 2, color: '#ffffff',
+      opacity: 1, fill: true, fillColor: colour, fillOpacity: 1
+    });
+  }
 
   function Marker(options) {
     options = options || {};
     this.map_ = null;
+    this.layer_ = null;
     this.position_ = options.position || null;
     attach(this, options.map);
   }
@@ -256,30 +310,19 @@
   Marker.prototype.getMap = function () { return this.map_; };
   Marker.prototype.setPosition = function (latlng) {
     this.position_ = latlng;
-    if (this.map_) this.map_.draw_();
+    if (this.layer_) this.layer_.setLatLng(toLeaflet(latlng));
+    if (this.map_) this.map_.refit_();
   };
   Marker.prototype.getPosition = function () { return this.position_; };
   Marker.prototype.points_ = function () { return this.position_ ? [this.position_] : []; };
-  // A pin whose tip stands on the position.
-  Marker.prototype.draw_ = function (context, projection) {
+  Marker.prototype.show_ = function (map) {
     if (!this.position_) return;
-    var tip = projection.toPixel(this.position_);
-    context.save();
-    context.fillStyle = '#2b6fd6';
-    context.strokeStyle = '#ffffff';
-    context.lineWidth = 1.5;
-    context.beginPath();
-    context.moveTo(tip.x, tip.y);
-    context.bezierCurveTo(tip.x - 4, tip.y - 12, tip.x - 11, tip.y - 17, tip.x - 11, tip.y - 25);
-    context.arc(tip.x, tip.y - 25, 11, Math.PI, 0);
-    context.bezierCurveTo(tip.x + 11, tip.y - 17, tip.x + 4, tip.y - 12, tip.x, tip.y);
-    context.fill();
-    context.stroke();
-    context.fillStyle = '#ffffff';
-    context.beginPath();
-    context.arc(tip.x, tip.y - 25, 4, 0, 2 * Math.PI);
-    context.fill();
-    context.restore();
+    this.layer_ = global.L.marker(toLeaflet(this.position_), { interactive: false, keyboard: false })
+        .addTo(map.view_);
+  };
+  Marker.prototype.hide_ = function () {
+    if (this.layer_) this.layer_.remove();
+    this.layer_ = null;
   };
 
   global.kakao = global.kakao || {};
@@ -292,4 +335,6 @@
     // The library can also be loaded with autoload=false and started later.
     load: function (callback) { if (callback) callback(); }
   };
+
+  loadLeaflet();
 })(window);

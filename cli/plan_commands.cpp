@@ -1,0 +1,212 @@
+// The plan sub-commands: plan lists the vehicle logs that a month list or a
+// collection list analyses, one task per log; analyze-task analyses one task
+// of such a plan, so that a job array (one process per log, in any order and
+// on any machine with the same file system) writes what auto would.
+//
+// A plan is UTF-8 text, one task per line ending in LF, three fields
+// separated by a tab: the month list's full path, the item number in that
+// list (from 0) and the vehicle log's full path. Tasks are numbered from 0 in
+// file order, as Slurm numbers the tasks of --array=0-(n-1).
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/collection/collection.h"
+#include "core/collection/collection_view.h"
+#include "core/error.h"
+#include "core/maps/map_settings.h"
+#include "core/progress.h"
+#include "core/shared_values.h"
+#include "core/text/line_list.h"
+#include "core/text/paths.h"
+#include "core/vehicles/vehicle_index.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kIndexFileName = "Index_ID_Num_ANSI.txt";
+// Exit status of analyze-task when its vehicle log or the vehicle index is
+// missing: the task did nothing, which a batch system must not count as done.
+constexpr int kNothingDone = 2;
+
+struct Task {
+  std::string monthList;
+  int item = 0;
+  std::string log;
+};
+
+class StdoutSink : public core::ProgressSink {
+ public:
+  void line(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+};
+
+std::string fullPath(const std::string& path) { return std::filesystem::absolute(path).string(); }
+
+// The log that item `line` of month list `monthList` names, as Auto builds it.
+std::string logOf(const std::string& monthList, std::string_view line) {
+  return core::folderOf(monthList) + core::listNameToPath(line) + ".csv";
+}
+
+// Throws when a field holds a character that would break the plan's lines.
+void checkField(const std::string& text) {
+  if (text.find_first_of("\t\n") != std::string::npos) {
+    throw core::Error("The plan cannot hold a name with a tab or a line break: \"" + text + "\"");
+  }
+}
+
+void addMonthList(const std::string& monthList, std::vector<Task>& tasks) {
+  if (!core::fileExists(monthList)) throw core::Error("Month list not found: " + monthList);
+  core::LineList items;
+  items.loadFromFile(monthList);
+  checkField(monthList);
+  for (std::size_t i = 0; i < items.count(); ++i) {
+    Task task{monthList, static_cast<int>(i), logOf(monthList, items[i])};
+    checkField(task.log);
+    tasks.push_back(std::move(task));
+  }
+}
+
+// The tasks of `list` in the order open --yes (a collection list) or auto (a
+// month list) analyses them.
+std::vector<Task> tasksOf(const std::string& list) {
+  std::vector<Task> tasks;
+  if (core::contains(list, "Auto_Collect.txt")) {
+    core::LineList monthLists;
+    monthLists.loadFromFile(list);
+    const std::string folder = core::folderOf(list);
+    for (std::size_t i = 0; i < monthLists.count(); ++i) {
+      addMonthList(folder + core::listNameToPath(monthLists[i]), tasks);
+    }
+  } else if (core::contains(list, "_List")) {
+    addMonthList(list, tasks);
+  } else {
+    throw core::Error("Not a month list (\"_List\") or a collection list (\"Auto_Collect.txt\"): " +
+                      list);
+  }
+  return tasks;
+}
+
+bool parseCount(std::string_view text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [at, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && at == end && value >= 0;
+}
+
+std::vector<std::string> splitTabs(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos; start = tab + 1) {
+    fields.emplace_back(line.substr(start, tab - start));
+  }
+  fields.emplace_back(line.substr(start));
+  return fields;
+}
+
+// Task `number` of the plan file `planFile`.
+Task readTask(const std::string& planFile, int number) {
+  std::ifstream in(planFile, std::ios::binary);
+  if (!in) throw core::Error("Cannot open file \"" + planFile + "\".");
+  std::string line;
+  int count = 0;
+  for (; std::getline(in, line); ++count) {
+    if (count != number) continue;
+    const std::vector<std::string> fields = splitTabs(line);
+    Task task;
+    if (fields.size() != 3 || !parseCount(fields[1], task.item)) {
+      throw core::Error("Task " + std::to_string(number) + " of " + planFile +
+                        " is not \"month list<TAB>item<TAB>log\": " + line);
+    }
+    task.monthList = fields[0];
+    task.log = fields[2];
+    return task;
+  }
+  throw core::Error("The plan " + planFile + " has " + std::to_string(count) + " tasks (0 to " +
+                    std::to_string(count - 1) + "); there is no task " + std::to_string(number));
+}
+
+// The controls with the step boxes and the speed of the options, as the view
+// starts otherwise.
+void setSteps(const Options& options, core::CollectionModel& view) {
+  const bool anyStep = options.gps || options.out || options.map;
+  view.gpsFile = options.gps;
+  view.outFile = anyStep ? options.out : true;
+  view.mapFile = options.map;
+  view.speed = options.speed;
+}
+
+// Loads the month list as MonthlyOpen does and selects the task's item;
+// throws when the list no longer names the task's log there.
+void selectItem(core::Collection& collection, core::CollectionModel& view, const Task& task) {
+  collection.MonthlyOpen(task.monthList);
+  const bool same = view.listFile == task.monthList && task.item < view.itemCount() &&
+                    logOf(task.monthList, view.item(task.item)) == task.log;
+  if (!same) {
+    throw core::Error("The plan is out of date: item " + std::to_string(task.item) + " of " +
+                      task.monthList + " no longer names " + task.log);
+  }
+  view.select(task.item);
+}
+
+}  // namespace
+
+int planCommand(const Options&, const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].starts_with("--")) {
+    throw std::runtime_error("usage: voltaryn-cli plan LIST");
+  }
+  std::ostringstream out;
+  for (const Task& task : tasksOf(fullPath(args[0]))) {
+    out << task.monthList << '\t' << task.item << '\t' << task.log << '\n';
+  }
+  std::cout << out.str() << std::flush;
+  return 0;
+}
+
+int analyzeTaskCommand(const Options& options, const std::vector<std::string>& args) {
+  int number = 0;
+  if (args.size() != 2 || !parseCount(args[1], number)) {
+    throw std::runtime_error("usage: voltaryn-cli [OPTIONS] analyze-task PLANFILE N (N from 0)");
+  }
+  const Task task = readTask(args[0], number);
+
+  core::SharedValues shared;
+  core::CollectionModel view;
+  StdoutSink sink;
+  setSteps(options, view);
+  shared.map = core::loadMapSettings(core::programFolder());
+  core::Collection collection(shared, view, sink);
+
+  const std::string indexFile = core::programFolder() + kIndexFileName;
+  if (!core::fileExists(indexFile)) {
+    sink.line(std::string("--- File not found : ") + kIndexFileName);
+    std::fflush(stdout);
+    std::cerr << "voltaryn-cli: no vehicle index " << indexFile << "; task " << number
+              << " not analysed" << std::endl;
+    return kNothingDone;
+  }
+  core::InitCarNo(indexFile, shared, sink);
+  selectItem(collection, view, task);
+  if (!core::fileExists(task.log)) {
+    sink.line("File Not Found : " + task.log);
+    std::fflush(stdout);
+    std::cerr << "voltaryn-cli: vehicle log not found: " << task.log << "; task " << number
+              << " not analysed" << std::endl;
+    return kNothingDone;
+  }
+  collection.Analyze(task.log);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace cli
