@@ -69,7 +69,9 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   std::int64_t lines = 0;
   while (!reader.atEnd()) {
     sink.processEvents();
-    if (sink.stopRequested()) break;
+    // A stop abandons the file: the staged rows are discarded and an earlier
+    // GPS file stays whole, never replaced by the rows read so far.
+    if (sink.stopRequested()) throw RunStopped();
     fields.split(reader.readLine());
     if (++lines % kLinesPerProgress == 0) sink.fileProgress(reader.position(), reader.size());
     if (addRow(fields, gpsFile, count == 0, firstRow)) ++count;

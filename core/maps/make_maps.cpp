@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/maps/map_settings.h"
+#include "core/progress.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
@@ -121,7 +122,7 @@ void addPath(LineList& page, const LineList& gps, const DayFields& day, double m
 
 }  // namespace
 
-void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map) {
+void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map, ProgressSink* stop) {
   const std::string base = withoutLastFourCharacters(fn);
   LineList days;
   days.loadFromFile(base + "_Out.txt");
@@ -134,6 +135,7 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map) {
   CommaFields record;
   LineList page;
   for (std::size_t i = 1; i < days.count(); ++i) {
+    if (stop != nullptr && stop->stopRequested()) throw RunStopped();
     record.split(days[i]);
     DayFields day;
     day.carNo = record.at(1);
