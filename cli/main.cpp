@@ -2,6 +2,7 @@
 // window. main reads the common options, looks the sub-command up in a table
 // and runs it; a failure prints its message on stderr and exits with 1.
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -61,16 +62,32 @@ void usage(std::FILE* out) {
       "  --map         write the route map pages (\"Map file\")\n"
       "                with none of the three, only the daily summary runs\n"
       "  --speed KMH   speed threshold of the daily summary and the map pages (default 5)\n"
+      "  --jobs N      analyse N vehicle logs at a time (default: the number of cores);\n"
+      "                files and message log are the same for every N\n"
+      "  --skip-up-to-date  skip a log whose outputs of the ticked steps were made\n"
+      "                from its present log, vehicle index and settings (see\n"
+      "                doc/run_stamp.md); logged and counted as skipped\n"
       "  --help        show this text\n"
       "\n"
       "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
       "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: --yes\n"
-      "answers Yes, without it the answer is No. Ctrl+C asks a running collection to\n"
-      "stop, as Escape does in the window. The map pages take the map library host\n"
+      "answers Yes, without it the answer is No. Ctrl+C or SIGTERM stops a run: the\n"
+      "step in progress is abandoned (its earlier output stays), no further log\n"
+      "starts, the log says where it stopped; a second Ctrl+C ends at once. A run\n"
+      "ends with a summary line. The map pages take the map library host\n"
       "and key from "
       "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
       "environment variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
-      "Exit status: 0 on success, 1 on a failure (its message is on stderr).\n");
+      "Exit status: 0 on success, 1 on a failure (its message is on stderr), 2 when\n"
+      "a run found a log missing or failed on one, 130 after Ctrl+C, 143 after\n"
+      "SIGTERM. While a run goes on, stderr shows its progress on one line when it\n"
+      "is a terminal.\n");
+}
+
+bool readJobs(const char* text, int& jobs) {
+  const char* end = text + std::strlen(text);
+  auto [at, error] = std::from_chars(text, end, jobs);
+  return error == std::errc() && at == end && jobs >= 1;
 }
 
 // Reads the options before the command name; returns the index of the
@@ -87,6 +104,14 @@ int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
       options.out = true;
     } else if (option == "--map") {
       options.map = true;
+    } else if (option == "--skip-up-to-date") {
+      options.skipUpToDate = true;
+    } else if (option == "--jobs") {
+      if (i + 1 >= argc || !readJobs(argv[i + 1], options.jobs)) {
+        std::fprintf(stderr, "voltaryn-cli: --jobs needs a whole number from 1\n");
+        return -1;
+      }
+      ++i;
     } else if (option == "--home" || option == "--speed") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "voltaryn-cli: %s needs a value\n", argv[i]);

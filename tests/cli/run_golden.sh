@@ -4,7 +4,8 @@
 # and compares what it writes (files, stdout, stderr, exit codes) byte for
 # byte with tests/golden/SCENARIO. Paths of the temporary folder are written
 # as $DATA (and $EMPTY for a folder without a vehicle index) in the
-# transcript. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
+# transcript, and the time in a run's summary line as T. With
+# VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
 # files instead.
 set -euo pipefail
 
@@ -29,7 +30,11 @@ transcript=$work/transcript.txt
 : >"$transcript"
 
 escape() { printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g'; }
-placeholders() { sed -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g"; }
+# The run's time in its summary line is written as T.
+placeholders() {
+  sed -E -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g" \
+    -e 's/(day records written, )[0-9]+\.[0-9] s/\1T s/'
+}
 
 # run LABEL ARGS...: runs the program with stdin from /dev/null and adds its
 # exit code, stdout and stderr to the transcript.
@@ -72,6 +77,12 @@ case $scenario in
     run "map pages without an app key" --home "$data" --gps --out --map auto "$data/2021-03/Idata_2_List.csv"
     run "speed that is not a number" --home "$data" --speed fast auto "$data/2021-03/Idata_2_List.csv"
     run "unknown command" frobnicate
+    run "merge of a missing merge list" --home "$data" merge "$data/none/Result_Merge.txt"
+    mkdir "$data/folder_List"
+    run "open of a folder" --home "$data" open "$data/folder_List"
+    rmdir "$data/folder_List"
+    run "missing program folder" --home "$data/none" auto "$data/2021-03/Idata_1_List.csv"
+    run "auto of a missing month list" --home "$data" auto "$data/2021-03/Idata_7_List.csv"
     ;;
   *)
     echo "unknown scenario $scenario" >&2
