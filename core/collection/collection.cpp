@@ -130,14 +130,14 @@ void Collection::AutoClassOpen(const std::string& fn) {
     lists.push_back(std::move(list));
   }
   const RunSummary summary = runLists(lists);
-  int shown = summary.lastList;
-  if (shown < 0 && !summary.stopped && !lists.empty()) shown = static_cast<int>(lists.size()) - 1;
-  if (shown < 0) return;
-  const MonthListJob& last = lists[static_cast<std::size_t>(shown)];
-  showList(last.path, last.items);
+  // The list box has shown each month list as its logs began; a run that
+  // ends in empty month lists shows the last of them.
+  if (summary.stopped || lists.empty() || summary.lastList == static_cast<int>(lists.size()) - 1) {
+    return;
+  }
+  showList(lists.back().path, lists.back().items);
   view_.setAutoEnabled(true);
   view_.setMergeEnabled(false);
-  if (shown == summary.lastList) view_.select(summary.lastItem);
 }
 
 void Collection::MonthlyOpen(const std::string& fn) {
@@ -159,8 +159,7 @@ void Collection::MonthlyAuto(const std::string& fn) {
   std::vector<MonthListJob> lists(1);
   lists[0].path = fn;
   for (int i = 0; i < view_.itemCount(); ++i) lists[0].items.push_back(view_.item(i));
-  const RunSummary summary = runLists(std::move(lists));
-  if (summary.lastItem >= 0) view_.select(summary.lastItem);
+  runLists(std::move(lists));
 }
 
 void Collection::MergeOpen(const std::string& fn) {
@@ -265,7 +264,7 @@ void Collection::requestStop() {
 
 RunSummary Collection::runLists(std::vector<MonthListJob> lists) {
   // The speed box is checked here, before any step runs.
-  CollectionRun run(requestFor(std::move(lists)), state_.index);
+  CollectionRun run(requestFor(lists), state_.index);
   if (view_.outFileChecked()) state_.MinSpeed = speedBoxMinSpeed(view_.speedText());
   {
     std::lock_guard<std::mutex> lock(runMutex_);
@@ -278,7 +277,18 @@ RunSummary Collection::runLists(std::vector<MonthListJob> lists) {
       self.run_ = nullptr;
     }
   } forget{*this};
-  lastRun_ = run.run(sink_);
+  // As each log begins, the list box shows its month list and selects it.
+  int shownList = lists.size() == 1 ? 0 : -1;
+  lastRun_ = run.run(sink_, [&](int list, int item) {
+    if (list != shownList) {
+      const MonthListJob& job = lists[static_cast<std::size_t>(list)];
+      showList(job.path, job.items);
+      view_.setAutoEnabled(true);
+      view_.setMergeEnabled(false);
+      shownList = list;
+    }
+    view_.select(item);
+  });
   return lastRun_;
 }
 

@@ -75,6 +75,7 @@ struct Event {
   std::string text;
   int item = 0;
   int items = 0;
+  int list = 0;
 };
 
 }  // namespace
@@ -104,7 +105,7 @@ class CollectionRun::Engine {
     queueSlots();
   }
 
-  RunSummary run(ProgressSink& sink);
+  RunSummary run(ProgressSink& sink, const LogStarted& logStarted);
 
  private:
   class SlotSink;
@@ -325,7 +326,7 @@ void CollectionRun::Engine::collectEvents(std::vector<Event>& events, RunSummary
     if (!s.started) return;
     if (!headAnnounced_) {
       for (const std::string& heading : s.headings) events.push_back({false, heading});
-      events.push_back({true, {}, s.item, s.listSize});
+      events.push_back({true, {}, s.item, s.listSize, s.list});
       headAnnounced_ = true;
       summary.lastList = s.list;
       summary.lastItem = s.item;
@@ -396,7 +397,7 @@ RunProgress CollectionRun::Engine::progress(Clock::time_point start) const {
   return p;
 }
 
-RunSummary CollectionRun::Engine::run(ProgressSink& sink) {
+RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logStarted) {
   const Clock::time_point start = Clock::now();
   RunSummary summary;
   if (sink.stopRequested()) stop_.store(true);  // held before the run began
@@ -418,6 +419,7 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink) {
     }
     for (const Event& event : events) {
       if (event.startsLog) {
+        if (logStarted) logStarted(event.list, event.item);
         sink.itemProgress(event.item, event.items);
       } else {
         sink.line(event.text);
@@ -454,9 +456,9 @@ CollectionRun::CollectionRun(RunRequest request, const VehicleIndex& index)
 
 CollectionRun::~CollectionRun() = default;
 
-RunSummary CollectionRun::run(ProgressSink& sink) {
+RunSummary CollectionRun::run(ProgressSink& sink, const LogStarted& logStarted) {
   Engine engine(request_, index_, stop_);
-  return engine.run(sink);
+  return engine.run(sink, logStarted);
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,10 +69,15 @@ class CollectionRun {
   CollectionRun(const CollectionRun&) = delete;
   CollectionRun& operator=(const CollectionRun&) = delete;
 
+  // Called on the calling thread when the lines of a log begin, with the
+  // log's month list and item (both from 0), in list order.
+  using LogStarted = std::function<void(int list, int item)>;
+
   // Runs on the calling thread, which alone calls `sink` (lines, progress,
-  // stopRequested, processEvents); the workers never call it. Returns when
-  // every worker has ended; the last line given to the sink is the summary.
-  RunSummary run(ProgressSink& sink);
+  // stopRequested, processEvents) and `logStarted`; the workers never call
+  // them. Returns when every worker has ended; the last line given to the
+  // sink is the summary.
+  RunSummary run(ProgressSink& sink, const LogStarted& logStarted = {});
 
   // Asks the run to stop; callable from any thread, also before run().
   void requestStop() { stop_.store(true); }
