@@ -44,6 +44,7 @@ extern "C" void onStopSignal(int signal) {
 void catchStopSignals() {
   struct sigaction action = {};
   action.sa_handler = onStopSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

@@ -3,7 +3,8 @@
 # Runs the collection of the fixture fleet (tests/data) and of a small demo
 # fleet with --jobs 1 and with --jobs 2 and --jobs 3, each on its own copy,
 # and checks that every written file and the whole message log (stdout, with
-# the folder's name and the run's time left out) are the same byte for byte.
+# the folder's name and the run's time left out) are the same byte for byte;
+# then that --skip-up-to-date skips an unchanged rerun only.
 set -euo pipefail
 
 cli=$1
@@ -43,5 +44,29 @@ for fleet in fixture demo; do
   [ "$(grep -c -- '--- Read : ' "$work/$fleet/jobs1.masked")" -gt 4 ] ||
     { echo "FAIL: $fleet: too few logs analysed" >&2; failed=1; }
 done
-[ $failed = 0 ] && echo "OK: --jobs 2 and 3 write what --jobs 1 writes"
+# --skip-up-to-date: an unchanged rerun skips every log; a touched log and
+# another speed are analysed again.
+skip_run() {
+  local copy=$work/fixture/skip status=0
+  "$cli" --home "$copy" --gps --out --map "$@" --skip-up-to-date open "$copy/Auto_Collect.txt" \
+    --yes </dev/null 2>/dev/null | tail -n 1 || status=$?
+}
+cp -R "$work/fixture/src" "$work/fixture/skip"
+expect_summary() {
+  local name=$1 expected=$2 actual
+  actual=$(sed -E 's/, [0-9.]+ s$//' <<<"$3")
+  [ "$actual" = "$expected" ] || { echo "FAIL: skip, $name: $actual" >&2; failed=1; }
+}
+expect_summary "first run" \
+  "--- Summary : 4 logs analysed, 1 not found, 0 failed, 0 skipped, 5 day records written" "$(skip_run)"
+expect_summary "unchanged rerun" \
+  "--- Summary : 0 logs analysed, 1 not found, 0 failed, 4 skipped, 0 day records written" "$(skip_run)"
+touch -d '+5 seconds' "$work/fixture/skip/2021-03/E1.csv"
+expect_summary "touched log" \
+  "--- Summary : 1 logs analysed, 1 not found, 0 failed, 3 skipped, 2 day records written" "$(skip_run)"
+expect_summary "another speed" \
+  "--- Summary : 4 logs analysed, 1 not found, 0 failed, 0 skipped, 5 day records written" \
+  "$(skip_run --speed 10)"
+
+[ $failed = 0 ] && echo "OK: --jobs 2 and 3 write what --jobs 1 writes; skipping"
 exit $failed
