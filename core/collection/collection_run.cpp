@@ -405,6 +405,20 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
   workersLeft_ = workers;
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(workers));
+  // Whatever ends this function (a sink that throws included), the workers
+  // are told to stop and are joined first.
+  struct Joiner {
+    Engine& engine;
+    std::vector<std::thread>& pool;
+    ~Joiner() {
+      if (std::none_of(pool.begin(), pool.end(), [](auto& t) { return t.joinable(); })) return;
+      engine.stop_.store(true);
+      engine.changed_.notify_all();
+      for (std::thread& worker : pool) {
+        if (worker.joinable()) worker.join();
+      }
+    }
+  } joiner{*this, pool};
   for (int w = 0; w < workers; ++w) pool.emplace_back([this] { work(); });
 
   Clock::time_point lastProgress = start;

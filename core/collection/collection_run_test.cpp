@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,25 @@ TEST(CollectionRun, StopMidRunLeavesWholeFiles) {
       EXPECT_TRUE(earlier || whole);
     }
   }
+}
+
+// A sink that fails (the window gone, a full pipe) ends the run with its
+// exception once the workers have stopped, instead of ending the program.
+TEST(CollectionRun, SinkThatThrowsEndsTheRun) {
+  class ThrowingSink : public ProgressSink {
+   public:
+    void line(std::string_view) override { throw std::runtime_error("sink gone"); }
+  };
+  TempDir dir;
+  writeFleet(dir.path());
+  RunRequest request;
+  request.lists = fleetLists(dir.path());
+  request.settings = allSteps();
+  request.jobs = 2;
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index);
+  ThrowingSink sink;
+  EXPECT_THROW(run.run(sink), std::runtime_error);
 }
 
 }  // namespace
