@@ -3,13 +3,10 @@
 #include "core/store/big_data_store.h"
 #include "core/text/paths.h"
 
-TdmBigData::TdmBigData(QObject* parent)
-    : QObject(parent),
-      conFD_(std::make_unique<core::Connection>()),
+TdmBigData::TdmBigData()
+    : conFD_(std::make_unique<core::Connection>()),
       qryFD_(std::make_unique<core::TableQuery>(*conFD_)),
-      qryFDSQL_(std::make_unique<core::SqlQuery>(*conFD_)) {
-  setObjectName(QStringLiteral("dmBigData"));
-}
+      qryFDSQL_(std::make_unique<core::SqlQuery>(*conFD_)) {}
 
 // The queries refer to the connection, so they go first.
 TdmBigData::~TdmBigData() {

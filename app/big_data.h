@@ -1,7 +1,6 @@
 #ifndef VOLTARYN_APP_BIG_DATA_H_
 #define VOLTARYN_APP_BIG_DATA_H_
 
-#include <QObject>
 #include <memory>
 
 namespace core {
@@ -13,12 +12,10 @@ class SqlQuery;
 // The data module dmBigData: the connection to "BigData.db" in the program
 // folder and the two queries over it. One instance lives from start to the
 // end of the program; the connection closes when it goes.
-class TdmBigData : public QObject {
-  Q_OBJECT
-
+class TdmBigData {
  public:
-  explicit TdmBigData(QObject* parent = nullptr);
-  ~TdmBigData() override;
+  TdmBigData();
+  ~TdmBigData();
   TdmBigData(const TdmBigData&) = delete;
   TdmBigData& operator=(const TdmBigData&) = delete;
 

@@ -6,10 +6,9 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,7 +17,10 @@
 #include <algorithm>
 
 #include "app/escape_state.h"
+#include "app/least_size.h"
+#include "app/path_label.h"
 #include "app/run_command.h"
+#include "app/signal_widgets.h"
 #include "app/widget_controls.h"
 #include "core/collection/collection.h"
 
@@ -28,9 +30,6 @@ namespace {
 // on every record, millions of times per log, so most calls only read the
 // clock.
 constexpr std::chrono::milliseconds kEventInterval(30);
-
-// Right edge of the header's fixed controls; lbListFile takes the rest.
-constexpr int kListFileLeft = 690;
 
 template <typename T>
 T* named(T* widget, const char* name) {
@@ -68,62 +67,78 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
       this, lbList, lbListFile, btnAuto, btnMerge, cbGPSfile, cbOutFile, cbMapfile, cbIV, mmOut});
   collection_ = std::make_unique<core::Collection>(shared, *controls_, *this);
   escape_state::install();
+  retranslateUi();
 
   connect(btnOpen, &QPushButton::clicked, this, &TfrmCollection::btnOpenClick);
   connect(btnAuto, &QPushButton::clicked, this, &TfrmCollection::btnAutoClick);
   connect(btnMerge, &QPushButton::clicked, this, &TfrmCollection::btnMergeClick);
+  // A double click anywhere in the list acts on the selected item, which the
+  // first click of a double click on an item has made it.
+  connect(lbList, &QListWidget::itemDoubleClicked, this, &TfrmCollection::lbListDblClick);
+  connect(static_cast<ListBox*>(lbList), &ListBox::blankDoubleClicked, this,
+          &TfrmCollection::lbListDblClick);
 }
 
 TfrmCollection::~TfrmCollection() = default;
 
+// The top bar in the order of the design, each control at least its design
+// size; the list file's path takes what is left, at the right edge.
 void TfrmCollection::createHeader() {
   pnlHeader = named(new QWidget(this), "pnlHeader");
-  pnlHeader->setFixedHeight(31);
-  pnlHeader->installEventFilter(this);
+  pnlHeader->setMinimumHeight(31);
 
-  btnOpen = named(new QPushButton(QStringLiteral("Open"), pnlHeader), "btnOpen");
-  btnOpen->setGeometry(8, 3, 75, 25);
+  btnOpen = named(new QPushButton(pnlHeader), "btnOpen");
 
   cbIV = named(new QComboBox(pnlHeader), "cbIV");
   cbIV->setEditable(true);
   cbIV->setInsertPolicy(QComboBox::NoInsert);
   cbIV->addItems({"1", "5", "10", "15", "20", "30"});
   cbIV->setCurrentIndex(1);
-  cbIV->setGeometry(101, 4, 38, 23);
 
-  Label1 = named(new QLabel(QStringLiteral("km/h 이상"), pnlHeader), "Label1");
-  Label1->setGeometry(145, 3, 60, 25);
+  Label1 = named(new QLabel(pnlHeader), "Label1");
 
-  btnAuto = named(new QPushButton(QStringLiteral("Auto"), pnlHeader), "btnAuto");
-  btnAuto->setGeometry(209, 3, 75, 25);
+  btnAuto = named(new QPushButton(pnlHeader), "btnAuto");
   btnAuto->setEnabled(false);
 
-  btnMerge = named(new QPushButton(QStringLiteral("Merge Static"), pnlHeader), "btnMerge");
-  btnMerge->setGeometry(290, 3, 103, 25);
+  btnMerge = named(new QPushButton(pnlHeader), "btnMerge");
   btnMerge->setEnabled(false);
 
-  cbGPSfile = named(new QCheckBox(QStringLiteral("GPS file"), pnlHeader), "cbGPSfile");
-  cbGPSfile->setGeometry(408, 3, 85, 25);
-  cbOutFile = named(new QCheckBox(QStringLiteral("Out File"), pnlHeader), "cbOutFile");
-  cbOutFile->setGeometry(498, 3, 80, 25);
+  cbGPSfile = named(new QCheckBox(pnlHeader), "cbGPSfile");
+  cbOutFile = named(new QCheckBox(pnlHeader), "cbOutFile");
   cbOutFile->setChecked(true);
-  cbMapfile = named(new QCheckBox(QStringLiteral("Map file"), pnlHeader), "cbMapfile");
-  cbMapfile->setGeometry(583, 3, 90, 25);
+  cbMapfile = named(new QCheckBox(pnlHeader), "cbMapfile");
 
-  lbListFile = named(new QLabel(QStringLiteral("List File"), pnlHeader), "lbListFile");
+  lbListFile = named(new PathLabel(pnlHeader), "lbListFile");
   lbListFile->setTextFormat(Qt::PlainText);
   lbListFile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lbListFile->setGeometry(kListFileLeft, 3, 1096 - kListFileLeft - 8, 25);
+  // A long path must not widen the window: the label takes the room left
+  // and shortens the path in its middle.
+  lbListFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+  auto* bar = new QHBoxLayout(pnlHeader);
+  bar->setContentsMargins(8, 3, 8, 3);
+  bar->setSpacing(6);
+  bar->addWidget(btnOpen);
+  bar->addSpacing(12);
+  bar->addWidget(cbIV);
+  bar->addWidget(Label1);
+  bar->addSpacing(12);
+  bar->addWidget(btnAuto);
+  bar->addWidget(btnMerge);
+  bar->addSpacing(12);
+  bar->addWidget(cbGPSfile);
+  bar->addWidget(cbOutFile);
+  bar->addWidget(cbMapfile);
+  bar->addSpacing(12);
+  bar->addWidget(lbListFile, 1);
 }
 
 void TfrmCollection::createBody() {
   Splitter1 = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
   Splitter1->setChildrenCollapsible(false);
 
-  lbList = named(new QListWidget(Splitter1), "lbList");
+  lbList = named(new ListBox(Splitter1), "lbList");
   lbList->setSelectionMode(QAbstractItemView::SingleSelection);
-  lbList->viewport()->installEventFilter(this);
-  lbList->installEventFilter(this);
 
   auto* right = named(new QWidget(Splitter1), "pnlOut");
   mmOut = named(new QPlainTextEdit(right), "mmOut");
@@ -148,13 +163,41 @@ void TfrmCollection::createBody() {
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setHandleWidth(3);
-  Splitter1->setSizes({200, 1096 - 200 - 3});
+  Splitter1->setSizes({200, width() - 200 - Splitter1->handleWidth()});
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(pnlHeader);
   layout->addWidget(Splitter1, 1);
+}
+
+void TfrmCollection::retranslateUi() {
+  // "Open", "Auto", "Merge Static" and the step boxes keep these captions in
+  // every language; the source texts are the Korean program's.
+  btnOpen->setText(tr("Open"));
+  Label1->setText(tr("km/h 이상"));
+  btnAuto->setText(tr("Auto"));
+  btnMerge->setText(tr("Merge Static"));
+  cbGPSfile->setText(tr("GPS file"));
+  cbOutFile->setText(tr("Out File"));
+  cbMapfile->setText(tr("Map file"));
+  // Once a list is loaded the label shows its path, which stays.
+  const QString caption = tr("List File");
+  if (listFileCaption_.isNull() || lbListFile->text() == listFileCaption_)
+    lbListFile->setText(caption);
+  listFileCaption_ = caption;
+  OpenDialog1->setWindowTitle(tr("열기"));
+  setLeastSize(btnOpen, QSize(75, 25));
+  setLeastSize(cbIV, QSize(38, 0));
+  setLeastSize(btnAuto, QSize(75, 25));
+  setLeastSize(btnMerge, QSize(103, 25));
+  if (pbRun->isVisible()) showProgress();
+}
+
+void TfrmCollection::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslateUi();
+  QWidget::changeEvent(event);
 }
 
 bool TfrmCollection::running() const { return collection_->running(); }
@@ -165,7 +208,12 @@ void TfrmCollection::runGuarded(const std::function<void()>& command) {
     return;
   }
   item_ = items_ = permille_ = 0;
+  // The list and its selection belong to the run: the daily summary writes
+  // the selected item's text into every day record. The run selects its
+  // items through the selection model; the user's clicks select nothing.
+  lbList->setSelectionMode(QAbstractItemView::NoSelection);
   runCommand(this, command);
+  lbList->setSelectionMode(QAbstractItemView::SingleSelection);
   pbRun->setVisible(false);
 }
 
@@ -226,49 +274,10 @@ void TfrmCollection::showProgress() {
   const int percent = permille_ / 10;
   if (items_ > 0) {
     pbRun->setValue((item_ * 1000 + permille_) / items_);
-    pbRun->setFormat(
-        QStringLiteral("차량 로그 %1 / %2 · %3%").arg(item_ + 1).arg(items_).arg(percent));
+    pbRun->setFormat(tr("차량 로그 %1 / %2 · %3%").arg(item_ + 1).arg(items_).arg(percent));
   } else {
     pbRun->setValue(permille_);
     pbRun->setFormat(QStringLiteral("%1%").arg(percent));
   }
   pbRun->setVisible(true);
-}
-
-bool TfrmCollection::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (lbListFile == nullptr || lbList == nullptr) return false;  // still being built
-  if (watched == pnlHeader && type == QEvent::Resize) {
-    lbListFile->setGeometry(kListFileLeft, 3, std::max(0, pnlHeader->width() - kListFileLeft - 8),
-                            25);
-    return false;
-  }
-  if (watched == lbList->viewport()) {
-    // The list and its selection belong to a run in progress: the daily
-    // summary writes the selected item's text into every day record.
-    if (running()) {
-      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
-        QApplication::beep();
-      return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-             type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
-    }
-    // A double click anywhere in the list, also below its last item, acts on
-    // the item under the pointer, which the first click has selected.
-    if (type == QEvent::MouseButtonDblClick) {
-      const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-      const QModelIndex row = lbList->indexAt(at);
-      if (row.isValid())
-        lbList->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
-      lbListDblClick();
-      return true;
-    }
-    return false;
-  }
-  if (watched == lbList && type == QEvent::KeyPress && running()) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
-    QApplication::beep();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }

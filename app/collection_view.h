@@ -31,9 +31,10 @@ class WidgetControls;
 
 // The data-collection view: opens list files and drives the pipeline of
 // core::Collection over its controls; the message log mmOut is its
-// ProgressSink. While a command runs it lets the window process events, and
-// refuses (with a beep) Open, Auto, Merge Static and clicks in the list box
-// until the command has returned.
+// ProgressSink. While a command runs it lets the window process events,
+// refuses (with a beep) Open, Auto, Merge Static and double clicks in the
+// list box, and keeps the list's selection from the user's clicks until the
+// command has returned.
 class TfrmCollection : public QWidget, public core::ProgressSink {
   Q_OBJECT
 
@@ -78,11 +79,13 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   void fileProgress(std::uint64_t done, std::uint64_t total) override;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void createHeader();
   void createBody();
+  // Sets every caption in the program's language.
+  void retranslateUi();
   // Runs one command of the collection unless one is running already.
   void runGuarded(const std::function<void()>& command);
   void showProgress();
@@ -93,6 +96,7 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   int item_ = 0;
   int items_ = 0;
   int permille_ = 0;
+  QString listFileCaption_;  // what lbListFile shows until a list is loaded
 };
 
 #endif  // VOLTARYN_APP_COLLECTION_VIEW_H_

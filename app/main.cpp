@@ -1,9 +1,9 @@
-// The program entry: the application, the main window, the data module, then
-// the event loop.
+// The program entry: the application, its language, the main window, the
+// data module, then the event loop.
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "app/escape_state.h"
+#include "app/language.h"
 #include "app/main_frame.h"
 #include "app/run_command.h"
 #include "core/collection/program_state.h"
@@ -22,11 +22,24 @@ int main(int argc, char* argv[]) {
       QStringLiteral("Program folder (index file, BigData.db, Voltaryn.ini); "
                      "else VOLTARYN_HOME, else the executable's folder."),
       QStringLiteral("DIR"));
+  const QCommandLineOption lang(
+      QStringLiteral("lang"),
+      QStringLiteral("Language of the windows: ko or en; else Language in section [UI] of "
+                     "Voltaryn.ini, else the system's language."),
+      QStringLiteral("ko|en"));
   parser.addOption(home);
+  parser.addOption(lang);
   parser.process(app);
   core::initProgramFolder(parser.value(home).toStdString());
 
-  escape_state::install();
+  const QString folder = QString::fromStdString(core::programFolder());
+  Language language = Language::Korean;
+  if (!runCommand(nullptr, [&] {
+        language = chooseLanguage(parser.value(lang), languageSetting(folder), QLocale::system());
+      })) {
+    return 2;
+  }
+  installLanguage(language);
 
   core::ProgramState shared;
   runCommand(nullptr, [&] { shared.map = core::loadMapSettings(core::programFolder()); });

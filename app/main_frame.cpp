@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QStackedLayout>
@@ -10,6 +11,7 @@
 
 #include "app/big_data.h"
 #include "app/collection_view.h"
+#include "app/least_size.h"
 #include "app/run_command.h"
 #include "app/statics.h"
 #include "core/collection/program_state.h"
@@ -25,19 +27,17 @@ TfrmMain::TfrmMain(core::ProgramState& shared, QWidget* parent)
   tbMain->setObjectName(QStringLiteral("tbMain"));
   tbMain->setMovable(false);
   tbMain->setFloatable(false);
-  tbMain->setFixedHeight(65);
+  tbMain->setMinimumHeight(65);
   tbMain->setIconSize(QSize(40, 40));
   tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   tbMain->setContextMenuPolicy(Qt::PreventContextMenu);
   addToolBar(Qt::TopToolBarArea, tbMain);
 
   addSeparator(33);
-  btnCollection = addButton("btnCollection", QStringLiteral("데이터 수집"),
-                            QStringLiteral(":/images/collection.svg"));
-  btnStatics = addButton("btnStatics", QStringLiteral("통계 분석"),
-                         QStringLiteral(":/images/statistics.svg"));
+  btnCollection = addButton("btnCollection", QStringLiteral(":/images/collection.svg"));
+  btnStatics = addButton("btnStatics", QStringLiteral(":/images/statistics.svg"));
   addSeparator(13);
-  btnQuit = addButton("btnQuit", QStringLiteral("종료"), QStringLiteral(":/images/quit.svg"));
+  btnQuit = addButton("btnQuit", QStringLiteral(":/images/quit.svg"));
 
   pnlLayout = new QWidget(this);
   pnlLayout->setObjectName(QStringLiteral("pnlLayout"));
@@ -49,27 +49,26 @@ TfrmMain::TfrmMain(core::ProgramState& shared, QWidget* parent)
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setFixedHeight(24);
+  StatusBar1->setMinimumHeight(24);
   setStatusBar(StatusBar1);
 
   connect(btnCollection, &QToolButton::clicked, this, &TfrmMain::btnCollectionClick);
   connect(btnStatics, &QToolButton::clicked, this, &TfrmMain::btnStaticsClick);
   connect(btnQuit, &QToolButton::clicked, this, &TfrmMain::btnQuitClick);
 
+  retranslateUi();
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
 
-QToolButton* TfrmMain::addButton(const char* name, const QString& caption, const QString& image) {
+QToolButton* TfrmMain::addButton(const char* name, const QString& image) {
   auto* button = new QToolButton(tbMain);
   button->setObjectName(QString::fromLatin1(name));
-  button->setText(caption);
   button->setIcon(QIcon(image));
   button->setIconSize(QSize(40, 40));
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setAutoRaise(true);
-  button->setFixedSize(70, 62);
   tbMain->addWidget(button);
   return button;
 }
@@ -78,6 +77,19 @@ void TfrmMain::addSeparator(int width) {
   auto* gap = new QWidget(tbMain);
   gap->setFixedWidth(width);
   tbMain->addWidget(gap);
+}
+
+void TfrmMain::retranslateUi() {
+  btnCollection->setText(tr("데이터 수집"));
+  btnStatics->setText(tr("통계 분석"));
+  btnQuit->setText(tr("종료"));
+  for (QToolButton* button : {btnCollection, btnStatics, btnQuit})
+    setLeastSize(button, QSize(70, 62));
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslateUi();
+  QMainWindow::changeEvent(event);
 }
 
 void TfrmMain::FormCreate() { setWindowState(windowState() | Qt::WindowMaximized); }
@@ -131,7 +143,6 @@ void startProgram(Program& program, core::ProgramState& shared) {
   program.frmMain = std::make_unique<TfrmMain>(shared);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/voltaryn.svg")));
   program.dmBigData = std::make_unique<TdmBigData>();
-  program.dmBigData->setObjectName(QStringLiteral("dmBigData"));
   // A database that cannot be opened is reported before the window appears;
   // start-up goes on and the statistics view shows an empty table.
   runCommand(nullptr, [&] { program.dmBigData->DataModuleCreate(); });

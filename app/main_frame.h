@@ -52,8 +52,13 @@ class TfrmMain : public QMainWindow {
   // event loop; a command running meanwhile goes on to its end.
   void btnQuitClick();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
-  QToolButton* addButton(const char* name, const QString& caption, const QString& image);
+  QToolButton* addButton(const char* name, const QString& image);
+  // Sets every caption in the program's language.
+  void retranslateUi();
   void addSeparator(int width);
   // Embeds `view` in pnlLayout (on its first showing) and brings it to the front.
   void showView(QWidget* view);

@@ -1,5 +1,6 @@
 #include "app/run_command.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <exception>
 
@@ -12,7 +13,7 @@ bool runCommand(QWidget* parent, const std::function<void()>& command) {
   } catch (const std::exception& e) {
     dialogs::showError(parent, QString::fromUtf8(e.what()));
   } catch (...) {
-    dialogs::showError(parent, QStringLiteral("Unknown failure"));
+    dialogs::showError(parent, QCoreApplication::translate("runCommand", "알 수 없는 오류"));
   }
   return false;
 }

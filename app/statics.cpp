@@ -4,12 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QWebEngineView>
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "app/run_command.h"
 #include "app/table_model.h"
 #include "core/store/big_data_store.h"
+#include "core/store/choices.h"
 #include "core/store/filter_text.h"
 
 namespace {
@@ -34,6 +34,24 @@ const char* const kDefaultSql[] = {
     "Group by CarNO",
 };
 
+// Puts "all" and `texts` into `box`. A chosen item that is offered again
+// stays chosen; true when the choice was lost (the box is then on "all").
+bool fillChoices(QComboBox* box, const std::vector<std::string>& texts) {
+  const QSignalBlocker quiet(box);
+  const int chosen = box->currentIndex();
+  const QString chosenText = box->currentText();
+  while (box->count() > 1) box->removeItem(box->count() - 1);
+  for (const std::string& text : texts) box->addItem(QString::fromStdString(text));
+  if (chosen < 1) {
+    box->setCurrentIndex(chosen);
+    if (chosen < 0) box->setEditText(chosenText);
+    return false;
+  }
+  const int again = box->findText(chosenText, Qt::MatchExactly);
+  box->setCurrentIndex(std::max(again, 0));
+  return again < 1;
+}
+
 }  // namespace
 
 void TfrmStatics::FormCreate() {
@@ -42,8 +60,23 @@ void TfrmStatics::FormCreate() {
   QStringList lines;
   for (const char* line : kDefaultSql) lines << QString::fromUtf8(line);
   mmoSQL->setPlainText(lines.join(QLatin1Char('\n')));
+  runCommand(this, [this] { loadChoices(); });
   // No filter yet: the grid shows the table as the store opened it.
   reloadTableGrid();
+}
+
+void TfrmStatics::loadChoices() {
+  std::vector<std::string> months;
+  std::vector<std::string> regions;
+  // Without the table (closed, or a database that could not be opened)
+  // only "all" is offered.
+  if (dm_->qryFD().isOpen()) {
+    months = core::monthChoices(dm_->conFD());
+    regions = core::regionChoices(dm_->conFD());
+  }
+  if (fillChoices(cbMonth, months)) cbMonthChange();
+  if (fillChoices(cbRegion, regions)) cbRegionChange();
+  applyLeastSizes();
 }
 
 void TfrmStatics::cbGroupChange() {
@@ -110,6 +143,8 @@ void TfrmStatics::cbDBconClick() {
       dm_->qryFD().open();
       dm_->qryFDSQL().open();
     });
+    // The table may have changed while it was released.
+    runCommand(this, [this] { loadChoices(); });
   } else {
     runCommand(this, [this] {
       dm_->qryFDSQL().close();
@@ -180,7 +215,7 @@ void TfrmStatics::deleteCurrentRecord(QTableView* grid) {
   const QModelIndex current = grid->currentIndex();
   if (grid->model()->rowCount() == 0) return;
   const int row = current.isValid() ? current.row() : 0;
-  if (!dialogs::askOkCancel(this, QStringLiteral("Delete record?"))) return;
+  if (!dialogs::askOkCancel(this, tr("Delete record?"))) return;
   const auto at = static_cast<std::size_t>(row);
   if (grid == dbgBigDataSource) {
     runCommand(this, [this, at] { dm_->qryFD().deleteRow(at); });
@@ -189,22 +224,4 @@ void TfrmStatics::deleteCurrentRecord(QTableView* grid) {
     runCommand(this, [this, at] { dm_->qryFDSQL().deleteRow(at); });
     reloadResultGrid(row);
   }
-}
-
-bool TfrmStatics::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edCarNo && event->type() == QEvent::KeyRelease) {
-    // A held key repeats its press but is released once.
-    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) edCarNoKeyUp();
-  } else if ((watched == dbgBigDataSource || watched == DBGrid1) &&
-             event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
-      deleteCurrentRecord(static_cast<QTableView*>(watched));
-      return true;
-    }
-  } else if (watched == pnlSub && event->type() == QEvent::Resize) {
-    placeFilterBar();
-  }
-  return QWidget::eventFilter(watched, event);
 }

@@ -61,13 +61,19 @@ class TfrmStatics : public QWidget {
   const core::FilterClauses& filterClauses() const { return *clauses_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void createFilterBar();
   void createGrids();
   void createSqlBar();
-  void placeFilterBar();
+  // Sets every caption in the program's language.
+  void retranslateUi();
+  // Gives the controls their design sizes, or more where their texts need it.
+  void applyLeastSizes();
+  // Fills the month and region boxes with "전체" and the months and regions
+  // that the table holds, keeping the chosen item where it is still offered.
+  void loadChoices();
   // Show the query's rows anew with row `currentRow` (clamped) current.
   void reloadTableGrid(int currentRow = 0);
   void reloadResultGrid(int currentRow = 0);
@@ -86,7 +92,7 @@ class TfrmStatics : public QWidget {
   QLabel* Label4 = nullptr;
   QComboBox* cbCharging = nullptr;
   QLabel* Label5 = nullptr;
-  QLineEdit* edCarNo = nullptr;
+  QLineEdit* edCarNo = nullptr;  // a KeyUpLineEdit
   QPushButton* btnSearch = nullptr;
   QPushButton* btnMap = nullptr;
   QCheckBox* cbDBcon = nullptr;
@@ -96,6 +102,7 @@ class TfrmStatics : public QWidget {
   QPushButton* Button1 = nullptr;
   QPlainTextEdit* mmoSQL = nullptr;
   QSplitter* Splitter1 = nullptr;
+  QSplitter* upperSplitter_ = nullptr;  // between pnlUpper and pnlBottom
   QTableView* DBGrid1 = nullptr;
   QWebEngineView* WebBrowser1 = nullptr;
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -15,6 +16,8 @@
 #include <algorithm>
 
 #include "app/big_data.h"
+#include "app/least_size.h"
+#include "app/signal_widgets.h"
 #include "app/statics.h"
 #include "app/table_model.h"
 #include "core/store/big_data_store.h"
@@ -22,12 +25,8 @@
 
 namespace {
 
-constexpr int kFilterBarHeight = 40;
 constexpr int kUpperHeight = 300;
-constexpr int kSqlBarHeight = 72;
 constexpr int kBrowserWidth = 500;
-constexpr int kDBconWidth = 64;
-constexpr int kDBconRightGap = 8;
 constexpr int kUsageColumnWidth = 64;
 
 // A grid column as wide as `displayWidth` digits or its title, whichever is
@@ -51,16 +50,20 @@ void setUpGrid(QTableView* grid) {
   grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 }
 
-QComboBox* makeCombo(QWidget* parent, const char* name, const QStringList& items) {
+// A box at least `width` pixels wide (see applyLeastSizes) that grows with
+// its longest item.
+QComboBox* makeCombo(QWidget* parent, const char* name, int width, int items) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QLatin1String(name));
-  box->addItems(items);
-  box->setMaxVisibleItems(items.size());
+  for (int i = 0; i < items; ++i) box->addItem(QString());
+  box->setProperty("designWidth", width);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  box->setMaxVisibleItems(20);
   return box;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
+QLabel* makeLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
   label->setObjectName(QLatin1String(name));
   return label;
 }
@@ -84,7 +87,6 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
 
   pnlUpper = new QWidget(pnlMain);
   pnlUpper->setObjectName(QStringLiteral("pnlUpper"));
-  pnlUpper->setFixedHeight(kUpperHeight);
   auto* upper = new QVBoxLayout(pnlUpper);
   upper->setContentsMargins(0, 0, 0, 0);
   upper->setSpacing(0);
@@ -99,96 +101,124 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   bottom->addWidget(pnlQry);
   bottom->addWidget(Splitter1, 1);
 
+  // The table grid starts 300 pixels high; the lower half takes what the
+  // view gains, and the user may move the border.
+  upperSplitter_ = new QSplitter(Qt::Vertical, pnlMain);
+  upperSplitter_->setObjectName(QStringLiteral("splUpper"));
+  upperSplitter_->setChildrenCollapsible(false);
+  upperSplitter_->setHandleWidth(5);
+  upperSplitter_->addWidget(pnlUpper);
+  upperSplitter_->addWidget(pnlBottom);
+  upperSplitter_->setStretchFactor(0, 0);
+  upperSplitter_->setStretchFactor(1, 1);
+  upperSplitter_->setSizes({kUpperHeight, height() - kUpperHeight - upperSplitter_->handleWidth()});
   auto* main = new QVBoxLayout(pnlMain);
   main->setContentsMargins(0, 0, 0, 0);
   main->setSpacing(0);
-  main->addWidget(pnlUpper);
-  main->addWidget(pnlBottom, 1);
+  main->addWidget(upperSplitter_);
 
+  retranslateUi();
   FormCreate();
 }
 
 TfrmStatics::~TfrmStatics() = default;
 
+// The filter bar in the order of the design, each box at least its design
+// width; cbDBcon stays at the right edge when the view widens.
 void TfrmStatics::createFilterBar() {
   pnlSub = new QWidget(this);
   pnlSub->setObjectName(QStringLiteral("pnlSub"));
-  pnlSub->setFixedHeight(kFilterBarHeight);
-  pnlSub->installEventFilter(this);
+  pnlSub->setMinimumHeight(40);
 
-  Label1 = makeLabel(pnlSub, "Label1", QStringLiteral("세부과제별"));
-  cbGroup = makeCombo(pnlSub, "cbGroup",
-                      {QStringLiteral("전체"), QStringLiteral("1세부"), QStringLiteral("2세부"),
-                       QStringLiteral("3세부"), QStringLiteral("4세부"), QStringLiteral("5세부"),
-                       QStringLiteral("기타")});
-  Label2 = makeLabel(pnlSub, "Label2", QStringLiteral("월별"));
-  QStringList months{QStringLiteral("전체")};
-  for (int month = 1; month <= 10; ++month) {
-    months << QStringLiteral("2021-%1").arg(month, 2, 10, QLatin1Char('0'));
-  }
-  cbMonth = makeCombo(pnlSub, "cbMonth", months);
-  Label3 = makeLabel(pnlSub, "Label3", QStringLiteral("지역별"));
-  cbRegion = makeCombo(pnlSub, "cbRegion",
-                       {QStringLiteral("전체"), QStringLiteral("광주"), QStringLiteral("군산"),
-                        QStringLiteral("김해"), QStringLiteral("남양주"), QStringLiteral("당진"),
-                        QStringLiteral("대전"), QStringLiteral("목포"), QStringLiteral("무안"),
-                        QStringLiteral("보령"), QStringLiteral("서울"), QStringLiteral("순천"),
-                        QStringLiteral("신안"), QStringLiteral("영광"), QStringLiteral("제주"),
-                        QStringLiteral("천안")});
+  Label1 = makeLabel(pnlSub, "Label1");
+  cbGroup = makeCombo(pnlSub, "cbGroup", 59, 7);
+  Label2 = makeLabel(pnlSub, "Label2");
+  cbMonth = makeCombo(pnlSub, "cbMonth", 68, 1);
+  Label3 = makeLabel(pnlSub, "Label3");
+  cbRegion = makeCombo(pnlSub, "cbRegion", 67, 1);
   // The region box starts with its text and no item selected, which only an
   // editable box can show. Typed text selects an item when it names one.
   cbRegion->setEditable(true);
   cbRegion->setInsertPolicy(QComboBox::NoInsert);
   cbRegion->setCurrentIndex(-1);
-  cbRegion->setEditText(QStringLiteral("전체"));
-  Label4 = makeLabel(pnlSub, "Label4", QStringLiteral("충전사용"));
-  cbCharging =
-      makeCombo(pnlSub, "cbCharging",
-                {QStringLiteral("전체"), QStringLiteral("충전사용"), QStringLiteral("충전없음")});
-  Label5 = makeLabel(pnlSub, "Label5", QStringLiteral("차량번호 4자리"));
-  edCarNo = new QLineEdit(pnlSub);
+  Label4 = makeLabel(pnlSub, "Label4");
+  cbCharging = makeCombo(pnlSub, "cbCharging", 71, 3);
+  Label5 = makeLabel(pnlSub, "Label5");
+  auto* carNo = new KeyUpLineEdit(pnlSub);
+  edCarNo = carNo;
   edCarNo->setObjectName(QStringLiteral("edCarNo"));
-  edCarNo->installEventFilter(this);
-  btnSearch = new QPushButton(QStringLiteral("검색"), pnlSub);
+  btnSearch = new QPushButton(pnlSub);
   btnSearch->setObjectName(QStringLiteral("btnSearch"));
-  btnMap = new QPushButton(QStringLiteral("지도"), pnlSub);
+  btnMap = new QPushButton(pnlSub);
   btnMap->setObjectName(QStringLiteral("btnMap"));
-  cbDBcon = new QCheckBox(QStringLiteral("DB 연결"), pnlSub);
+  cbDBcon = new QCheckBox(pnlSub);
   cbDBcon->setObjectName(QStringLiteral("cbDBcon"));
   cbDBcon->setChecked(true);
-  placeFilterBar();
+
+  auto* bar = new QHBoxLayout(pnlSub);
+  bar->setContentsMargins(8, 4, 8, 4);
+  bar->setSpacing(6);
+  const QList<QPair<QWidget*, QWidget*>> pairs = {{Label1, cbGroup},
+                                                  {Label2, cbMonth},
+                                                  {Label3, cbRegion},
+                                                  {Label4, cbCharging},
+                                                  {Label5, edCarNo}};
+  for (const auto& [label, box] : pairs) {
+    bar->addWidget(label);
+    bar->addWidget(box);
+    bar->addSpacing(6);
+  }
+  bar->addWidget(btnSearch);
+  bar->addWidget(btnMap);
+  bar->addStretch(1);
+  bar->addWidget(cbDBcon);
 
   connect(cbGroup, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbGroupChange);
   connect(cbMonth, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbMonthChange);
   connect(cbRegion, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbRegionChange);
   connect(cbCharging, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbChargingChange);
+  connect(carNo, &KeyUpLineEdit::keyReleased, this, &TfrmStatics::edCarNoKeyUp);
   connect(btnMap, &QPushButton::clicked, this, &TfrmStatics::btnMapClick);
   connect(cbDBcon, &QCheckBox::clicked, this, &TfrmStatics::cbDBconClick);
 }
 
-// The filter bar keeps the design's left edges; only cbDBcon follows the
-// right edge when the view widens. A combo box grows beyond its design width
-// when its longest item would not fit, up to the next control.
-void TfrmStatics::placeFilterBar() {
-  const auto place = [](QWidget* widget, int left, int width, int nextLeft = 0) {
-    const QSize hint = widget->sizeHint();
-    if (width <= 0) width = hint.width();
-    if (nextLeft > 0) width = std::clamp(hint.width(), width, nextLeft - left - 4);
-    widget->setGeometry(left, (kFilterBarHeight - hint.height()) / 2, width, hint.height());
-  };
-  place(Label1, 8, 0);
-  place(cbGroup, 74, 59, 152);
-  place(Label2, 152, 0);
-  place(cbMonth, 182, 68, 268);
-  place(Label3, 268, 0);
-  place(cbRegion, 310, 67, 396);
-  place(Label4, 396, 0);
-  place(cbCharging, 450, 71, 540);
-  place(Label5, 540, 0);
-  place(edCarNo, 627, 81);
-  place(btnSearch, 732, 97);
-  place(btnMap, 855, 75);
-  place(cbDBcon, pnlSub->width() - kDBconWidth - kDBconRightGap, kDBconWidth);
+void TfrmStatics::retranslateUi() {
+  Label1->setText(tr("세부과제별"));
+  const QString all = tr("전체");
+  const QString groups[] = {all,         tr("1세부"), tr("2세부"), tr("3세부"),
+                            tr("4세부"), tr("5세부"), tr("기타")};
+  for (int i = 0; i < cbGroup->count(); ++i) cbGroup->setItemText(i, groups[i]);
+  Label2->setText(tr("월별"));
+  // The first item is "all"; the others are the table's months and regions.
+  cbMonth->setItemText(0, all);
+  Label3->setText(tr("지역별"));
+  const bool regionShowsAll = cbRegion->currentIndex() <= 0;
+  cbRegion->setItemText(0, all);
+  if (regionShowsAll) cbRegion->setEditText(all);
+  Label4->setText(tr("충전사용"));
+  const QString charging[] = {all, tr("충전사용", "days with charging"), tr("충전없음")};
+  for (int i = 0; i < cbCharging->count(); ++i) cbCharging->setItemText(i, charging[i]);
+  Label5->setText(tr("차량번호 4자리"));
+  btnSearch->setText(tr("검색"));
+  btnMap->setText(tr("지도"));
+  cbDBcon->setText(tr("DB 연결"));
+  Button1->setText(tr("SQL Ex"));
+  applyLeastSizes();
+}
+
+void TfrmStatics::applyLeastSizes() {
+  for (QComboBox* box : {cbGroup, cbMonth, cbRegion, cbCharging})
+    setLeastSize(box, QSize(box->property("designWidth").toInt(), 0));
+  setLeastSize(edCarNo, QSize(81, 0));
+  setLeastSize(btnSearch, QSize(97, 0));
+  setLeastSize(btnMap, QSize(75, 0));
+  setLeastSize(cbDBcon, QSize(64, 0));
+  setLeastSize(Button1, QSize(75, 28));
+}
+
+void TfrmStatics::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) retranslateUi();
+  QWidget::changeEvent(event);
 }
 
 void TfrmStatics::createGrids() {
@@ -203,7 +233,6 @@ void TfrmStatics::createGrids() {
   dbgBigDataSource->setPalette(palette);
   dsBigData = new BigDataTableModel(dm_->qryFD(), this);
   dbgBigDataSource->setModel(dsBigData);
-  dbgBigDataSource->installEventFilter(this);
   const auto& fields = core::bigDataFields();
   for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
     const core::FieldDef& field = fields[dsBigData->fieldOfColumn(column)];
@@ -220,10 +249,17 @@ void TfrmStatics::createGrids() {
   setUpGrid(DBGrid1);
   dsSQL = new SqlResultModel(dm_->qryFDSQL(), this);
   DBGrid1->setModel(dsSQL);
-  DBGrid1->installEventFilter(this);
+
+  // Ctrl+Delete in either grid deletes its current row after a question.
+  for (QTableView* grid : {dbgBigDataSource, DBGrid1}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), grid, nullptr, nullptr,
+                                   Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, grid] { deleteCurrentRecord(grid); });
+  }
 
   WebBrowser1 = new QWebEngineView(this);
   WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+  WebBrowser1->setMinimumWidth(200);
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -236,16 +272,18 @@ void TfrmStatics::createGrids() {
   Splitter1->setSizes({width() - kBrowserWidth - Splitter1->handleWidth(), kBrowserWidth});
 }
 
+// The SQL bar: "SQL Ex" at the left, the statement box filling the rest; the
+// bar is as high as the box (at least 70 pixels) and no higher.
 void TfrmStatics::createSqlBar() {
   pnlQry = new QWidget(this);
   pnlQry->setObjectName(QStringLiteral("pnlQry"));
-  pnlQry->setFixedHeight(kSqlBarHeight);
-  Button1 = new QPushButton(QStringLiteral("SQL Ex"), pnlQry);
+  pnlQry->setMinimumHeight(72);
+  Button1 = new QPushButton(pnlQry);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFixedSize(75, 28);
   mmoSQL = new QPlainTextEdit(pnlQry);
   mmoSQL->setObjectName(QStringLiteral("mmoSQL"));
-  mmoSQL->setFixedHeight(70);
+  mmoSQL->setMinimumHeight(70);
+  mmoSQL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   auto* bar = new QHBoxLayout(pnlQry);
   bar->setContentsMargins(8, 1, 1, 1);
   bar->setSpacing(8);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
@@ -19,13 +20,23 @@ QString toQt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The collection asks and tells the user in its own (Korean) words; the boxes
+// show them in the program's language. Listed here for the translators.
+[[maybe_unused]] const char* const kCollectionTexts[] = {
+    QT_TRANSLATE_NOOP("Collection", "데이터 수집 자동화 (5분이상 소요)"),
+    QT_TRANSLATE_NOOP("Collection", "데이터 수집 자동화 취소"),
+};
+
+QString translated(std::string_view text) {
+  return QCoreApplication::translate("Collection", std::string(text).c_str());
+}
+
 }  // namespace
 
 int WidgetControls::itemCount() const { return w_.lbList->count(); }
 
 std::string WidgetControls::item(int index) const {
-  if (index < 0 || index >= w_.lbList->count())
-    throw core::Error("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= w_.lbList->count()) core::throwIndexOutOfBounds(index);
   return w_.lbList->item(index)->text().toStdString();
 }
 
@@ -81,9 +92,9 @@ std::string WidgetControls::speedText() const { return w_.cbIV->currentText().to
 void WidgetControls::clearLog() { w_.mmOut->clear(); }
 
 bool WidgetControls::confirm(std::string_view question) {
-  return dialogs::askYesNo(w_.owner, toQt(question));
+  return dialogs::askYesNo(w_.owner, translated(question));
 }
 
 void WidgetControls::showMessage(std::string_view text) {
-  dialogs::showInformation(w_.owner, toQt(text));
+  dialogs::showInformation(w_.owner, translated(text));
 }

@@ -7,13 +7,12 @@
 //     GPS file);
 //   - the time per day of 1-, 7- and 31-day logs (within 20% of each other);
 //   - the peak memory of each step, measured in a child process of its own
-//     (ExtractGPS and CollectDay below 32 MB whatever the log length, MakeMaps
-//     below the GPS file's size + 64 MB).
+//     (ExtractGPS, CollectDay and MakeMaps below 32 MB whatever the log
+//     length: MakeMaps reads the GPS file one line at a time).
 //
 // The logs are generated on the first run into $VOLTARYN_BENCH_DIR (default
 // /tmp/voltaryn-bench/) and reused afterwards.
 // Usage: pipeline_bench [repetitions]
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,13 +45,12 @@ using bench::timeOnce;
 using bench::Timing;
 
 // The baseline over `path`, its result kept from the optimiser.
-void scanBytes(const std::string& path) { benchmark::DoNotOptimize(bench::scanBytes(path)); }
+void scanBytes(const std::string& path) { bench::keep(bench::scanBytes(path)); }
 
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
 constexpr double kMaxPerDaySpread = 1.20;
 constexpr double kMaxStepMegabytes = 32;
-constexpr double kMapsHeadroomMegabytes = 64;
 
 std::string ensureIndexFile() {
   const std::string path = benchFolder() + "Index_ID_Num_ANSI.txt";
@@ -157,7 +155,7 @@ int runChild(const std::string& step, const std::string& log, const std::string&
       if (step == "collect") core::CollectDay(log, p.options, p.index, p.sink);
       if (step == "maps") {
         core::CollectDay(log, p.options, p.index, p.sink);
-        core::MakeMaps(log, p.options.minSpeed, p.map);
+        core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
       }
     }
     std::printf("%ld\n", peakKilobytes());
@@ -215,11 +213,11 @@ bool benchMaps(const std::string& log, const std::string& indexFile, int repetit
   Pipeline p(indexFile);
   core::CollectDay(log, p.options, p.index, p.sink);  // the day records
   scanBytes(gps);
-  core::MakeMaps(log, p.options.minSpeed, p.map);
+  core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
   Timing baseline, maps;
   for (int i = 0; i < repetitions; ++i) {
     timeOnce(baseline, [&] { scanBytes(gps); });
-    timeOnce(maps, [&] { core::MakeMaps(log, p.options.minSpeed, p.map); });
+    timeOnce(maps, [&] { core::MakeMaps(log, p.options.minSpeed, p.map, p.sink); });
   }
   print("baseline over the GPS file", baseline, megabytes);
   print("MakeMaps", maps, megabytes);
@@ -268,10 +266,11 @@ bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
   }
   const std::string& longest = logs.back().second;
   const double maps = childPeakMegabytes("maps", longest, indexFile);
-  const double limit = megabytesOf(gpsFileOf(longest)) + kMapsHeadroomMegabytes;
-  std::printf("%2d days: MakeMaps   %7.1f MB  (target < GPS file + 64 MB = %.1f MB) %s\n",
-              logs.back().first, maps, limit, verdict(maps < limit));
-  return met && maps < limit;
+  const bool mapsMet = maps < kMaxStepMegabytes;
+  std::printf("%2d days: MakeMaps   %7.1f MB  (GPS file %.1f MB; target < %.0f MB) %s\n",
+              logs.back().first, maps, megabytesOf(gpsFileOf(longest)), kMaxStepMegabytes,
+              verdict(mapsMet));
+  return met && mapsMet;
 }
 
 }  // namespace

@@ -63,7 +63,11 @@ std::string minutesAndSeconds(double seconds) {
 // terminal; it is cleared before each log line so the two never mix.
 class StdoutSink : public core::ProgressSink {
  public:
-  StdoutSink() : showProgress_(::isatty(STDERR_FILENO) == 1) {}
+  // The message log goes out a line at a time, as the window shows it, so
+  // that a reader of a pipe or file sees how far a run has come.
+  StdoutSink() : showProgress_(::isatty(STDERR_FILENO) == 1) {
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  }
   ~StdoutSink() override { clearProgress(); }
 
   void line(std::string_view text) override {

@@ -28,6 +28,9 @@ int planCommand(const Options& options, const std::vector<std::string>& args);
 int analyzeTaskCommand(const Options& options, const std::vector<std::string>& args);
 int loadDbCommand(const Options& options, const std::vector<std::string>& args);
 int publishMapsCommand(const Options& options, const std::vector<std::string>& args);
+int queryCommand(const Options& options, const std::vector<std::string>& args);
+int routeCommand(const Options& options, const std::vector<std::string>& args);
+int reportCommand(const Options& options, const std::vector<std::string>& args);
 
 }  // namespace cli
 

@@ -43,6 +43,13 @@ const Command kCommands[] = {
     {"publish-maps",
      "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",
      cli::publishMapsCommand},
+    {"query",
+     "query [--db FILE] [filters] [--sql SQL]  print day records or an SQL result (doc/cli.md)",
+     cli::queryCommand},
+    {"route", "route GPSFILE DATE [--format gpx|geojson] [-o FILE]  one day's route",
+     cli::routeCommand},
+    {"report", "report [--db FILE] [filters] -o FILE  write the fleet report (doc/charts.md)",
+     cli::reportCommand},
 };
 
 void usage(std::FILE* out) {

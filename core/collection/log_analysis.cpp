@@ -50,7 +50,7 @@ std::int64_t analyzeLog(const std::string& fn, const std::string& itemText,
   if (settings.mapFile) {
     step = Step::MapFile;
     if (beforeMaps) beforeMaps();
-    MakeMaps(fn, settings.mapMinSpeed, settings.map, &sink);
+    MakeMaps(fn, settings.mapMinSpeed, settings.map, sink);
   }
   return dayRecords;
 }

@@ -9,28 +9,13 @@
 
 #include "core/collection/log_analysis.h"
 #include "core/error.h"
+#include "core/maps/day_record_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 
 namespace core {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-// Field `index` of a day record split at commas only, without its padding.
-std::string_view recordField(std::string_view record, int index) {
-  for (int i = 0; i < index; ++i) {
-    const std::size_t comma = record.find(',');
-    if (comma == std::string_view::npos) return {};
-    record.remove_prefix(comma + 1);
-  }
-  return trimmed(record.substr(0, record.find(',')));
-}
 
 // "<size> <modification time in ns>", or "-" for a missing file.
 std::string identityOf(const std::string& path) {
@@ -92,10 +77,12 @@ std::vector<std::string> mapPagesOf(const std::string& fn) {
     return pages;
   }
   const std::string folder = folderOf(fn);
+  DayRecordFields record;
   for (std::size_t i = 1; i < days.count(); ++i) {
-    const std::string_view record = days[i];
-    pages.push_back(folder + "Map_" + std::string(recordField(record, 1)) + "_" +
-                    std::string(recordField(record, 2)) + ".html");
+    record.split(days[i]);
+    if (record.count() < 3 || record.at(1).empty()) continue;  // the map step writes no page
+    pages.push_back(folder + "Map_" + std::string(record.at(1)) + "_" +
+                    std::string(record.at(2)) + ".html");
   }
   return pages;
 }

@@ -10,8 +10,8 @@ struct AnalysisSettings;
 
 // Full paths of the map pages that the day summary file beside the vehicle
 // log `fn` names ("Map_<CarNO>_<Dates>.html" in the log's folder), in record
-// order; empty when the file is missing or unreadable. The record is split at
-// commas and the blanks that pad its columns are dropped.
+// order, as the map step names them (a record without a car number has no
+// page); empty when the file is missing or unreadable.
 std::vector<std::string> mapPagesOf(const std::string& fn);
 
 // Up-to-date stamps let a rerun skip the logs whose outputs were made from

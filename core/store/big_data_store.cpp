@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/error.h"
+#include "core/store/day_query.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/comma_fields.h"
 #include "core/text/strings.h"
@@ -102,11 +103,13 @@ void Connection::connect() {
   sqlite3* db = nullptr;
   // A connection is only ever used from one thread at a time, so the
   // library's per-call locking is left out.
-  int rc = sqlite3_open_v2(
-      name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int create = createMissing_ ? SQLITE_OPEN_CREATE : 0;
+  int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
+    if (!createMissing_) throw Error(browseOpenMessage(path_, message));
     throw Error(message);
   }
   sqlite3_busy_timeout(db, 10000);

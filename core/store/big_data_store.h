@@ -47,6 +47,9 @@ class Connection {
   // The database file; a change takes effect at the next connect().
   void setDatabase(std::string path) { path_ = std::move(path); }
   const std::string& database() const { return path_; }
+  // Off: connect() never creates a missing file and names the path when it
+  // fails (browsing; see day_query.h). On by default.
+  void setCreateMissing(bool create) { createMissing_ = create; }
 
   // Opens the file (creating it, UTF-8, when missing), switches to exclusive
   // locking mode with a busy timeout of 10000 ms and takes the lock at once.
@@ -62,6 +65,7 @@ class Connection {
  private:
   std::string path_;
   sqlite3* db_ = nullptr;
+  bool createMissing_ = true;
 };
 
 // The table query qryFD: "select * from BigData" read whole into the 22

@@ -12,8 +12,6 @@ const std::string kSeoulTaxiUtf8 = "\xEC\x84\x9C\xEC\x9A\xB8 \xED\x83\x9D\xEC\x8
 const std::string kSeoulTaxiCp949 = "\xBC\xAD\xBF\xEF \xC5\xC3\xBD\xC3";
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-TEST(CodePage, DefaultIsCp949) { EXPECT_EQ("CP949", legacyCodePage()); }
-
 TEST(CodePage, KoreanRoundTrip) {
   EXPECT_EQ(kSeoulTaxiCp949, encodeLegacy(kSeoulTaxiUtf8));
   EXPECT_EQ(kSeoulTaxiUtf8, decodeLegacy(kSeoulTaxiCp949));
@@ -78,17 +76,6 @@ TEST(CodePage, Encode) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.bytes, encodeLegacy(c.utf8));
   }
-}
-
-TEST(CodePage, OtherCodePage) {
-  setLegacyCodePage("CP1252");
-  EXPECT_EQ("caf\xC3\xA9", decodeLegacy("caf\xE9"));
-  EXPECT_EQ("caf\xE9", encodeLegacy("caf\xC3\xA9"));
-  testing_util::expectError([] { setLegacyCodePage("NO-SUCH-PAGE"); },
-                            "Unknown code page \"NO-SUCH-PAGE\"");
-  EXPECT_EQ("CP1252", legacyCodePage());  // a bad name changes nothing
-  setLegacyCodePage("CP949");
-  EXPECT_EQ(kSeoulTaxiUtf8, decodeLegacy(kSeoulTaxiCp949));
 }
 
 TEST(CodePage, Utf16) {

@@ -16,6 +16,7 @@
 #include "app/escape_state.h"
 #include "core/collection/program_state.h"
 #include "tests/app/fleet_fixture.h"
+#include "tests/app/ui_checks.h"
 
 using dialogs::Kind;
 
@@ -69,6 +70,8 @@ class TestCollection : public QObject {
   }
 
   void startState();
+  void layout_data();
+  void layout();
   void tabOrder();
   void open_data();
   void open();
@@ -91,19 +94,13 @@ class TestCollection : public QObject {
 void TestCollection::startState() {
   TfrmCollection& v = *view_;
   QCOMPARE(v.btnOpen->text(), QStringLiteral("Open"));
-  QCOMPARE(v.btnOpen->geometry(), QRect(8, 3, 75, 25));
   QVERIFY(v.btnOpen->isEnabled());
   QCOMPARE(v.btnAuto->text(), QStringLiteral("Auto"));
-  QCOMPARE(v.btnAuto->geometry(), QRect(209, 3, 75, 25));
   QVERIFY(!v.btnAuto->isEnabled());
   QCOMPARE(v.btnMerge->text(), QStringLiteral("Merge Static"));
-  QCOMPARE(v.btnMerge->geometry(), QRect(290, 3, 103, 25));
   QVERIFY(!v.btnMerge->isEnabled());
   QCOMPARE(v.Label1->text(), QStringLiteral("km/h 이상"));
-  QVERIFY(v.Label1->x() > v.cbIV->geometry().right());
 
-  QCOMPARE(v.cbIV->x(), 101);
-  QCOMPARE(v.cbIV->width(), 38);
   QVERIFY(v.cbIV->isEditable());
   QStringList speeds;
   for (int i = 0; i < v.cbIV->count(); ++i) speeds.append(v.cbIV->itemText(i));
@@ -112,27 +109,17 @@ void TestCollection::startState() {
   QCOMPARE(v.cbIV->currentText(), QStringLiteral("5"));
 
   QCOMPARE(v.cbGPSfile->text(), QStringLiteral("GPS file"));
-  QCOMPARE(v.cbGPSfile->x(), 408);
   QVERIFY(!v.cbGPSfile->isChecked());
   QCOMPARE(v.cbOutFile->text(), QStringLiteral("Out File"));
-  QCOMPARE(v.cbOutFile->x(), 498);
   QVERIFY(v.cbOutFile->isChecked());
   QCOMPARE(v.cbMapfile->text(), QStringLiteral("Map file"));
-  QCOMPARE(v.cbMapfile->x(), 583);
   QVERIFY(!v.cbMapfile->isChecked());
-
-  QCOMPARE(v.pnlHeader->height(), 31);
-  QCOMPARE(v.pnlHeader->width(), v.width());
   QCOMPARE(v.lbListFile->text(), QStringLiteral("List File"));
   QVERIFY(v.lbListFile->alignment() & Qt::AlignRight);
-  // Anchored to the right edge, also after a resize.
-  v.resize(1400, 700);
-  QCOMPARE(v.lbListFile->geometry().right(), v.pnlHeader->width() - 9);
 
   QCOMPARE(v.lbList->count(), 0);
   QVERIFY(v.lbList->isEnabled());
   QCOMPARE(selectedRow(v), -1);
-  QCOMPARE(v.lbList->width(), 200);
   QCOMPARE(v.Splitter1->widget(0), v.lbList);
 
   QVERIFY(v.mmOut->isReadOnly());
@@ -148,6 +135,46 @@ void TestCollection::startState() {
        {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnMerge", "cbGPSfile", "cbOutFile",
         "cbMapfile", "lbListFile", "lbList", "Splitter1", "mmOut", "OpenDialog1"})
     QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+}
+
+void TestCollection::layout_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("design size") << QSize(1096, 728);
+  QTest::newRow("small screen") << QSize(1024, 612);
+  QTest::newRow("large screen") << QSize(2560, 1350);
+}
+
+// The top bar holds its controls left to right in the design's order, each at
+// least its design size; the list file's label keeps to the right edge; the
+// list starts narrow beside the wide log.
+void TestCollection::layout() {
+  QFETCH(QSize, size);
+  TfrmCollection& v = *view_;
+  v.resize(size);
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  QTRY_COMPARE(v.size(), size);
+
+  const QStringList faults = ui_checks::layoutFaults(&v);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  const QList<QWidget*> order = {v.btnOpen,   v.cbIV,      v.Label1,    v.btnAuto,   v.btnMerge,
+                                 v.cbGPSfile, v.cbOutFile, v.cbMapfile, v.lbListFile};
+  for (int i = 1; i < order.size(); ++i)
+    QVERIFY2(order[i]->x() > order[i - 1]->geometry().right(), qPrintable(order[i]->objectName()));
+  const struct {
+    QWidget* control;
+    QSize least;
+  } sizes[] = {{v.btnOpen, {75, 25}}, {v.btnAuto, {75, 25}}, {v.btnMerge, {103, 25}}};
+  for (const auto& c : sizes) {
+    QVERIFY2(c.control->width() >= c.least.width() && c.control->height() >= c.least.height(),
+             qPrintable(c.control->objectName()));
+  }
+  QVERIFY(v.cbIV->width() >= 38);
+  QVERIFY(v.pnlHeader->height() >= 31);
+  QCOMPARE(v.pnlHeader->width(), v.width());
+  QVERIFY(v.pnlHeader->width() - v.lbListFile->geometry().right() <= 10);
+  QVERIFY(v.lbList->width() >= 200);
+  QVERIFY(v.lbList->width() < v.mmOut->width());
+  QVERIFY(v.Splitter1->geometry().bottom() <= v.height());
 }
 
 void TestCollection::tabOrder() {
@@ -285,6 +312,9 @@ void TestCollection::doubleClickAnalysesThatItem() {
   view_->cbGPSfile->setChecked(true);
   QListWidget* list = view_->lbList;
   const QRect third = list->visualItemRect(list->item(2));
+  // A double click is a click and a second press that the system reports as
+  // a double click.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
 
   QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.value(0).second));

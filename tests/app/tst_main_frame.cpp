@@ -16,10 +16,14 @@
 
 #include "app/big_data.h"
 #include "app/collection_view.h"
+#include "app/language.h"
 #include "app/main_frame.h"
 #include "app/statics.h"
 #include "core/collection/program_state.h"
+#include "core/error.h"
+#include "core/store/big_data_store.h"
 #include "tests/app/fleet_fixture.h"
+#include "tests/app/ui_checks.h"
 
 using dialogs::Kind;
 
@@ -44,6 +48,7 @@ class TestMainFrame : public QObject {
     shared_ = std::make_unique<core::ProgramState>();
   }
   void cleanup() {
+    installLanguage(Language::Korean);
     program_.reset();
     shared_.reset();
     fleet_.reset();
@@ -55,8 +60,16 @@ class TestMainFrame : public QObject {
   void switchingViewsKeepsBoth();
   void quitClosesWithoutQuestion();
   void quitDuringRunEndsAfterTheRun();
+  void viewsFitTheWindow_data();
+  void viewsFitTheWindow();
+  void englishShowsNoKorean();
+  void languageSwitch();
+  void languageChoice_data();
+  void languageChoice();
+  void languageSettingFromIni();
 
  private:
+  TfrmCollection* collection() { return program_->frmMain->frmCollection; }
   // Runs the start-up sequence; set the box hook first.
   TfrmMain& start() {
     program_ = std::make_unique<Program>();
@@ -78,9 +91,9 @@ void TestMainFrame::startUp() {
   QVERIFY(frm.isVisible());
   QVERIFY(frm.windowState() & Qt::WindowMaximized);
   QCOMPARE(QApplication::font().pointSize(), 9);
-  QCOMPARE(program_->dmBigData->objectName(), QStringLiteral("dmBigData"));
+  QVERIFY(program_->dmBigData != nullptr);
 
-  QCOMPARE(frm.tbMain->height(), 65);
+  QVERIFY(frm.tbMain->height() >= 65);
   QCOMPARE(frm.tbMain->objectName(), QStringLiteral("tbMain"));
   struct Button {
     QToolButton* button;
@@ -94,7 +107,8 @@ void TestMainFrame::startUp() {
   for (const Button& b : buttons) {
     QCOMPARE(b.button->objectName(), QString::fromLatin1(b.name));
     QCOMPARE(b.button->text(), b.caption);
-    QCOMPARE(b.button->size(), QSize(70, 62));
+    QVERIFY2(b.button->width() >= 70 && b.button->height() >= 62, b.name);
+    QVERIFY2(b.button->geometry().bottom() < frm.tbMain->height(), b.name);
     QCOMPARE(b.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QCOMPARE(b.button->iconSize(), QSize(40, 40));
     QVERIFY2(!b.button->icon().pixmap(40, 40).isNull(), b.name);
@@ -105,7 +119,7 @@ void TestMainFrame::startUp() {
   QVERIFY(frm.btnCollection->x() >= 33);
   QVERIFY(frm.btnQuit->x() - frm.btnStatics->geometry().right() >= 13);
 
-  QCOMPARE(frm.StatusBar1->height(), 24);
+  QVERIFY(frm.StatusBar1->height() >= 24);
   QCOMPARE(frm.StatusBar1->currentMessage(), QString());
   QCOMPARE(frm.centralWidget(), frm.pnlLayout);
   QCOMPARE(frm.pnlLayout->objectName(), QStringLiteral("pnlLayout"));
@@ -174,7 +188,7 @@ void TestMainFrame::switchingViewsKeepsBoth() {
   QCOMPARE(statics->geometry(), frm.pnlLayout->rect());
   // Covered, not hidden.
   QVERIFY(collection->isVisible());
-  auto* month = statics->findChild<QComboBox*>(QStringLiteral("cbMonth"));
+  auto* month = statics->findChild<QComboBox*>(QStringLiteral("cbGroup"));
   QVERIFY(month != nullptr && month->count() > 1);
   month->setCurrentIndex(1);
 
@@ -217,20 +231,190 @@ void TestMainFrame::quitDuringRunEndsAfterTheRun() {
     QVERIFY(!frm.isVisible());
   });
   QTimer::singleShot(0, view, [&] { QTest::mouseClick(view->btnAuto, Qt::LeftButton); });
-  bool timedOut = false;
-  QTimer::singleShot(60000, qApp, [&] {
-    timedOut = true;
-    QCoreApplication::exit(1);
-  });
+  // Closing the last window ends the loop; ctest's time limit catches a hang.
   const int code = QCoreApplication::exec();
 
-  QVERIFY(!timedOut);
   QCOMPARE(code, 0);
   QVERIFY(quitClicked);
   // The run went on to its end; the view was not destroyed under it.
   QVERIFY(view != nullptr);
   QCOMPARE(view->mmOut->toPlainText().count(QStringLiteral("--- Write : ")), 3);
   QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestMainFrame::viewsFitTheWindow_data() {
+  QTest::addColumn<QString>("view");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("english");
+  for (const char* view : {"collection", "statistics"}) {
+    for (const QSize size : {QSize(1024, 700), QSize(2560, 1440)}) {
+      for (const bool english : {false, true}) {
+        const QByteArray name = QByteArray(view) + ' ' + QByteArray::number(size.width()) + 'x' +
+                                QByteArray::number(size.height()) + (english ? " en" : " ko");
+        QTest::newRow(name.constData()) << QString::fromLatin1(view) << size << english;
+      }
+    }
+  }
+}
+
+// Every control of the view shows whole, inside the window, overlapping none
+// of its neighbours; the window takes the size asked for, so no minimum size
+// of the views pushes it wider or higher than the screen.
+void TestMainFrame::viewsFitTheWindow() {
+  QFETCH(QString, view);
+  QFETCH(QSize, size);
+  QFETCH(bool, english);
+  fixture::Boxes boxes;
+  installLanguage(english ? Language::English : Language::Korean);
+  TfrmMain& frm = start();
+  QTest::mouseClick(view == "collection" ? frm.btnCollection : frm.btnStatics, Qt::LeftButton);
+  QWidget* shown = view == "collection" ? static_cast<QWidget*>(frm.frmCollection)
+                                        : static_cast<QWidget*>(frm.frmStatics);
+  QVERIFY(shown != nullptr);
+  frm.setWindowState(Qt::WindowNoState);
+  frm.resize(size);
+  QVERIFY(QTest::qWaitForWindowExposed(&frm));
+  QTRY_COMPARE(frm.size(), size);
+  QCOMPARE(shown->geometry(), frm.pnlLayout->rect());
+  QVERIFY(frm.pnlLayout->geometry().bottom() < frm.StatusBar1->geometry().top());
+
+  const QStringList faults = ui_checks::layoutFaults(shown);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  // The tool bar's buttons, too, show whole and apart.
+  const QStringList barFaults = ui_checks::layoutFaults(frm.tbMain);
+  QVERIFY2(barFaults.isEmpty(), qPrintable(barFaults.join(QLatin1Char('\n'))));
+  QVERIFY(boxes.shown.isEmpty());
+}
+
+// The English windows show no Korean text but the data: the regions that the
+// table holds and the items of the lists.
+void TestMainFrame::englishShowsNoKorean() {
+  fixture::Boxes boxes;
+  boxes.answer = false;
+  installLanguage(Language::English);
+  TfrmMain& frm = start();
+  QTest::mouseClick(frm.btnCollection, Qt::LeftButton);
+  QTest::mouseClick(frm.btnStatics, Qt::LeftButton);
+  TfrmCollection* collection = frm.frmCollection;
+  collection->openPath(fleet_->path("Auto_Collect.txt"));
+
+  const auto isData = [](QComboBox* box, int item) {
+    return item > 0 && (box->objectName() == "cbRegion" || box->objectName() == "cbMonth");
+  };
+  const QStringList korean = ui_checks::hangulTexts(&frm, isData);
+  QVERIFY2(korean.isEmpty(), qPrintable(korean.join(QLatin1Char('\n'))));
+  // The collection's question and notice come in English too.
+  QCOMPARE(boxes.texts(Kind::Question),
+           QStringList({"Automated data collection (takes 5 minutes or more)"}));
+  QCOMPARE(boxes.texts(Kind::Information), QStringList({"Automated data collection cancelled"}));
+}
+
+void TestMainFrame::languageSwitch() {
+  fixture::Boxes boxes;
+  TfrmMain& frm = start();
+  QTest::mouseClick(frm.btnCollection, Qt::LeftButton);
+  QTest::mouseClick(frm.btnStatics, Qt::LeftButton);
+  auto* group = frm.frmStatics->findChild<QComboBox*>(QStringLiteral("cbGroup"));
+  auto* region = frm.frmStatics->findChild<QComboBox*>(QStringLiteral("cbRegion"));
+  group->setCurrentIndex(2);
+  collection()->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  const QString listPath = collection()->lbListFile->text();
+
+  struct Texts {
+    QString collectionButton, quit, groupItem, regionText, speedLabel;
+  };
+  const auto texts = [&] {
+    return Texts{frm.btnCollection->text(), frm.btnQuit->text(), group->currentText(),
+                 region->currentText(), collection()->Label1->text()};
+  };
+  const Texts korean = texts();
+  QCOMPARE(korean.collectionButton, QStringLiteral("데이터 수집"));
+  QCOMPARE(korean.groupItem, QStringLiteral("2세부"));
+  QCOMPARE(korean.regionText, QStringLiteral("전체"));
+
+  installLanguage(Language::English);
+  const Texts english = texts();
+  QCOMPARE(english.collectionButton, QStringLiteral("Collection"));
+  QCOMPARE(english.quit, QStringLiteral("Quit"));
+  QCOMPARE(english.groupItem, QStringLiteral("Sub-project 2"));
+  QCOMPARE(english.regionText, QStringLiteral("All"));
+  QCOMPARE(english.speedLabel, QStringLiteral("km/h or more"));
+  // The state stays: the chosen item, the loaded list's path and the filter.
+  QCOMPARE(group->currentIndex(), 2);
+  QCOMPARE(collection()->lbListFile->text(), listPath);
+  QCOMPARE(QString::fromStdString(program_->dmBigData->qryFD().filter()),
+           QStringLiteral("(NO<10000) AND (GROUPS=2)"));
+
+  installLanguage(Language::Korean);
+  const Texts again = texts();
+  QCOMPARE(again.collectionButton, korean.collectionButton);
+  QCOMPARE(again.quit, korean.quit);
+  QCOMPARE(again.groupItem, korean.groupItem);
+  QCOMPARE(again.regionText, korean.regionText);
+  QCOMPARE(again.speedLabel, korean.speedLabel);
+  QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestMainFrame::languageChoice_data() {
+  QTest::addColumn<QString>("option");
+  QTest::addColumn<QString>("setting");
+  QTest::addColumn<QString>("system");
+  QTest::addColumn<QString>("chosen");  // "ko", "en" or the error
+  QTest::newRow("Korean system") << ""
+                                 << ""
+                                 << "ko_KR"
+                                 << "ko";
+  QTest::newRow("English system") << ""
+                                  << ""
+                                  << "en_US"
+                                  << "en";
+  QTest::newRow("other system: English") << ""
+                                         << ""
+                                         << "de_DE"
+                                         << "en";
+  QTest::newRow("setting over system") << ""
+                                       << "en"
+                                       << "ko_KR"
+                                       << "en";
+  QTest::newRow("option over setting") << "ko"
+                                       << "en"
+                                       << "en_US"
+                                       << "ko";
+  QTest::newRow("case and blanks") << " EN "
+                                   << ""
+                                   << "ko_KR"
+                                   << "en";
+  QTest::newRow("unknown option") << "fr"
+                                  << ""
+                                  << "ko_KR"
+                                  << "Unknown language: fr (use ko or en)";
+  QTest::newRow("unknown setting") << ""
+                                   << "jp"
+                                   << "ko_KR"
+                                   << "Unknown language: jp (use ko or en)";
+}
+
+void TestMainFrame::languageChoice() {
+  QFETCH(QString, option);
+  QFETCH(QString, setting);
+  QFETCH(QString, system);
+  QFETCH(QString, chosen);
+  QString got;
+  try {
+    got = chooseLanguage(option, setting, QLocale(system)) == Language::Korean ? "ko" : "en";
+  } catch (const core::Error& e) {
+    got = QString::fromUtf8(e.what());
+  }
+  QCOMPARE(got, chosen);
+}
+
+void TestMainFrame::languageSettingFromIni() {
+  const QString folder = QString::fromStdString(core::programFolder());
+  QCOMPARE(languageSetting(folder), QString());  // no Voltaryn.ini
+  fixture::writeBytes(
+      fleet_->file("Voltaryn.ini"),
+      "[Map]\r\nServerUrl=http://maps.example:8000/Map/\r\n[UI]\r\nLanguage=en\r\n");
+  QCOMPARE(languageSetting(folder), QStringLiteral("en"));
 }
 
 QTEST_MAIN(TestMainFrame)

@@ -153,7 +153,8 @@ void TstMapPage::standinDrawsThePage() {
   core::MapSettings map;
   map.sdkHost = "127.0.0.1:" + std::to_string(server.port());
   map.appKey = kAppKey;
-  core::MakeMaps(dir.file("A123.csv"), 0, map);
+  testing_util::CollectingSink sink;
+  core::MakeMaps(dir.file("A123.csv"), 0, map, sink);
 
   const QByteArray pageText = readBytes(QString::fromStdString(dir.path()) + page);
   QCOMPARE(pathPoints(pageText), points);

@@ -27,6 +27,7 @@
 #include "core/store/big_data_store.h"
 #include "core/store/filter_text.h"
 #include "core/text/paths.h"
+#include "tests/app/ui_checks.h"
 #include "tests/testing.h"
 
 namespace {
@@ -105,6 +106,12 @@ int execOnSecondConnection(const std::string& path, const std::string& sql) {
 }
 
 QList<int> allNos() { return {1, 2, 3, 4, 5, 10001}; }
+
+QStringList items(const QComboBox* box) {
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  return texts;
+}
 QList<int> filteredNos() { return {1, 2, 3, 4, 5}; }
 
 }  // namespace
@@ -134,10 +141,17 @@ class TstStatics : public QObject {
   void deleteRecord();
   void mapFromButtonAndDoubleClick();
   void mapWithoutRows();
+  void choicesFollowTheTable();
   void mapAddress_data();
   void mapAddress();
 
  private:
+  // Shows the view as the active window, where its key sequences work.
+  void showActive() {
+    view_->show();
+    view_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+  }
   template <typename T>
   T* child(const char* name) {
     T* widget = view_->findChild<T*>(QLatin1String(name));
@@ -198,15 +212,18 @@ QStringList TstStatics::errors() const {
 }
 
 void TstStatics::startState() {
-  QCOMPARE(dm_->objectName(), QStringLiteral("dmBigData"));
   QCOMPARE(shownNos(), allNos());
   QCOMPARE(child<QComboBox>("cbGroup")->currentText(), QStringLiteral("전체"));
-  QCOMPARE(child<QComboBox>("cbGroup")->count(), 7);
-  QCOMPARE(child<QComboBox>("cbMonth")->itemText(10), QStringLiteral("2021-10"));
+  QCOMPARE(items(child<QComboBox>("cbGroup")),
+           QStringList({"전체", "1세부", "2세부", "3세부", "4세부", "5세부", "기타"}));
+  // Months and regions are the table's, after "전체".
+  QCOMPARE(items(child<QComboBox>("cbMonth")),
+           QStringList({"전체", "2021-01", "2021-02", "2021-03"}));
+  QCOMPARE(child<QComboBox>("cbMonth")->currentIndex(), 0);
   auto* region = child<QComboBox>("cbRegion");
   QCOMPARE(region->currentIndex(), -1);
   QCOMPARE(region->currentText(), QStringLiteral("전체"));
-  QCOMPARE(region->itemText(15), QStringLiteral("천안"));
+  QCOMPARE(items(region), QStringList({"전체", "광주", "대전", "서울", "제주"}));
   QCOMPARE(child<QComboBox>("cbCharging")->currentText(), QStringLiteral("전체"));
   QVERIFY(child<QCheckBox>("cbDBcon")->isChecked());
   QCOMPARE(child<QCheckBox>("cbDBcon")->text(), QStringLiteral("DB 연결"));
@@ -253,35 +270,41 @@ void TstStatics::startWithoutDatabase() {
 void TstStatics::layout() {
   view_->show();
   QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-  QCOMPARE(child<QWidget>("pnlUpper")->height(), 300);
-  QCOMPARE(child<QWidget>("pnlSub")->height(), 40);
-  QCOMPARE(child<QWidget>("pnlQry")->height(), 72);
-  QCOMPARE(child<QPushButton>("Button1")->size(), QSize(75, 28));
-  QCOMPARE(child<QPlainTextEdit>("mmoSQL")->height(), 70);
-  QCOMPARE(child<QWebEngineView>("WebBrowser1")->width(), 500);
-  QCOMPARE(child<QSplitter>("Splitter1")->handleWidth(), 5);
-  // Combo boxes keep their left edges and design widths, growing only so
-  // far that their longest item shows, never into the next label.
+  // The design's sizes are where the panes start and the least the controls get.
+  QVERIFY(child<QWidget>("pnlUpper")->height() >= 300);
+  QVERIFY(child<QWidget>("pnlSub")->height() >= 40);
+  QVERIFY(child<QWidget>("pnlQry")->height() >= 72);
+  QVERIFY(child<QPushButton>("Button1")->width() >= 75);
+  QVERIFY(child<QPushButton>("Button1")->height() >= 28);
+  QVERIFY(child<QPlainTextEdit>("mmoSQL")->height() >= 70);
+  // The SQL bar is no higher than its box needs.
+  QVERIFY(child<QWidget>("pnlQry")->height() <= child<QPlainTextEdit>("mmoSQL")->height() + 4);
+  const int browser = child<QWebEngineView>("WebBrowser1")->width();
+  QVERIFY(browser >= 500);
+  QVERIFY(child<QTableView>("DBGrid1")->width() > 0);
+  const QStringList faults = ui_checks::layoutFaults(view_.get());
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  // The filter bar holds its controls left to right in the design's order,
+  // each box at least its design width.
+  const char* const order[] = {"Label1",    "cbGroup", "Label2",     "cbMonth", "Label3",
+                               "cbRegion",  "Label4",  "cbCharging", "Label5",  "edCarNo",
+                               "btnSearch", "btnMap",  "cbDBcon"};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    QVERIFY2(child<QWidget>(order[i])->x() > child<QWidget>(order[i - 1])->geometry().right(),
+             order[i]);
   const struct {
-    const char* box;
-    int left, width, nextLeft;
-  } combos[] = {{"cbGroup", 74, 59, 152},
-                {"cbMonth", 182, 68, 268},
-                {"cbRegion", 310, 67, 396},
-                {"cbCharging", 450, 71, 540}};
-  for (const auto& c : combos) {
-    const QRect box = child<QComboBox>(c.box)->geometry();
-    QCOMPARE(box.left(), c.left);
-    QVERIFY2(box.width() >= c.width && box.right() < c.nextLeft, c.box);
-  }
-  QCOMPARE(child<QWidget>("edCarNo")->geometry().left(), 627);
+    const char* control;
+    int width;
+  } widths[] = {{"cbGroup", 59}, {"cbMonth", 68},   {"cbRegion", 67}, {"cbCharging", 71},
+                {"edCarNo", 81}, {"btnSearch", 97}, {"btnMap", 75},   {"cbDBcon", 64}};
+  for (const auto& c : widths) QVERIFY2(child<QWidget>(c.control)->width() >= c.width, c.control);
 
   // A wider view keeps the browser's width and moves the toggle along.
   auto* toggle = child<QCheckBox>("cbDBcon");
   const int gap = child<QWidget>("pnlSub")->width() - toggle->geometry().right();
   view_->resize(1400, 730);
   QTRY_COMPARE(child<QWidget>("pnlSub")->width() - toggle->geometry().right(), gap);
-  QCOMPARE(child<QWebEngineView>("WebBrowser1")->width(), 500);
+  QCOMPARE(child<QWebEngineView>("WebBrowser1")->width(), browser);
 
   auto* grid = child<QTableView>("dbgBigDataSource");
   QCOMPARE(grid->model()->columnCount(), 20);
@@ -319,7 +342,7 @@ void TstStatics::singleFilter_data() {
       << "cbGroup" << 0 << "(NO<10000)" << filteredNos();
   QTest::newRow("month 2021-01") << "cbMonth" << 1 << "(NO<10000) AND (Dates LIKE '%2021-01%')"
                                  << QList<int>{1, 4};
-  QTest::newRow("region 서울") << "cbRegion" << 10 << "(NO<10000) AND (Region LIKE '%서울%')"
+  QTest::newRow("region 서울") << "cbRegion" << 3 << "(NO<10000) AND (Region LIKE '%서울%')"
                                << QList<int>{2, 3};
   QTest::newRow("region 전체 chosen") << "cbRegion" << 0 << "(NO<10000)" << filteredNos();
   QTest::newRow("charging 충전사용")
@@ -403,7 +426,7 @@ void TstStatics::regionTypedText() {
   // Text that names an item selects it and filters by it.
   region->lineEdit()->setText(QStringLiteral("제주"));
   QTest::keyClick(region->lineEdit(), Qt::Key_Return);
-  QCOMPARE(region->currentIndex(), 14);
+  QCOMPARE(region->currentIndex(), 4);
   QCOMPARE(view_->filterClauses().RegionFilter, std::string("(Region LIKE '%제주%')"));
   QCOMPARE(shownNos(), QList<int>{5});
   QCOMPARE(errors(), QStringList());
@@ -445,6 +468,7 @@ void TstStatics::sqlRuns() {
   child<QPushButton>("Button1")->click();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
   auto* grid = child<QTableView>("dbgBigDataSource");
+  showActive();
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
   child<QPushButton>("Button1")->click();
@@ -543,6 +567,8 @@ void TstStatics::deleteRecord() {
   child<QPushButton>("Button1")->click();
 
   auto* view = child<QTableView>(grid.toLatin1().constData());
+  showActive();
+  view->setFocus();
   view->setCurrentIndex(view->model()->index(2, 0));  // the row of No 3
   answer_ = ok;
   QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
@@ -597,6 +623,35 @@ void TstStatics::mapFromButtonAndDoubleClick() {
   QCOMPARE(errors(), QStringList());
 }
 
+// The month and region boxes offer what the table holds when the view opens
+// and again at every connect; a chosen item that is still there stays chosen,
+// one that is gone falls back to "전체" and its clause goes.
+void TstStatics::choicesFollowTheTable() {
+  const std::string path = dbPath().toStdString();
+  auto* month = child<QComboBox>("cbMonth");
+  auto* region = child<QComboBox>("cbRegion");
+  auto* toggle = child<QCheckBox>("cbDBcon");
+  month->setCurrentIndex(month->findText(QStringLiteral("2021-03")));
+  region->setCurrentIndex(region->findText(QStringLiteral("광주")));
+  toggle->click();
+  QCOMPARE(execOnSecondConnection(
+               path,
+               "update BigData set Dates = '2024-05-07', Region = '부산' where No = 5;"
+               " delete from BigData where Region = '광주'"),
+           SQLITE_OK);
+  toggle->click();
+
+  QCOMPARE(items(month), QStringList({"전체", "2021-01", "2021-03", "2024-05"}));
+  QCOMPARE(month->currentText(), QStringLiteral("2021-03"));
+  QCOMPARE(items(region), QStringList({"전체", "대전", "부산", "서울"}));
+  QCOMPARE(region->currentIndex(), 0);
+  QCOMPARE(QString::fromStdString(dm_->qryFD().filter()),
+           QStringLiteral("(NO<10000) AND (Dates LIKE '%2021-03%')"));
+  QCOMPARE(shownNos(), QList<int>({2, 3}));
+  // "No SQL statement to run" of the reconnect; the choices raise nothing.
+  QCOMPARE(errors(), QStringList{"No SQL statement to run"});
+}
+
 void TstStatics::mapWithoutRows() {
   auto* browser = child<QWebEngineView>("WebBrowser1");
   // No rows match: nothing is shown and nothing reported.
@@ -617,32 +672,40 @@ void TstStatics::mapWithoutRows() {
 void TstStatics::mapAddress_data() {
   QTest::addColumn<QString>("carNo");
   QTest::addColumn<QString>("dates");
-  QTest::addColumn<QString>("address");
+  QTest::addColumn<QString>("address");  // empty: refused with `error`
+  QTest::addColumn<QString>("error");
   const QString base = QString::fromLatin1(kServerUrl);
   QTest::newRow("plain") << "957.0236"
-                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html"
+                         << QString();
   QTest::newRow("fourth character not a point")
       << "957-0236"
-      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
-  QTest::newRow("short car number") << "12"
-                                    << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html";
-  QTest::newRow("long car number") << "957.02361234"
-                                   << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html" << QString();
+  QTest::newRow("short car number")
+      << "12"
+      << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html" << QString();
+  QTest::newRow("long car number")
+      << "957.02361234"
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html" << QString();
   QTest::newRow("short date") << "957.0236"
-                              << "2021" << base + "2021/Map_957.0236_2021.html";
+                              << "2021" << QString()
+                              << "Not a map page date: '2021' (yyyy-mm-dd expected)";
   QTest::newRow("slash and query in the car number")
       << "9/7.0?36"
-      << "2021-01-05" << base + "2021-01/Map_9%2F7.0%3F36_2021-01-05.html";
+      << "2021-01-05" << QString() << "Not a map page car number: '9/7.0?36'";
   QTest::newRow("climbing date") << "957.0236"
-                                 << "../../x" << base + "..%2F..%2Fx/Map_957.0236_..%2F..%2Fx.html";
+                                 << "../../x" << QString()
+                                 << "Not a map page date: '../../x' (yyyy-mm-dd expected)";
   QTest::newRow("dot-dot date") << "957.0236"
-                                << ".." << QString();
+                                << ".." << QString()
+                                << "Not a map page date: '..' (yyyy-mm-dd expected)";
 }
 
 void TstStatics::mapAddress() {
   QFETCH(QString, carNo);
   QFETCH(QString, dates);
   QFETCH(QString, address);
+  QFETCH(QString, error);
   if (address.isEmpty()) {
     QString thrown;
     try {
@@ -650,7 +713,7 @@ void TstStatics::mapAddress() {
     } catch (const core::Error& e) {
       thrown = QString::fromUtf8(e.what());
     }
-    QCOMPARE(thrown, "Invalid date for a map page: \"" + dates + "\"");
+    QCOMPARE(thrown, error);
     return;
   }
   const QUrl url = mapPageUrl(kServerUrl, carNo.toStdString(), dates.toStdString());

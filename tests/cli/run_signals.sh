@@ -43,9 +43,10 @@ run_case() {
   "$cli" --home "$data" --gps --out --map --jobs 1 auto "$data/m/Idata_1_List.csv" \
     </dev/null >"$work/out" 2>"$work/err" &
   local pid=$!
-  # The extraction is under way once its staged GPS file exists.
+  # The extraction is under way once its read line is out (the message log
+  # is written a line at a time).
   for _ in $(seq 1 3000); do
-    compgen -G "$data/m/E1_GPS.csv.tmp*" >/dev/null && break
+    grep -q -- '--- Read : ' "$work/out" && break
     sleep 0.01
   done
   for signal in $signals; do

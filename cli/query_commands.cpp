@@ -1,0 +1,212 @@
+// The statistics side without the window: query prints the rows the
+// statistics view shows for its filters (or the result of free SQL), route
+// writes one day's route from a GPS file.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/error.h"
+#include "core/export/route_export.h"
+#include "core/export/table_writer.h"
+#include "core/export/xlsx_writer.h"
+#include "core/store/big_data_store.h"
+#include "core/store/day_query.h"
+#include "core/store/sql_run.h"
+#include "core/text/paths.h"
+#include "core/text/staged_file.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kQueryUsage =
+    "usage: voltaryn-cli [--home DIR] query [--db FILE] [--group N] [--month YYYY-MM]\n"
+    "         [--region TEXT] [--charging yes|no] [--car DIGITS] [--sort FIELD] [--desc]\n"
+    "         [--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]";
+
+struct QueryArguments {
+  std::string db;
+  core::DayFilter filter;
+  bool filtered = false;
+  core::DaySort sort;
+  std::string sql;
+  bool haveSql = false;
+  bool write = false;
+  core::TableFormat format = core::TableFormat::Csv;
+  std::string output;
+};
+
+bool hasShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
+// The group box's position for a group number: 1..5 as they are, 9 "기타".
+int groupPosition(const std::string& text) {
+  if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') return text[0] - '0';
+  if (text == "9") return 6;
+  throw core::Error("Bad --group '" + text + "': a group is 1 to 5, or 9 (other)");
+}
+
+int fieldNamed(const std::string& name) {
+  try {
+    return core::TableQuery::fieldIndex(name);
+  } catch (const core::Error&) {
+    throw core::Error("Bad --sort '" + name + "': not a field of BigData");
+  }
+}
+
+void setFilter(QueryArguments& a, const std::string& option, const std::string& value) {
+  core::DayFilter& f = a.filter;
+  if (option == "--group") {
+    f.group = groupPosition(value);
+  } else if (option == "--month") {
+    if (!hasShape(value, "9999-99")) throw core::Error("Bad --month '" + value + "': YYYY-MM");
+    f.month = value;
+  } else if (option == "--region") {
+    if (value.empty()) throw core::Error("Bad --region: empty");
+    f.region = value;
+  } else if (option == "--charging") {
+    if (value != "yes" && value != "no")
+      throw core::Error("Bad --charging '" + value + "': yes or no");
+    f.charging = value == "yes" ? 1 : 2;
+  } else {
+    if (value.empty()) throw core::Error("Bad --car: empty");
+    f.carNo = value;
+  }
+  a.filtered = true;
+}
+
+QueryArguments readQueryArguments(const std::vector<std::string>& args) {
+  QueryArguments a;
+  a.db = core::programFolder() + "BigData.db";
+  bool formatGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--write") {
+      a.write = true;
+      continue;
+    }
+    if (option == "--desc") {
+      a.sort.descending = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) throw core::Error(std::string(kQueryUsage));
+    const std::string& value = args[++i];
+    if (option == "--db") {
+      a.db = value;
+    } else if (option == "--group" || option == "--month" || option == "--region" ||
+               option == "--charging" || option == "--car") {
+      setFilter(a, option, value);
+    } else if (option == "--sort") {
+      a.sort.field = fieldNamed(value);
+    } else if (option == "--sql") {
+      a.sql = value;
+      a.haveSql = true;
+    } else if (option == "--format") {
+      a.format = core::parseTableFormat(value);
+      formatGiven = true;
+    } else if (option == "-o") {
+      a.output = value;
+    } else {
+      throw core::Error("voltaryn-cli: unknown option " + option + "\n" + kQueryUsage);
+    }
+  }
+  if (!formatGiven && a.output.ends_with(".xlsx")) a.format = core::TableFormat::Xlsx;
+  if (a.haveSql && (a.filtered || a.sort.field >= 0 || a.sort.descending)) {
+    throw core::Error("--sql cannot be combined with the filter and sort options");
+  }
+  if (a.write && !a.haveSql) throw core::Error("--write goes with --sql");
+  if (a.format == core::TableFormat::Xlsx && a.output.empty()) {
+    throw core::Error("--format xlsx needs -o FILE");
+  }
+  return a;
+}
+
+// Runs the query into `sink`; returns the rows the SQL changed.
+std::int64_t runQuery(const QueryArguments& a, core::Connection& connection, core::RowSink& sink) {
+  if (!a.haveSql) {
+    core::readDays(connection, a.filter, a.sort, sink);
+    return 0;
+  }
+  if (!a.write) {
+    const std::string changing = core::firstChangingStatement(connection, a.sql);
+    if (!changing.empty()) {
+      throw core::Error("The SQL changes data (" + changing +
+                        "); nothing was run. Add --write to run it");
+    }
+  }
+  const core::SqlOutcome outcome = core::runSql(
+      connection, a.sql, a.write ? core::SqlAccess::ReadWrite : core::SqlAccess::ReadOnly, sink);
+  return outcome.rowsChanged;
+}
+
+}  // namespace
+
+int queryCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+  const QueryArguments a = readQueryArguments(args);
+  core::Connection connection(a.db);
+  connection.setCreateMissing(false);
+  std::int64_t changed = 0;
+  if (a.format == core::TableFormat::Xlsx) {
+    core::XlsxWriter writer(a.output);
+    changed = runQuery(a, connection, writer);
+  } else if (!a.output.empty()) {
+    // A file is for a spreadsheet as much as for a program: CSV gets the
+    // byte-order mark that makes spreadsheets read it as UTF-8.
+    core::StagedFile file(a.output);
+    core::TableWriter writer(a.format, true, [&](std::string_view bytes) { file.append(bytes); });
+    changed = runQuery(a, connection, writer);
+    file.commit();
+  } else {
+    core::TableWriter writer(a.format, false, [](std::string_view bytes) {
+      std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    });
+    changed = runQuery(a, connection, writer);
+    std::fflush(stdout);
+    if (std::ferror(stdout)) throw core::Error("Cannot write to standard output");
+  }
+  if (changed > 0) std::fprintf(stderr, "%s\n", core::rowsChangedText(changed).c_str());
+  return 0;
+}
+
+int routeCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+  const char* usage = "usage: voltaryn-cli route GPSFILE DATE [--format gpx|geojson] [-o FILE]";
+  std::vector<std::string> positional;
+  core::RouteFormat format = core::RouteFormat::Gpx;
+  bool formatGiven = false;
+  std::string output;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--format" || args[i] == "-o") && i + 1 < args.size()) {
+      if (args[i] == "-o") {
+        output = args[++i];
+      } else {
+        format = core::parseRouteFormat(args[++i]);
+        formatGiven = true;
+      }
+    } else if (args[i].starts_with("-")) {
+      throw core::Error(usage);
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) throw core::Error(usage);
+  if (!formatGiven && output.ends_with(".geojson")) format = core::RouteFormat::GeoJson;
+  const core::DayRoute route = core::readDayRoute(positional[0], positional[1]);
+  if (!output.empty()) {
+    core::writeRoute(route, format, output);
+    return 0;
+  }
+  const std::string text =
+      format == core::RouteFormat::Gpx ? core::routeGpx(route) : core::routeGeoJson(route);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+}  // namespace cli

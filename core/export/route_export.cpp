@@ -1,0 +1,188 @@
+#include "core/export/route_export.h"
+
+#include <cmath>
+
+#include "core/error.h"
+#include "core/store/value.h"
+#include "core/text/comma_fields.h"
+#include "core/text/line_reader.h"
+#include "core/text/paths.h"
+#include "core/text/staged_file.h"
+#include "core/values/parse.h"
+
+namespace core {
+
+namespace {
+
+// The offset of Korea's time, in which the loggers write their clock.
+constexpr std::string_view kKoreaOffset = "+09:00";
+
+bool hasShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
+double coordinate(std::string_view text, double limit, const char* what) {
+  double value = 0;
+  if (!tryParseReal(text, value) || std::fabs(value) > limit) {
+    throw Error("'" + std::string(text) + "' is not a " + what);
+  }
+  return value;
+}
+
+RoutePoint readPoint(const CommaFields& fields) {
+  if (fields.count() < 5) {
+    throw Error("a GPS row has 9 fields, this one " + std::to_string(fields.count()));
+  }
+  RoutePoint point;
+  point.latitude = coordinate(fields[3], 90, "latitude");
+  point.longitude = coordinate(fields[4], 180, "longitude");
+  point.time = std::string(fields[2]);
+  if (!hasShape(point.time, "99:99:99")) throw Error("time '" + point.time + "' is not hh:nn:ss");
+  return point;
+}
+
+void appendNumber(std::string& out, double value) {
+  char buffer[32];
+  out.append(buffer, numberText(value, buffer));
+}
+
+std::string xmlEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string jsonString(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+std::string isoTime(const DayRoute& route, const RoutePoint& point) {
+  return route.date + "T" + point.time + std::string(kKoreaOffset);
+}
+
+void appendPosition(std::string& out, const RoutePoint& point) {
+  out += '[';
+  appendNumber(out, point.longitude);
+  out += ',';
+  appendNumber(out, point.latitude);
+  out += ']';
+}
+
+}  // namespace
+
+RouteFormat parseRouteFormat(std::string_view text) {
+  if (text == "gpx") return RouteFormat::Gpx;
+  if (text == "geojson") return RouteFormat::GeoJson;
+  throw Error("Unknown route format '" + std::string(text) + "' (gpx or geojson)");
+}
+
+DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
+  if (!hasShape(date, "9999-99-99")) {
+    throw Error("Not a date (yyyy-mm-dd): '" + std::string(date) + "'");
+  }
+  DayRoute route;
+  route.date = date;
+  if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
+  LineReader reader(gpsPath);
+  CommaFields fields;
+  for (std::size_t line = 1; !reader.atEnd(); ++line) {
+    fields.split(reader.readLine());
+    if (fields.count() < 2 || fields[1] != date) continue;
+    try {
+      route.points.push_back(readPoint(fields));
+    } catch (const Error& e) {
+      // The row's own fault gets the place where it was found.
+      throw Error(gpsPath + ":" + std::to_string(line) + ": " + e.what());
+    }
+    if (route.points.size() == 1) route.vehicle = fields[0];
+  }
+  if (route.points.empty()) {
+    throw Error("No GPS rows of " + route.date + " in \"" + gpsPath + "\"");
+  }
+  return route;
+}
+
+std::string routeGpx(const DayRoute& route) {
+  const std::string name = xmlEscaped(route.vehicle + " " + route.date);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"Voltaryn\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+      "  <metadata><name>" +
+      name + "</name></metadata>\n  <trk>\n    <name>" + name + "</name>\n    <trkseg>\n";
+  for (const RoutePoint& point : route.points) {
+    out += "      <trkpt lat=\"";
+    appendNumber(out, point.latitude);
+    out += "\" lon=\"";
+    appendNumber(out, point.longitude);
+    out += "\"><time>" + isoTime(route, point) + "</time></trkpt>\n";
+  }
+  return out + "    </trkseg>\n  </trk>\n</gpx>\n";
+}
+
+std::string routeGeoJson(const DayRoute& route) {
+  std::string out = "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",";
+  out += "\"properties\":{\"vehicle\":" + jsonString(route.vehicle) +
+         ",\"date\":" + jsonString(route.date) + ",\"times\":[";
+  for (std::size_t i = 0; i < route.points.size(); ++i) {
+    if (i > 0) out += ',';
+    out += jsonString(isoTime(route, route.points[i]));
+  }
+  out += "]},\"geometry\":";
+  if (route.points.size() == 1) {
+    out += "{\"type\":\"Point\",\"coordinates\":";
+    appendPosition(out, route.points.front());
+  } else {
+    out += "{\"type\":\"LineString\",\"coordinates\":[";
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+      if (i > 0) out += ',';
+      appendPosition(out, route.points[i]);
+    }
+    out += ']';
+  }
+  return out + "}}]}\n";
+}
+
+void writeRoute(const DayRoute& route, RouteFormat format, const std::string& path) {
+  StagedFile file(path);
+  file.append(format == RouteFormat::Gpx ? routeGpx(route) : routeGeoJson(route));
+  file.commit();
+}
+
+}  // namespace core

@@ -1,0 +1,54 @@
+#ifndef VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
+#define VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+struct RoutePoint {
+  double latitude = 0;
+  double longitude = 0;
+  std::string time;  // hh:nn:ss, Korea's time of day
+};
+
+// One vehicle day's GPS rows, in file order.
+struct DayRoute {
+  std::string vehicle;  // GPS field 0 of the first row
+  std::string date;     // yyyy-mm-dd
+  std::vector<RoutePoint> points;
+};
+
+enum class RouteFormat { Gpx, GeoJson };
+
+// "gpx" or "geojson"; throws Error "Unknown route format '<text>' (gpx or
+// geojson)".
+RouteFormat parseRouteFormat(std::string_view text);
+
+// Every row of the GPS file whose date field is `date` (yyyy-mm-dd). The
+// file is read line by line in the legacy code page. Throws Error:
+// "Not a date (yyyy-mm-dd): '<date>'", "No GPS rows of <date> in \"<path>\"",
+// "GPS file not found: \"<path>\"", "<path>:<line>: <why>" for a row of
+// that day that does not read (too few fields, "'<text>' is not a latitude",
+// "... a longitude", "time '<text>' is not hh:nn:ss"), or the line reader's
+// message.
+DayRoute readDayRoute(const std::string& gpsPath, std::string_view date);
+
+// The route as GPX 1.1: one track of one segment, a point per GPS row with
+// its time as yyyy-mm-ddThh:nn:ss+09:00.
+std::string routeGpx(const DayRoute& route);
+
+// The route as GeoJSON (RFC 7946): a FeatureCollection of one Feature, a
+// Point for a day of one row, else a LineString, positions [longitude,
+// latitude]; the properties hold vehicle, date and the time of every
+// position ("times", as in GPX).
+std::string routeGeoJson(const DayRoute& route);
+
+// Writes the route to `path` whole (staged writer). Throws Error as
+// StagedFile::commit does.
+void writeRoute(const DayRoute& route, RouteFormat format, const std::string& path);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_

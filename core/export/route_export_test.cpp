@@ -1,0 +1,88 @@
+#include "core/export/route_export.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::expectError;
+using testing_util::TempDir;
+
+// Two days of one vehicle: one row on 03-01, three on 03-02.
+const char* kGpsFile =
+    "KEV-2021-0020Z,2021-03-01,23:59:59,37.501234,127.032198,13.45,81.5,48,N\r\n"
+    "KEV-2021-0020Z,2021-03-02,00:00:01,37.5,127.25,0.00,81.0,0,N\r\n"
+    "KEV-2021-0020Z,2021-03-02,00:00:02,37.501,127.251,1.20,81.0,4,N\r\n"
+    "KEV-2021-0020Z,2021-03-02,08:30:00,-33.25,-70.5,0.00,80.5,0,C\r\n";
+
+TEST(RouteExport, ReadsTheRowsOfOneDay) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  testing_util::writeFile(path, kGpsFile);
+  const DayRoute route = readDayRoute(path, "2021-03-02");
+  EXPECT_EQ("KEV-2021-0020Z", route.vehicle);
+  ASSERT_EQ(3u, route.points.size());
+  EXPECT_EQ("08:30:00", route.points[2].time);
+  EXPECT_DOUBLE_EQ(-33.25, route.points[2].latitude);
+  EXPECT_DOUBLE_EQ(-70.5, route.points[2].longitude);
+}
+
+TEST(RouteExport, OnePointIsAPoint) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  testing_util::writeFile(path, kGpsFile);
+  const DayRoute route = readDayRoute(path, "2021-03-01");
+  EXPECT_EQ(
+      "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"properties\":"
+      "{\"vehicle\":\"KEV-2021-0020Z\",\"date\":\"2021-03-01\",\"times\":"
+      "[\"2021-03-01T23:59:59+09:00\"]},\"geometry\":{\"type\":\"Point\",\"coordinates\":"
+      "[127.032198,37.501234]}}]}\n",
+      routeGeoJson(route));
+  const std::string gpx = routeGpx(route);
+  EXPECT_NE(std::string::npos, gpx.find("<trkpt lat=\"37.501234\" lon=\"127.032198\">"
+                                        "<time>2021-03-01T23:59:59+09:00</time></trkpt>"));
+}
+
+TEST(RouteExport, SeveralPointsAreALine) {
+  DayRoute route{
+      "a\"<b>", "2021-03-02", {{37.5, 127.25, "00:00:01"}, {37.501, 127.251, "00:00:02"}}};
+  const std::string json = routeGeoJson(route);
+  EXPECT_NE(
+      std::string::npos,
+      json.find("{\"type\":\"LineString\",\"coordinates\":[[127.25,37.5],[127.251,37.501]]}"));
+  EXPECT_NE(std::string::npos, json.find("\"vehicle\":\"a\\\"<b>\""));
+  EXPECT_NE(std::string::npos, routeGpx(route).find("<name>a&quot;&lt;b&gt; 2021-03-02</name>"));
+}
+
+TEST(RouteExport, Errors) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  testing_util::writeFile(path, std::string(kGpsFile) +
+                                    "KEV-2021-0020Z,2021-03-03,08:00:00,north,127.0,0,0,0,N\r\n"
+                                    "KEV-2021-0020Z,2021-03-04,8:00,37.0,127.0,0,0,0,N\r\n"
+                                    "KEV-2021-0020Z,2021-03-05,08:00:00,37.0,181,0,0,0,N\r\n");
+  struct Case {
+    const char* name;
+    std::string date;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"day without rows", "2021-03-09", "No GPS rows of 2021-03-09 in \"" + path + "\""},
+      {"not a date", "2021-3-1", "Not a date (yyyy-mm-dd): '2021-3-1'"},
+      {"latitude", "2021-03-03", path + ":5: 'north' is not a latitude"},
+      {"time", "2021-03-04", path + ":6: time '8:00' is not hh:nn:ss"},
+      {"longitude out of range", "2021-03-05", path + ":7: '181' is not a longitude"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectError([&] { readDayRoute(path, c.date); }, c.message);
+  }
+  expectError([&] { readDayRoute(dir.file("none.csv"), "2021-03-01"); },
+              "GPS file not found: \"" + dir.file("none.csv") + "\"");
+  expectError([] { parseRouteFormat("kml"); }, "Unknown route format 'kml' (gpx or geojson)");
+}
+
+}  // namespace
+}  // namespace core

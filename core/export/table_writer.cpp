@@ -1,0 +1,158 @@
+#include "core/export/table_writer.h"
+
+#include <cmath>
+
+#include "core/error.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 1 << 20;
+
+bool csvNeedsQuotes(std::string_view text) {
+  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+TableFormat parseTableFormat(std::string_view text) {
+  if (text == "csv") return TableFormat::Csv;
+  if (text == "tsv") return TableFormat::Tsv;
+  if (text == "json") return TableFormat::Json;
+  if (text == "xlsx") return TableFormat::Xlsx;
+  throw Error("Unknown format '" + std::string(text) + "' (csv, tsv, json or xlsx)");
+}
+
+TableWriter::TableWriter(TableFormat format, bool byteOrderMark, Output output)
+    : format_(format), byteOrderMark_(byteOrderMark), output_(std::move(output)) {
+  buffer_.reserve(kBlockBytes + 4096);
+}
+
+void TableWriter::field(std::string_view text) {
+  if (format_ == TableFormat::Csv) {
+    if (!csvNeedsQuotes(text)) {
+      buffer_ += text;
+      return;
+    }
+    buffer_ += '"';
+    for (char c : text) {
+      if (c == '"') buffer_ += '"';
+      buffer_ += c;
+    }
+    buffer_ += '"';
+    return;
+  }
+  for (char c : text) {
+    switch (c) {
+      case '\t':
+        buffer_ += "\\t";
+        break;
+      case '\r':
+        buffer_ += "\\r";
+        break;
+      case '\n':
+        buffer_ += "\\n";
+        break;
+      case '\\':
+        buffer_ += "\\\\";
+        break;
+      default:
+        buffer_ += c;
+    }
+  }
+}
+
+void TableWriter::jsonString(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  buffer_ += '"';
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      buffer_ += '\\';
+      buffer_ += c;
+    } else if (u < 0x20) {
+      buffer_ += "\\u00";
+      buffer_ += kHex[u >> 4];
+      buffer_ += kHex[u & 15];
+    } else {
+      buffer_ += c;
+    }
+  }
+  buffer_ += '"';
+}
+
+void TableWriter::begin(const std::vector<std::string>& columns) {
+  if (byteOrderMark_ && format_ == TableFormat::Csv) buffer_ += "\xEF\xBB\xBF";
+  if (format_ == TableFormat::Json) {
+    for (const std::string& name : columns) {
+      buffer_.clear();
+      jsonString(name);
+      jsonNames_.push_back(buffer_ + ':');
+    }
+    buffer_.clear();
+    buffer_ += '[';
+    return;
+  }
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (c > 0) buffer_ += separator;
+    field(columns[c]);
+  }
+  buffer_ += format_ == TableFormat::Csv ? "\r\n" : "\n";
+}
+
+void TableWriter::row(const RowView& row) {
+  char number[32];
+  const bool json = format_ == TableFormat::Json;
+  if (json) buffer_ += rows_ == 0 ? "\n{" : ",\n{";
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  for (int c = 0; c < row.size(); ++c) {
+    if (json) {
+      if (c > 0) buffer_ += ',';
+      buffer_ += jsonNames_[static_cast<std::size_t>(c)];
+    } else if (c > 0) {
+      buffer_ += separator;
+    }
+    switch (row.kind(c)) {
+      case CellKind::Integer:
+        buffer_.append(number, numberText(row.integer(c), number));
+        break;
+      case CellKind::Real: {
+        const double value = row.real(c);
+        if (json && !std::isfinite(value)) {
+          buffer_ += "null";
+        } else {
+          buffer_.append(number, numberText(value, number));
+        }
+        break;
+      }
+      case CellKind::Text:
+        if (json) {
+          jsonString(row.text(c));
+        } else {
+          field(row.text(c));
+        }
+        break;
+      default:
+        if (json) buffer_ += "null";
+    }
+  }
+  buffer_ += json ? "}" : format_ == TableFormat::Csv ? "\r\n" : "\n";
+  ++rows_;
+  flushIfFull();
+}
+
+void TableWriter::end() {
+  if (format_ == TableFormat::Json) buffer_ += "\n]\n";
+  output_(buffer_);
+  buffer_.clear();
+}
+
+void TableWriter::flushIfFull() {
+  if (buffer_.size() < kBlockBytes) return;
+  output_(buffer_);
+  buffer_.clear();
+}
+
+}  // namespace core

@@ -1,0 +1,70 @@
+#include "core/export/table_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+// The bytes of one result set written in `format`.
+std::string written(TableFormat format, bool bom, const std::vector<std::string>& columns,
+                    const std::vector<std::vector<Value>>& rows) {
+  std::string out;
+  TableWriter writer(format, bom, [&](std::string_view bytes) { out += bytes; });
+  writer.begin(columns);
+  for (const auto& row : rows) writer.row(RowView(row));
+  writer.end();
+  return out;
+}
+
+const std::vector<std::string> kColumns = {"No", "CarNO", "fRuntime", "Region"};
+const std::vector<std::vector<Value>> kRows = {
+    {std::int64_t{1}, std::string("305.0020"), 0.04309028, std::string("광주")},
+    {std::int64_t{-2}, std::string("a,\"b\"\nc"), std::monostate{}, std::string("x\ty\\z")},
+};
+
+TEST(TableWriter, Formats) {
+  struct Case {
+    const char* name;
+    std::string expected;
+    std::string actual;
+  };
+  const Case cases[] = {
+      {"csv quotes only what needs it, CR LF",
+       "No,CarNO,fRuntime,Region\r\n1,305.0020,0.04309028,광주\r\n"
+       "-2,\"a,\"\"b\"\"\nc\",,x\ty\\z\r\n",
+       written(TableFormat::Csv, false, kColumns, kRows)},
+      {"csv with byte-order mark", "\xEF\xBB\xBFNo\r\n",
+       written(TableFormat::Csv, true, {"No"}, {})},
+      {"tsv escapes tab, line ends and backslash",
+       "No\tCarNO\tfRuntime\tRegion\n1\t305.0020\t0.04309028\t광주\n"
+       "-2\ta,\"b\"\\nc\t\tx\\ty\\\\z\n",
+       written(TableFormat::Tsv, true, kColumns, kRows)},
+      {"json numbers, texts and null",
+       "[\n{\"No\":1,\"CarNO\":\"305.0020\",\"fRuntime\":0.04309028,\"Region\":\"광주\"},\n"
+       "{\"No\":-2,\"CarNO\":\"a,\\\"b\\\"\\u000ac\",\"fRuntime\":null,\"Region\":"
+       "\"x\\u0009y\\\\z\"}"
+       "\n]\n",
+       written(TableFormat::Json, false, kColumns, kRows)},
+      {"json of no rows", "[\n]\n", written(TableFormat::Json, false, kColumns, {})},
+      {"json real that is not finite", "[\n{\"x\":null}\n]\n",
+       written(TableFormat::Json, false, {"x"}, {{std::numeric_limits<double>::infinity()}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, c.actual);
+  }
+}
+
+TEST(TableWriter, ParseFormat) {
+  EXPECT_EQ(TableFormat::Csv, parseTableFormat("csv"));
+  EXPECT_EQ(TableFormat::Xlsx, parseTableFormat("xlsx"));
+  testing_util::expectError([] { parseTableFormat("CSV"); },
+                            "Unknown format 'CSV' (csv, tsv, json or xlsx)");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,255 @@
+#include "core/store/day_query.h"
+
+#include <memory>
+
+#include "core/error.h"
+#include "core/store/big_data_store.h"
+#include "core/store/row_view.h"
+#include "core/store/sqlite_statement.h"
+#include "core/text/comma_fields.h"
+#include "core/text/paths.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kFields = 22;
+
+// "%<text>%" as the view's clauses build it.
+std::string containsPattern(std::string_view text) {
+  std::string pattern = "*";
+  pattern += likeToGlob(text);
+  pattern += '*';
+  return pattern;
+}
+
+void addCondition(SqlWhere& where, std::string_view condition, Value parameter) {
+  if (!where.sql.empty()) where.sql += " AND ";
+  where.parameters.push_back(std::move(parameter));
+  std::string placeholder = "?" + std::to_string(where.parameters.size());
+  for (char c : condition) {
+    if (c == '?') {
+      where.sql += placeholder;
+    } else {
+      where.sql += c;
+    }
+  }
+}
+
+void requireTable(Connection& connection) {
+  connection.connect();
+  Statement stmt(connection.handle(),
+                 "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view')"
+                 " AND name = 'BigData' COLLATE NOCASE");
+  if (stmt.step() && sqlite3_column_int64(stmt.get(), 0) > 0) return;
+  throw Error("No table BigData in \"" + connection.database() +
+              "\"; load one with voltaryn-cli load-db");
+}
+
+std::string whereClause(const SqlWhere& where) {
+  return where.sql.empty() ? std::string() : " WHERE " + where.sql;
+}
+
+// The 22 fields, then the rowid, of the matching rows in the chosen order.
+std::string selectSql(const SqlWhere& where, const DaySort& sort) {
+  std::string sql = "SELECT ";
+  for (const FieldDef& field : bigDataFields()) sql += quoteIdentifier(field.name) + ", ";
+  sql += "rowid FROM BigData" + whereClause(where);
+  if (sort.field >= 0 && sort.field < kFields) {
+    sql += " ORDER BY " +
+           quoteIdentifier(bigDataFields()[static_cast<std::size_t>(sort.field)].name) +
+           (sort.descending ? " DESC" : " ASC") + ", rowid";
+  }
+  return sql;
+}
+
+void bindAll(sqlite3* db, sqlite3_stmt* stmt, const SqlWhere& where) {
+  for (std::size_t i = 0; i < where.parameters.size(); ++i) {
+    const Value& v = where.parameters[i];
+    const int index = static_cast<int>(i) + 1;
+    int rc = v.index() == 1 ? sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(v))
+                            : sqlite3_bind_text64(stmt, index, std::get<std::string>(v).data(),
+                                                  std::get<std::string>(v).size(), SQLITE_TRANSIENT,
+                                                  SQLITE_UTF8);
+    if (rc != SQLITE_OK) throwEngineError(db);
+  }
+}
+
+// A prepared select of the filter, finalized unless released.
+sqlite3_stmt* prepareSelect(Connection& connection, const DayFilter& filter, const DaySort& sort) {
+  requireTable(connection);
+  sqlite3* db = connection.handle();
+  SqlWhere where = dayWhere(filter);
+  std::string sql = selectSql(where, sort);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    throwEngineError(db);
+  }
+  try {
+    bindAll(db, stmt, where);
+  } catch (...) {
+    sqlite3_finalize(stmt);
+    throw;
+  }
+  return stmt;
+}
+
+}  // namespace
+
+DayFilter dayFilterFromBoxes(int groupPosition, int monthPosition, std::string_view monthText,
+                             int regionPosition, std::string_view regionText, int chargingPosition,
+                             std::string_view carNoText) {
+  DayFilter filter;
+  filter.group = groupPosition;
+  if (monthPosition >= 1) filter.month = monthText;
+  if (regionPosition >= 1) filter.region = regionText;
+  filter.charging = chargingPosition;
+  filter.carNo = carNoText;
+  return filter;
+}
+
+std::string likeToGlob(std::string_view likePattern) {
+  std::string glob;
+  glob.reserve(likePattern.size() + 8);
+  for (char c : likePattern) {
+    switch (c) {
+      case '%':
+        glob += '*';
+        break;
+      case '_':
+        glob += '?';
+        break;
+      case '*':
+        glob += "[*]";
+        break;
+      case '?':
+        glob += "[?]";
+        break;
+      case '[':
+        glob += "[[]";
+        break;
+      default:
+        glob += c;
+    }
+  }
+  return glob;
+}
+
+SqlWhere dayWhere(const DayFilter& filter) {
+  SqlWhere where;
+  if (filter.group >= 1) {
+    addCondition(where, "\"Groups\" = ?", std::int64_t{filter.group <= 5 ? filter.group : 9});
+  }
+  if (!filter.month.empty()) {
+    addCondition(where, "\"Dates\" GLOB ?", containsPattern(filter.month));
+  }
+  if (!filter.region.empty()) {
+    addCondition(where, "\"Region\" GLOB ?", containsPattern(filter.region));
+  }
+  if (filter.charging == 2) {
+    addCondition(where, "\"ChrTime\" GLOB ?", containsPattern("00:00:00"));
+  } else if (filter.charging >= 1) {
+    addCondition(where, "NOT (\"ChrTime\" GLOB ?)", containsPattern("00:00:00"));
+  }
+  if (!filter.carNo.empty()) {
+    addCondition(where, "\"CarNO\" GLOB ?", containsPattern(filter.carNo));
+  }
+  return where;
+}
+
+std::string browseOpenMessage(const std::string& path, std::string_view engineMessage) {
+  if (!fileExists(path)) {
+    return "Database \"" + path + "\" does not exist; make one with voltaryn-cli load-db";
+  }
+  return "Cannot open database \"" + path + "\": " + std::string(engineMessage);
+}
+
+std::int64_t countDays(Connection& connection, const DayFilter& filter) {
+  requireTable(connection);
+  sqlite3* db = connection.handle();
+  SqlWhere where = dayWhere(filter);
+  Statement stmt(db, "SELECT count(*) FROM BigData" + whereClause(where));
+  bindAll(db, stmt.get(), where);
+  stmt.step();
+  return sqlite3_column_int64(stmt.get(), 0);
+}
+
+std::int64_t countAllDays(Connection& connection) { return countDays(connection, DayFilter{}); }
+
+void readDays(Connection& connection, const DayFilter& filter, const DaySort& sort, RowSink& sink) {
+  sqlite3_stmt* raw = prepareSelect(connection, filter, sort);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+  std::vector<std::string> names;
+  for (const FieldDef& field : bigDataFields()) names.emplace_back(field.name);
+  sink.begin(names);
+  const RowView row(raw, kFields);
+  int rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) sink.row(row);
+  if (rc != SQLITE_DONE) throwEngineError(connection.handle());
+  sink.end();
+}
+
+DayQuery::DayQuery(Connection& connection) : connection_(connection) {}
+
+DayQuery::~DayQuery() { close(); }
+
+void DayQuery::open(const DayFilter& filter, const DaySort& sort, std::size_t pageRows) {
+  close();
+  stmt_ = prepareSelect(connection_, filter, sort);
+  filter_ = filter;
+  sort_ = sort;
+  open_ = true;
+  try {
+    fetchMore(pageRows);
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void DayQuery::close() {
+  finish();
+  open_ = false;
+  rows_.clear();
+  rowids_.clear();
+}
+
+void DayQuery::finish() {
+  sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+}
+
+std::size_t DayQuery::fetchMore(std::size_t rows) {
+  std::size_t fetched = 0;
+  const RowView view(stmt_, kFields);
+  while (stmt_ && fetched < rows) {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) {
+      finish();  // every row is read: the statement lets go of the file
+      break;
+    }
+    if (rc != SQLITE_ROW) {
+      finish();
+      throwEngineError(connection_.handle());
+    }
+    Row& row = rows_.emplace_back();
+    for (int f = 0; f < kFields; ++f) row[static_cast<std::size_t>(f)] = view.value(f);
+    rowids_.push_back(sqlite3_column_int64(stmt_, kFields));
+    ++fetched;
+  }
+  return fetched;
+}
+
+const Value& DayQuery::value(std::size_t row, int field) const {
+  if (row >= rows_.size()) throwIndexOutOfBounds(static_cast<long long>(row));
+  if (field < 0 || field >= kFields) throwIndexOutOfBounds(field);
+  return rows_[row][static_cast<std::size_t>(field)];
+}
+
+std::int64_t DayQuery::rowid(std::size_t row) const {
+  if (row >= rowids_.size()) throwIndexOutOfBounds(static_cast<long long>(row));
+  return rowids_[row];
+}
+
+}  // namespace core

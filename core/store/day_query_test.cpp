@@ -1,0 +1,283 @@
+#include "core/store/day_query.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/error.h"
+#include "core/store/big_data_store.h"
+#include "core/store/row_view.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::expectError;
+using testing_util::TempDir;
+
+struct Day {
+  int no;
+  int group;
+  const char* carNo;
+  const char* dates;
+  const char* chrTime;
+  const char* region;  // nullptr: NULL
+};
+
+// Car numbers hold the characters that LIKE, GLOB and SQL quoting treat
+// specially, and letters in both cases; No 10000 and above are included.
+const Day kDays[] = {
+    {1, 1, "105.0001", "2021-01-05", "00:00:00", "광주"},
+    {2, 1, "105.0001", "2021-03-06", "01:30:00", "광주"},
+    {3, 2, "212.0012", "2021-03-07", "00:00:00", "서울"},
+    {4, 9, "905.0020", "2021-03-08", "00:20:00", nullptr},
+    {5, 3, "3ab.0001", "2021-02-01", "00:00:00", "남양주"},
+    {6, 3, "3AB.0001", "2021-02-02", "02:00:00", "천안"},
+    {7, 4, "4'x.0001", "2021-02-03", "00:00:00", "서울"},
+    {8, 4, "4[1].0001", "2021-02-04", "00:00:00", "서울"},
+    {9, 5, "5*.0001", "2021-02-05", "00:00:00", "서울"},
+    {10, 5, "5?.0001", "2021-02-06", "00:00:00", "서울"},
+    {11, 5, "5%.0001", "2021-02-07", "00:00:00", "서울"},
+    {10000, 2, "212.0012", "2021-03-09", "03:00:00", "서울"},
+    {12000, 9, "905.0020", "2021-10-01", "00:00:00", "제주"},
+};
+
+// A filter from its five choices, in the order of DayFilter.
+DayFilter filterOf(int group, std::string month, std::string region, int charging,
+                   std::string carNo) {
+  DayFilter filter;
+  filter.group = group;
+  filter.month = std::move(month);
+  filter.region = std::move(region);
+  filter.charging = charging;
+  filter.carNo = std::move(carNo);
+  return filter;
+}
+
+std::string makeDatabase(const TempDir& dir) {
+  const std::string path = dir.file("BigData.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE BigData (\"No\" INTEGER, \"Groups\" INTEGER, \"CarNO\" TEXT,"
+               " \"Dates\" TEXT, \"DistGPS\" INTEGER, \"DistCan\" INTEGER, \"MaxR\" INTEGER,"
+               " \"RunTime\" TEXT, \"RunStart\" TEXT, \"ChrTime\" TEXT, \"ChrStart\" TEXT,"
+               " \"fRuntime\" REAL, \"fChrTime\" REAL, \"SOCstr\" INTEGER, \"SOCend\" INTEGER,"
+               " \"GPS-File\" TEXT, \"GPS-str\" INTEGER, \"GPS-end\" INTEGER, \"GPS-Lat\" REAL,"
+               " \"GPS-Lon\" REAL, \"Region\" TEXT, \"Usage\" TEXT)",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, 1000 * ?1, 1100, 500,"
+                     " '01:00:00', '08:00:00', ?5, '00:00:00', 0.5, 0.25, 80, 60, 'A1', 1, 9,"
+                     " 37.5, 127.25, ?6, '택시')",
+                     -1, &insert, nullptr);
+  for (const Day& d : kDays) {
+    sqlite3_bind_int(insert, 1, d.no);
+    sqlite3_bind_int(insert, 2, d.group);
+    sqlite3_bind_text(insert, 3, d.carNo, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, d.dates, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, d.chrTime, -1, SQLITE_STATIC);
+    if (d.region) {
+      sqlite3_bind_text(insert, 6, d.region, -1, SQLITE_STATIC);
+    } else {
+      sqlite3_bind_null(insert, 6);
+    }
+    EXPECT_EQ(SQLITE_DONE, sqlite3_step(insert));
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return path;
+}
+
+// The No of every row of an open query, reading every page.
+std::vector<std::int64_t> allNumbers(DayQuery& query) {
+  while (query.canFetchMore()) query.fetchMore(2);
+  std::vector<std::int64_t> numbers;
+  for (std::size_t r = 0; r < query.rowCount(); ++r) {
+    numbers.push_back(std::get<std::int64_t>(query.value(r, 0)));
+  }
+  return numbers;
+}
+
+TEST(DayQuery, LikeToGlob) {
+  struct Case {
+    const char* name;
+    const char* like;
+    const char* glob;
+  };
+  const Case cases[] = {
+      {"plain", "2021-03", "2021-03"},
+      {"percent and underscore", "%1_3%", "*1?3*"},
+      {"glob star", "5*", "5[*]"},
+      {"glob question mark", "5?", "5[?]"},
+      {"glob bracket", "4[1]", "4[[]1]"},
+      {"quote", "4'x", "4'x"},
+      {"korean", "광주", "광주"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.glob, likeToGlob(c.like));
+  }
+}
+
+TEST(DayQuery, WhereBindsEveryText) {
+  DayFilter filter;
+  filter.group = 6;
+  filter.month = "2021-03";
+  filter.region = "서울";
+  filter.charging = 1;
+  filter.carNo = "1' OR 'a'='a";
+  const SqlWhere where = dayWhere(filter);
+  EXPECT_EQ(
+      "\"Groups\" = ?1 AND \"Dates\" GLOB ?2 AND \"Region\" GLOB ?3 AND NOT (\"ChrTime\" GLOB ?4)"
+      " AND \"CarNO\" GLOB ?5",
+      where.sql);
+  const std::vector<Value> expected = {std::int64_t{9}, std::string("*2021-03*"),
+                                       std::string("*서울*"), std::string("*00:00:00*"),
+                                       std::string("*1' OR 'a'='a*")};
+  EXPECT_EQ(expected, where.parameters);
+  EXPECT_EQ("", dayWhere(DayFilter{}).sql);
+}
+
+TEST(DayQuery, FromBoxes) {
+  const DayFilter none = dayFilterFromBoxes(0, 0, "전체", -1, "전체", 0, "");
+  EXPECT_EQ("", dayWhere(none).sql);
+  const DayFilter some = dayFilterFromBoxes(3, 3, "2021-03", 1, "광주", 2, "12");
+  EXPECT_EQ(3, some.group);
+  EXPECT_EQ("2021-03", some.month);
+  EXPECT_EQ("광주", some.region);
+  EXPECT_EQ(2, some.charging);
+  EXPECT_EQ("12", some.carNo);
+}
+
+TEST(DayQuery, FiltersMatchTheFilterLanguage) {
+  TempDir dir;
+  Connection connection(makeDatabase(dir));
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> expected;
+    DayFilter filter;
+  };
+  const Case cases[] = {
+      {"no filter shows No 10000 and above", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 10000, 12000}, {}},
+      {"group 2 keeps No 10000", {3, 10000}, filterOf(2, "", "", 0, "")},
+      {"group other is 9", {4, 12000}, filterOf(6, "", "", 0, "")},
+      {"month", {2, 3, 4, 10000}, filterOf(0, "2021-03", "", 0, "")},
+      {"region; NULL never matches", {3, 7, 8, 9, 10, 11, 10000}, filterOf(0, "", "서울", 0, "")},
+      {"region part", {5}, filterOf(0, "", "양", 0, "")},
+      {"charged", {2, 4, 6, 10000}, filterOf(0, "", "", 1, "")},
+      {"no charging", {1, 3, 5, 7, 8, 9, 10, 11, 12000}, filterOf(0, "", "", 2, "")},
+      {"car number", {3, 10000}, filterOf(0, "", "", 0, "12")},
+      {"letters compare case-sensitively", {5}, filterOf(0, "", "", 0, "ab")},
+      {"upper case", {6}, filterOf(0, "", "", 0, "AB")},
+      {"underscore is one character", {5, 6}, filterOf(0, "", "", 0, "3__.")},
+      {"percent is any run", {1, 2, 4, 12000}, filterOf(0, "", "", 0, "0%0_0")},
+      {"single quote", {7}, filterOf(0, "", "", 0, "4'x")},
+      {"bracket is no class", {8}, filterOf(0, "", "", 0, "[1]")},
+      {"star is literal", {9}, filterOf(0, "", "", 0, "5*")},
+      {"question mark is literal", {10}, filterOf(0, "", "", 0, "5?")},
+      {"quote cannot add conditions", {}, filterOf(0, "", "", 0, "1' OR 'a'='a")},
+      {"all five", {10000}, filterOf(2, "2021-03", "서울", 1, "212")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayQuery query(connection);
+    query.open(c.filter);
+    EXPECT_EQ(c.expected, allNumbers(query));
+    EXPECT_EQ(static_cast<std::int64_t>(c.expected.size()), countDays(connection, c.filter));
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(std::size(kDays)), countAllDays(connection));
+}
+
+TEST(DayQuery, PagesAndOrder) {
+  TempDir dir;
+  Connection connection(makeDatabase(dir));
+  DayQuery query(connection);
+  query.open({}, DaySort{4, true});  // DistGPS, 1000 * No
+  EXPECT_EQ(std::size(kDays), query.rowCount());      // one page holds them all
+  EXPECT_FALSE(query.canFetchMore());
+  EXPECT_EQ(std::int64_t{12000}, std::get<std::int64_t>(query.value(0, 0)));
+  EXPECT_EQ(std::int64_t{1}, std::get<std::int64_t>(query.value(query.rowCount() - 1, 0)));
+
+  query.open(filterOf(5, "", "", 0, ""), DaySort{2, false});  // CarNO ascending: "5%" < "5*" < "5?"
+  EXPECT_EQ((std::vector<std::int64_t>{11, 9, 10}), allNumbers(query));
+
+  DayQuery paged(connection);
+  paged.open({}, {}, 5);
+  EXPECT_EQ(5u, paged.rowCount());
+  EXPECT_TRUE(paged.canFetchMore());
+  EXPECT_EQ(5u, paged.fetchMore(5));
+  EXPECT_EQ(3u, paged.fetchMore(5));
+  EXPECT_FALSE(paged.canFetchMore());
+  EXPECT_EQ(0u, paged.fetchMore(5));
+  EXPECT_EQ(std::size(kDays), paged.rowCount());
+  EXPECT_EQ("905.0020", paged.text(3, 2));
+  EXPECT_EQ(std::int64_t{4}, paged.rowid(3));
+  expectError([&] { paged.value(std::size(kDays), 0); }, "List index out of bounds (13)");
+}
+
+TEST(DayQuery, ClosingReleasesTheFile) {
+  TempDir dir;
+  const std::string path = makeDatabase(dir);
+  Connection connection(path);
+  DayQuery query(connection);
+  query.open({}, {});
+  ASSERT_TRUE(query.canFetchMore() || query.rowCount() == std::size(kDays));
+  query.close();
+  connection.disconnect();
+  // Another program can write once the browsing connection let go.
+  sqlite3* other = nullptr;
+  sqlite3_open(path.c_str(), &other);
+  sqlite3_busy_timeout(other, 0);
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "DELETE FROM BigData WHERE \"No\" = 1", nullptr,
+                                    nullptr, nullptr));
+  sqlite3_close(other);
+}
+
+TEST(DayQuery, StreamsEveryRow) {
+  TempDir dir;
+  Connection connection(makeDatabase(dir));
+  struct Collect : RowSink {
+    std::vector<std::string> columns;
+    std::vector<std::string> carNos;
+    void begin(const std::vector<std::string>& names) override { columns = names; }
+    void row(const RowView& row) override { carNos.emplace_back(row.text(2)); }
+  } sink;
+  readDays(connection, filterOf(0, "", "서울", 0, "5"), DaySort{2, true}, sink);
+  ASSERT_EQ(22u, sink.columns.size());
+  EXPECT_EQ("No", sink.columns.front());
+  EXPECT_EQ("Usage", sink.columns.back());
+  EXPECT_EQ((std::vector<std::string>{"5?.0001", "5*.0001", "5%.0001"}), sink.carNos);
+}
+
+TEST(DayQuery, MissingDatabaseIsNotCreated) {
+  TempDir dir;
+  const std::string path = dir.file("BigData.db");
+  Connection connection(path);
+  connection.setCreateMissing(false);
+  DayQuery query(connection);
+  expectError([&] { query.open({}); },
+              "Database \"" + path + "\" does not exist; make one with voltaryn-cli load-db");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(query.isOpen());
+}
+
+TEST(DayQuery, MissingTableNamesTheFile) {
+  TempDir dir;
+  const std::string path = dir.file("Empty.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE Other (x)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  Connection connection(path);
+  connection.setCreateMissing(false);
+  expectError([&] { countAllDays(connection); },
+              "No table BigData in \"" + path + "\"; load one with voltaryn-cli load-db");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,125 @@
+#include "core/store/sql_run.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "core/store/big_data_store.h"
+#include "core/store/row_view.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using testing_util::expectError;
+using testing_util::TempDir;
+
+struct Collect : RowSink {
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+  int results = 0;
+  void begin(const std::vector<std::string>& names) override {
+    columns = names;
+    ++results;
+  }
+  void row(const RowView& row) override {
+    std::vector<Value>& values = rows.emplace_back();
+    for (int c = 0; c < row.size(); ++c) values.push_back(row.value(c));
+  }
+};
+
+class SqlRun : public ::testing::Test {
+ protected:
+  SqlRun() : connection_(dir_.file("t.db")) {
+    connection_.connect();
+    sqlite3_exec(connection_.handle(),
+                 "CREATE TABLE t (n INTEGER, s TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b')",
+                 nullptr, nullptr, nullptr);
+  }
+  std::int64_t total() {
+    Collect sink;
+    runSql(connection_, "SELECT sum(n) FROM t", SqlAccess::ReadOnly, sink);
+    return std::get<std::int64_t>(sink.rows.at(0).at(0));
+  }
+
+  TempDir dir_;
+  Connection connection_;
+};
+
+TEST_F(SqlRun, ReadOnlyRunRefusesAChange) {
+  Collect sink;
+  expectError(
+      [&] { runSql(connection_, "SELECT 1; UPDATE t SET n = n + 1;", SqlAccess::ReadOnly, sink); },
+      "The statement changes data and was not run: UPDATE t SET n = n + 1");
+  EXPECT_EQ(3, total());
+}
+
+TEST_F(SqlRun, WriteReportsRowsChanged) {
+  Collect sink;
+  const SqlOutcome outcome =
+      runSql(connection_, "UPDATE t SET n = n + 1", SqlAccess::ReadWrite, sink);
+  EXPECT_FALSE(outcome.hadResult);
+  EXPECT_EQ(2, outcome.rowsChanged);
+  EXPECT_EQ(0, sink.results);
+  EXPECT_EQ(5, total());
+  EXPECT_EQ("2 rows changed", rowsChangedText(outcome.rowsChanged));
+  EXPECT_EQ("1 row changed", rowsChangedText(1));
+}
+
+TEST_F(SqlRun, LastResultSetIsShown) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    std::vector<std::vector<Value>> rows;
+  };
+  const Case cases[] = {
+      {"one statement",
+       "SELECT n, s FROM t ORDER BY n",
+       {{std::int64_t{1}, std::string("a")}, {std::int64_t{2}, std::string("b")}}},
+      {"last of two",
+       "SELECT 1, 2; SELECT s, n FROM t WHERE n = 2 -- note",
+       {{std::string("b"), std::int64_t{2}}}},
+      {"earlier result when the last has none",
+       "SELECT 0.5, NULL; UPDATE t SET n = n",
+       {{0.5, std::monostate{}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Collect sink;
+    const SqlOutcome outcome = runSql(connection_, c.sql, SqlAccess::ReadWrite, sink);
+    EXPECT_TRUE(outcome.hadResult);
+    EXPECT_EQ(1, sink.results);
+    EXPECT_EQ(c.rows, sink.rows);
+  }
+}
+
+TEST_F(SqlRun, FirstChangingStatement) {
+  struct Case {
+    const char* name;
+    const char* expected;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"select", "", "SELECT * FROM t"},
+      {"update after select", "DELETE FROM t", "SELECT 1;\n  DELETE FROM t ;"},
+      {"create", "CREATE TABLE u (x)", "CREATE TABLE u (x); SELECT * FROM u"},
+      {"comments only", "", "-- nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, firstChangingStatement(connection_, c.sql));
+  }
+  EXPECT_EQ(3, total());
+}
+
+TEST_F(SqlRun, Errors) {
+  Collect sink;
+  expectError([&] { runSql(connection_, " -- only a note\n", SqlAccess::ReadOnly, sink); },
+              "No SQL statement to run");
+  expectError([&] { runSql(connection_, "SELECT * FROM NoTable", SqlAccess::ReadOnly, sink); },
+              "no such table: NoTable");
+  expectError([&] { firstChangingStatement(connection_, "SELEC 1"); },
+              "near \"SELEC\": syntax error");
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Usage: tests/cli/run_route.sh VOLTARYN_CLI
+# Writes days of a small GPS file with voltaryn-cli route and reads them back:
+# GPX with gpxpy (Debian python3-gpxpy), GeoJSON with a JSON parse and
+# geometry checks; a day without rows fails naming file and date.
+set -euo pipefail
+
+cli=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-route-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+
+python=
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import gpxpy' 2>/dev/null; then
+    python=$candidate
+    break
+  fi
+done
+[ -n "$python" ] || { echo "FAIL: needs python3 with gpxpy (Debian python3-gpxpy)" >&2; exit 1; }
+
+gps=$work/A123_GPS.csv
+printf '%s\r\n' \
+  "KEV-2021-0020Z,2021-03-01,23:59:59,37.501234,127.032198,13.45,81.5,48,N" \
+  "KEV-2021-0020Z,2021-03-02,00:00:01,37.500,127.250,0.00,81,0,N" \
+  "KEV-2021-0020Z,2021-03-02,00:00:02,37.501,127.251,1.20,81,4,N" \
+  "KEV-2021-0020Z,2021-03-02,08:30:00,37.600,127.300,0.00,80,0,C" >"$gps"
+
+"$cli" route "$gps" 2021-03-02 --format gpx -o "$work/day.gpx"
+"$cli" route "$gps" 2021-03-02 --format geojson -o "$work/day.geojson"
+"$cli" route "$gps" 2021-03-01 --format geojson -o "$work/one.geojson"
+
+"$python" - "$work/day.gpx" "$work/day.geojson" "$work/one.geojson" <<'PY'
+import datetime, json, sys
+import gpxpy
+korea = datetime.timezone(datetime.timedelta(hours=9))
+want = [(37.5, 127.25, datetime.datetime(2021, 3, 2, 0, 0, 1, tzinfo=korea)),
+        (37.501, 127.251, datetime.datetime(2021, 3, 2, 0, 0, 2, tzinfo=korea)),
+        (37.6, 127.3, datetime.datetime(2021, 3, 2, 8, 30, 0, tzinfo=korea))]
+gpx = gpxpy.parse(open(sys.argv[1], encoding="utf-8"))
+assert gpx.version == "1.1", gpx.version
+points = [p for t in gpx.tracks for s in t.segments for p in s.points]
+got = [(p.latitude, p.longitude, p.time) for p in points]
+assert got == want, got
+assert all(p.time.utcoffset() == datetime.timedelta(hours=9) for p in points)
+
+day = json.load(open(sys.argv[2], encoding="utf-8"))
+assert day["type"] == "FeatureCollection" and len(day["features"]) == 1
+feature = day["features"][0]
+assert feature["geometry"]["type"] == "LineString"
+assert feature["geometry"]["coordinates"] == [[lon, lat] for lat, lon, _ in want]
+times = [datetime.datetime.fromisoformat(t) for t in feature["properties"]["times"]]
+assert times == [t for _, _, t in want], times
+
+one = json.load(open(sys.argv[3], encoding="utf-8"))["features"][0]
+assert one["geometry"] == {"type": "Point", "coordinates": [127.032198, 37.501234]}, one
+assert one["properties"]["times"] == ["2021-03-01T23:59:59+09:00"]
+PY
+
+status=0
+"$cli" route "$gps" 2021-03-05 --format gpx -o "$work/none.gpx" 2>"$work/err" || status=$?
+[ $status = 1 ] || { echo "FAIL: a day without rows gave exit $status" >&2; exit 1; }
+grep -qF "No GPS rows of 2021-03-05 in \"$gps\"" "$work/err" ||
+  { echo "FAIL: message '$(cat "$work/err")'" >&2; exit 1; }
+[ ! -e "$work/none.gpx" ] || { echo "FAIL: a file was written for a day without rows" >&2; exit 1; }
+echo "OK: route"
