@@ -26,28 +26,81 @@
 namespace cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// The signal that asked the run to stop, 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void onInterrupt(int) { interrupted = 1; }
-
-// Ctrl+C asks the run to stop, as Escape held down does in the window; a
-// second Ctrl+C ends the program at once.
-void catchInterrupt() {
-  struct sigaction action = {};
-  action.sa_handler = onInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+// The first SIGINT or SIGTERM asks the run to stop; it abandons the step in
+// progress (whose earlier output stays) and starts nothing more. A second one
+// ends the program at once: a staged file that is not yet renamed never
+// replaces its target, so no partial file is left in a file's place.
+extern "C" void onStopSignal(int signal) {
+  if (stopSignal != 0) _exit(128 + signal);
+  stopSignal = signal;
+  static const char kNotice[] = "voltaryn-cli: stopping; press Ctrl+C again to end at once\n";
+  const ssize_t ignored = ::write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
+  (void)ignored;
 }
 
-// The message log: one line each on stdout.
+void catchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = onStopSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// "1:05" for 65 seconds.
+std::string minutesAndSeconds(double seconds) {
+  const long whole = static_cast<long>(seconds + 0.5);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  return text;
+}
+
+// The message log: one line each on stdout. The progress of a run is shown on
+// one line of stderr that updates in place, and only when stderr is a
+// terminal; it is cleared before each log line so the two never mix.
 class StdoutSink : public core::ProgressSink {
  public:
+  // The message log goes out a line at a time, as the window shows it, so
+  // that a reader of a pipe or file sees how far a run has come.
+  StdoutSink() : showProgress_(::isatty(STDERR_FILENO) == 1) {
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  }
+  ~StdoutSink() override { clearProgress(); }
+
   void line(std::string_view text) override {
+    clearProgress();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
   }
-  bool stopRequested() override { return interrupted != 0; }
+  bool stopRequested() override { return stopSignal != 0; }
+  void runProgress(const core::RunProgress& p) override {
+    if (!showProgress_ || p.logs == 0) return;
+    std::fflush(stdout);
+    const double share = p.bytesTotal > 0 ? 100.0 * static_cast<double>(p.bytesDone) /
+                                                static_cast<double>(p.bytesTotal)
+                                          : 0;
+    std::string text = "month list " + std::to_string(p.list) + " of " + std::to_string(p.lists) +
+                       ", log " + std::to_string(p.log) + " of " + std::to_string(p.logs) + ", " +
+                       std::to_string(static_cast<int>(share)) + "% read";
+    if (p.secondsLeft >= 0) text += ", " + minutesAndSeconds(p.secondsLeft) + " left";
+    std::fprintf(stderr, "\r\033[K%s", text.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+
+ private:
+  void clearProgress() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = false;
+  }
+
+  bool showProgress_;
+  bool shown_ = false;
 };
 
 // The controls as plain values; the two boxes of a collection run are shown
@@ -89,7 +142,8 @@ class Session {
                    "VOLTARYN_MAP_APP_KEY); the map pages are written without one"
                 << std::endl;
     }
-    catchInterrupt();
+    collection_.setRunOptions(options.jobs, options.skipUpToDate);
+    catchStopSignals();
   }
   ~Session() { std::fflush(stdout); }
   Session(const Session&) = delete;
@@ -130,6 +184,26 @@ Arguments readArguments(const std::vector<std::string>& args, std::size_t count,
   return result;
 }
 
+// The exit status after a command: 128 + the signal after a stop (130 for
+// Ctrl+C, 143 for SIGTERM) with where it stopped on stderr; else 2 when a run
+// found a log missing or failed on one; else 0.
+int exitStatus(Session& session) {
+  const core::RunSummary& run = session.collection().lastRun();
+  std::fflush(stdout);
+  if (stopSignal != 0) {
+    std::cerr << "voltaryn-cli: stopped by " << (stopSignal == SIGTERM ? "SIGTERM" : "Ctrl+C");
+    if (run.stopped) std::cerr << " at " << run.stoppedAt;
+    std::cerr << std::endl;
+    return 128 + stopSignal;
+  }
+  if (run.notFound > 0 || run.failed > 0) {
+    std::cerr << "voltaryn-cli: logs not found: " << run.notFound << ", failed: " << run.failed
+              << std::endl;
+    return 2;
+  }
+  return 0;
+}
+
 // The dialog hands over full paths; so does the command line.
 std::string fullPath(const std::string& path) { return std::filesystem::absolute(path).string(); }
 
@@ -139,7 +213,7 @@ int openCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "open PATH [--yes]");
   Session session(options, arguments.yes);
   session.collection().Open(fullPath(arguments.positional[0]));
-  return 0;
+  return exitStatus(session);
 }
 
 int autoCommand(const Options& options, const std::vector<std::string>& args) {
@@ -152,7 +226,7 @@ int autoCommand(const Options& options, const std::vector<std::string>& args) {
                       "\" (a month list's path contains \"_List\")");
   }
   session.collection().Auto();
-  return 0;
+  return exitStatus(session);
 }
 
 int mergeCommand(const Options& options, const std::vector<std::string>& args) {
@@ -165,7 +239,7 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args) {
                       "\" (a merge list's path contains \"Result_Merge.txt\")");
   }
   session.collection().MergeStatic();
-  return 0;
+  return exitStatus(session);
 }
 
 int analyzeCommand(const Options& options, const std::vector<std::string>& args) {
@@ -181,7 +255,7 @@ int analyzeCommand(const Options& options, const std::vector<std::string>& args)
   // As a double click on item N.
   session.view().select(item);
   session.collection().AnalyzeSelected();
-  return 0;
+  return exitStatus(session);
 }
 
 }  // namespace cli

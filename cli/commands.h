@@ -13,6 +13,8 @@ struct Options {
   bool out = false;        // --out
   bool map = false;        // --map
   std::string speed = "5"; // --speed KMH
+  int jobs = 0;            // --jobs N (0: the number of cores)
+  bool skipUpToDate = false;  // --skip-up-to-date
 };
 
 // Each sub-command gets the options and its own arguments and returns the

@@ -3,6 +3,7 @@
 // and runs it; a failure prints its message on stderr and exits with 1.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -82,6 +83,19 @@ const Option kOptions[] = {
        o.speed = v;
        return true;
      }},
+    {"--jobs", "N",
+     "analyse N vehicle logs at a time (default: the number of cores);\n"
+     "files and message log are the same for every N",
+     [](cli::Options& o, const char* v) {
+       const char* end = v + std::strlen(v);
+       const auto [at, error] = std::from_chars(v, end, o.jobs);
+       return error == std::errc() && at == end && o.jobs >= 1;
+     }},
+    {"--skip-up-to-date", nullptr,
+     "skip a log whose outputs of the ticked steps were made from its\n"
+     "present log, vehicle index and settings (see doc/run_stamp.md);\n"
+     "logged and counted as skipped",
+     [](cli::Options& o, const char*) { return o.skipUpToDate = true; }},
     {"--help", nullptr, "show this text", nullptr},
 };
 
@@ -114,13 +128,16 @@ void usage(std::FILE* out) {
                "\n"
                "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
                "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: --yes\n"
-               "answers Yes, without it the answer is No. Ctrl+C asks a running collection to\n"
-               "stop, as Escape does in the window. The map pages take the map library host\n"
-               "and key from "
-               "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
+               "answers Yes, without it the answer is No. Ctrl+C or SIGTERM stops a run: the\n"
+               "step in progress is abandoned (its earlier output stays), no further log\n"
+               "starts, the log says where it stopped; a second Ctrl+C ends at once. A run\n"
+               "ends with a summary line. The map pages take the map library host and key\n"
+               "from Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
                "environment variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
                "Exit status: 0 on success, 1 on a failure (its message is on stderr), 2 when\n"
-               "part of the work was not done (see doc/cli.md).\n");
+               "part of the work was not done (a log missing or failed), 130 after Ctrl+C,\n"
+               "143 after SIGTERM (see doc/cli.md). While a run goes on, stderr shows its\n"
+               "progress on one line when it is a terminal.\n");
 }
 
 const Option* findOption(std::string_view name) {

@@ -1,8 +1,14 @@
 #include "core/collection/collection.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/collection/collection_view.h"
+#include "core/collection/log_analysis.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
 #include "core/gps/extract_gps.h"
@@ -20,6 +26,7 @@ namespace core {
 namespace {
 
 constexpr const char* kIndexFileName = "Index_ID_Num_ANSI.txt";
+constexpr const char* kSettingsFileName = "Voltaryn.ini";
 
 // Counts a command as running for as long as it is in scope, also when it
 // ends by an exception.
@@ -43,6 +50,23 @@ std::vector<std::string> linesOf(const LineList& list) {
 
 void selectFirst(CollectionControls& view) { view.select(view.itemCount() > 0 ? 0 : -1); }
 
+bool isFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+[[noreturn]] void throwOpenError(const std::string& path, int error) {
+  throw Error("Cannot open file \"" + path + "\". " + std::generic_category().message(error));
+}
+
+// The lines of a list file; throws the open error naming it (a folder too).
+std::vector<std::string> loadList(const std::string& fn) {
+  if (isFolder(fn)) throwOpenError(fn, EISDIR);
+  LineList list;
+  list.loadFromFile(fn);
+  return linesOf(list);
+}
+
 }  // namespace
 
 Collection::Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink)
@@ -51,10 +75,16 @@ Collection::Collection(ProgramState& state, CollectionControls& view, ProgressSi
 void Collection::Open(const std::string& path) {
   RunningScope scope(depth_);
   view_.clearLog();
-  const std::string indexFile = programFolder() + kIndexFileName;
+  const std::string folder = programFolder();
+  if (!isFolder(folder)) throw Error("Program folder not found: " + folder);
+  if (isFolder(path)) {
+    forgetList();
+    throwOpenError(path, EISDIR);
+  }
+  const std::string indexFile = folder + kIndexFileName;
   if (!fileExists(indexFile)) {
     sink_.line(std::string("--- File not found : ") + kIndexFileName);
-    return;
+    throwOpenError(indexFile, ENOENT);
   }
   const IndexSettings settings = InitCarNo(indexFile, state_.index, sink_);
   state_.OutHeader = settings.OutHeader;
@@ -73,9 +103,8 @@ void Collection::AutoClassOpen(const std::string& fn) {
   view_.setAutoEnabled(false);
   view_.setMergeEnabled(false);
 
-  LineList monthLists;
-  monthLists.loadFromFile(fn);
-  view_.setItems(linesOf(monthLists));
+  const std::vector<std::string> monthLists = loadList(fn);
+  view_.setItems(monthLists);
   view_.select(-1);
   view_.setListEnabled(false);
 
@@ -83,52 +112,66 @@ void Collection::AutoClassOpen(const std::string& fn) {
     view_.showMessage("데이터 수집 자동화 취소");
     return;
   }
+  // Every month list is read before the first log is analysed, so that a
+  // list that cannot be read stops the run before it starts, and no list is
+  // ever analysed with the items of another.
   const std::string folder = folderOf(fn);
-  for (std::size_t i = 0; i < monthLists.count(); ++i) {
-    sink_.processEvents();
-    if (sink_.stopRequested()) break;
-    const std::string monthList = folder + listNameToPath(monthLists[i]);
-    sink_.line("--- Auto Collect : " + monthList);
-    MonthlyOpen(monthList);
-    MonthlyAuto(monthList);
+  std::vector<MonthListJob> lists;
+  for (const std::string& line : monthLists) {
+    MonthListJob list;
+    list.path = folder + listNameToPath(line);
+    list.announce = true;
+    try {
+      list.items = loadList(list.path);
+    } catch (const Error&) {
+      forgetList();
+      throw;
+    }
+    lists.push_back(std::move(list));
   }
+  const RunSummary summary = runLists(lists);
+  // The list box has shown each month list as its logs began; a run that
+  // ends in empty month lists shows the last of them.
+  if (summary.stopped || lists.empty() || summary.lastList == static_cast<int>(lists.size()) - 1) {
+    return;
+  }
+  showList(lists.back().path, lists.back().items);
+  view_.setAutoEnabled(true);
+  view_.setMergeEnabled(false);
 }
 
 void Collection::MonthlyOpen(const std::string& fn) {
   RunningScope scope(depth_);
-  view_.setListEnabled(true);
-  if (fileExists(fn)) {
-    LineList vehicles;
-    vehicles.loadFromFile(fn);
-    view_.setListFileText(fn);
-    view_.setItems(linesOf(vehicles));
-    selectFirst(view_);
+  std::vector<std::string> vehicles;
+  try {
+    vehicles = loadList(fn);
+  } catch (const Error&) {
+    forgetList();
+    throw;
   }
+  showList(fn, vehicles);
   view_.setAutoEnabled(true);
   view_.setMergeEnabled(false);
 }
 
 void Collection::MonthlyAuto(const std::string& fn) {
   RunningScope scope(depth_);
-  const std::string folder = folderOf(fn);
-  const int count = view_.itemCount();
-  for (int i = 0; i < count; ++i) {
-    view_.select(i);
-    sink_.itemProgress(i, count);
-    Analyze(folder + listNameToPath(view_.item(i)) + ".csv");
-  }
+  std::vector<MonthListJob> lists(1);
+  lists[0].path = fn;
+  for (int i = 0; i < view_.itemCount(); ++i) lists[0].items.push_back(view_.item(i));
+  runLists(std::move(lists));
 }
 
 void Collection::MergeOpen(const std::string& fn) {
   RunningScope scope(depth_);
-  view_.setListFileText(fn);
-  view_.setListEnabled(true);
-  if (fileExists(fn)) {
-    LineList files;
-    files.loadFromFile(fn);
-    view_.setItems(linesOf(files));
+  std::vector<std::string> files;
+  try {
+    files = loadList(fn);
+  } catch (const Error&) {
+    forgetList();
+    throw;
   }
-  selectFirst(view_);
+  showList(fn, files);
   view_.setMergeEnabled(true);
   view_.setAutoEnabled(false);
 }
@@ -139,22 +182,14 @@ void Collection::Analyze(const std::string& fn) {
     sink_.line("File Not Found : " + fn);
     return;
   }
-  // Each box is read just before its step: a change made while an earlier
-  // step runs applies to the later ones.
-  if (view_.gpsFileChecked()) ExtractGPS(fn, sink_);
-  if (view_.outFileChecked()) {
-    state_.MinSpeed = minSpeedOf(view_.speedText());
-    DaySummaryOptions options;
-    options.header = state_.OutHeader;
-    options.sampleSeconds = state_.SampleSeconds;
-    options.sampleInterval = state_.SampleInterval;
-    options.minSpeed = state_.MinSpeed;
-    options.gpsFileText = view_.selectedText();
-    CollectDay(fn, options, state_.index, sink_);
+  const AnalysisSettings settings = settingsFromControls();
+  if (settings.outFile) state_.MinSpeed = settings.summary.minSpeed;
+  Step step = Step::None;
+  try {
+    analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, step);
+  } catch (const RunStopped&) {
+    sink_.line("--- Stopped : " + fn + " (" + stepCaption(step) + ")");
   }
-  // Without a daily summary in this run the pages keep the MinSpeed of the
-  // last one, as the step order of the window has always had it.
-  if (view_.mapFileChecked()) MakeMaps(fn, state_.MinSpeed, state_.map, sink_);
 }
 
 void Collection::Auto() {
@@ -177,6 +212,102 @@ void Collection::AnalyzeSelected() {
   const int selected = view_.selectedIndex();
   if (selected < 0) throwIndexOutOfBounds(selected);
   Analyze(folderOf(view_.listFileText()) + listNameToPath(view_.item(selected)) + ".csv");
+}
+
+void Collection::setRunOptions(int jobs, bool skipUpToDate) {
+  jobs_ = jobs;
+  skipUpToDate_ = skipUpToDate;
+}
+
+AnalysisSettings Collection::settingsFromControls() const {
+  AnalysisSettings settings;
+  settings.gpsFile = view_.gpsFileChecked();
+  settings.outFile = view_.outFileChecked();
+  settings.mapFile = view_.mapFileChecked();
+  settings.speedText = view_.speedText();
+  settings.summary.header = state_.OutHeader;
+  settings.summary.sampleSeconds = state_.SampleSeconds;
+  settings.summary.sampleInterval = state_.SampleInterval;
+  // Without a daily summary the pages keep the MinSpeed of the last one, as
+  // the step order of the window has always had it.
+  settings.mapMinSpeed = state_.MinSpeed;
+  if (settings.outFile) {
+    settings.summary.minSpeed = speedBoxMinSpeed(settings.speedText);
+    settings.mapMinSpeed = settings.summary.minSpeed;
+  }
+  settings.map = state_.map;
+  return settings;
+}
+
+RunRequest Collection::requestFor(std::vector<MonthListJob> lists) const {
+  RunRequest request;
+  request.lists = std::move(lists);
+  request.settings = settingsFromControls();
+  request.jobs = jobs_;
+  request.skipUpToDate = skipUpToDate_;
+  request.indexFile = programFolder() + kIndexFileName;
+  request.settingsFile = programFolder() + kSettingsFileName;
+  return request;
+}
+
+RunRequest Collection::autoRequest() const {
+  std::vector<MonthListJob> lists(1);
+  lists[0].path = view_.listFileText();
+  for (int i = 0; i < view_.itemCount(); ++i) lists[0].items.push_back(view_.item(i));
+  return requestFor(std::move(lists));
+}
+
+void Collection::requestStop() {
+  std::lock_guard<std::mutex> lock(runMutex_);
+  if (run_ != nullptr) run_->requestStop();
+}
+
+RunSummary Collection::runLists(std::vector<MonthListJob> lists) {
+  // The speed box is checked here, before any step runs.
+  CollectionRun run(requestFor(lists), state_.index);
+  if (view_.outFileChecked()) state_.MinSpeed = speedBoxMinSpeed(view_.speedText());
+  {
+    std::lock_guard<std::mutex> lock(runMutex_);
+    run_ = &run;
+  }
+  struct Forget {
+    Collection& self;
+    ~Forget() {
+      std::lock_guard<std::mutex> lock(self.runMutex_);
+      self.run_ = nullptr;
+    }
+  } forget{*this};
+  // As each log begins, the list box shows its month list and selects it.
+  int shownList = lists.size() == 1 ? 0 : -1;
+  lastRun_ = run.run(sink_, [&](int list, int item) {
+    if (list != shownList) {
+      const MonthListJob& job = lists[static_cast<std::size_t>(list)];
+      showList(job.path, job.items);
+      view_.setAutoEnabled(true);
+      view_.setMergeEnabled(false);
+      shownList = list;
+    }
+    view_.select(item);
+  });
+  return lastRun_;
+}
+
+void Collection::showList(const std::string& fn, const std::vector<std::string>& items) {
+  view_.setListEnabled(true);
+  view_.setListFileText(fn);
+  view_.setItems(items);
+  selectFirst(view_);
+}
+
+// A list that could not be read leaves nothing behind to be analysed or
+// merged by mistake.
+void Collection::forgetList() {
+  view_.setItems({});
+  view_.select(-1);
+  view_.setListEnabled(true);
+  view_.setListFileText("List File");
+  view_.setAutoEnabled(false);
+  view_.setMergeEnabled(false);
 }
 
 }  // namespace core

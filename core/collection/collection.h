@@ -1,7 +1,10 @@
 #ifndef VOLTARYN_CORE_COLLECTION_COLLECTION_H_
 #define VOLTARYN_CORE_COLLECTION_COLLECTION_H_
 
+#include <mutex>
 #include <string>
+
+#include "core/collection/collection_run.h"
 
 namespace core {
 
@@ -13,7 +16,10 @@ struct ProgramState;
 // of list file, analysing one or all vehicle logs, the collection run and
 // the merge. Every file name read from a list goes through listNameToPath.
 // Failures are thrown as Error and end the command; the controls keep the
-// state the steps before reached.
+// state the steps before reached. Auto and the collection run analyse their
+// logs through a CollectionRun: every value they need is read from the
+// controls before the first step, a log that fails is logged and counted,
+// and the run ends with a summary line (see lastRun()).
 class Collection {
  public:
   // All three must outlive this object.
@@ -22,14 +28,23 @@ class Collection {
   Collection& operator=(const Collection&) = delete;
 
   // btnOpenClick after the user confirmed `path` in the Open dialog: empties
-  // the log, loads the vehicle index from the program folder (or logs
-  // "--- File not found : Index_ID_Num_ANSI.txt" and stops), then runs the
-  // three name tests.
+  // the log, loads the vehicle index from the program folder, then runs the
+  // three name tests. Throws Error for a folder, a missing program folder and
+  // a missing vehicle index (after logging "--- File not found :
+  // Index_ID_Num_ANSI.txt").
   void Open(const std::string& path);
+  // Runs a collection list after the confirmation. Every month list it names
+  // is loaded first: one that cannot be read throws its open error, empties
+  // the list box and analyses nothing.
   void AutoClassOpen(const std::string& fn);
+  // Loads a month list (a merge list) into the list box. A list that cannot
+  // be read throws its open error; the list box is then emptied and Auto and
+  // Merge Static are disabled.
   void MonthlyOpen(const std::string& fn);
   void MonthlyAuto(const std::string& fn);
   void MergeOpen(const std::string& fn);
+  // Analyses one log with the controls' values; a stop logs where it
+  // stopped ("--- Stopped : <fn> (<step>)") and ends the command quietly.
   void Analyze(const std::string& fn);
 
   // btnAutoClick: MonthlyAuto of the list shown in lbListFile.
@@ -44,11 +59,40 @@ class Collection {
   // Merge Static and the double click meanwhile).
   bool running() const { return depth_ > 0; }
 
+  // Workers of the next runs (0: the number of cores) and whether they skip
+  // logs whose outputs are up to date.
+  void setRunOptions(int jobs, bool skipUpToDate);
+
+  // The settings of a run taken from the controls now. Throws Error
+  // "km/h 이상: ..." for a speed box that holds no number while "Out File"
+  // is ticked.
+  AnalysisSettings settingsFromControls() const;
+
+  // The request that Auto would run now over the loaded month list; for a
+  // caller that runs it on a thread of its own.
+  RunRequest autoRequest() const;
+
+  // Asks the run in progress, if any, to stop; callable from any thread.
+  void requestStop();
+
+  // How the last Auto or collection run ended.
+  const RunSummary& lastRun() const { return lastRun_; }
+
  private:
+  RunRequest requestFor(std::vector<MonthListJob> lists) const;
+  RunSummary runLists(std::vector<MonthListJob> lists);
+  void showList(const std::string& fn, const std::vector<std::string>& items);
+  void forgetList();
+
   ProgramState& state_;
   CollectionControls& view_;
   ProgressSink& sink_;
   int depth_ = 0;
+  int jobs_ = 0;
+  bool skipUpToDate_ = false;
+  RunSummary lastRun_;
+  std::mutex runMutex_;
+  CollectionRun* run_ = nullptr;  // the run in progress, under runMutex_
 };
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/collection/collection_view.h"
+#include "core/collection/fleet_test_util.h"
 #include "core/collection/program_state.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
@@ -88,22 +89,52 @@ TEST_F(CollectionTest, MonthListThenMergeListThenMonthList) {
   EXPECT_EQ(3, view_.logClears);
 }
 
-TEST_F(CollectionTest, MissingListsKeepTheListButSwitchTheButtons) {
+// A list that cannot be read is an error naming it; the list box is emptied
+// and neither Auto nor Merge Static can act on a list loaded before.
+TEST_F(CollectionTest, UnreadableListsEmptyTheListBox) {
+  std::filesystem::create_directory(path("n"));
+  std::filesystem::create_directory(path("x_List"));
+  std::filesystem::create_directory(path("Result_Merge.txt.d"));
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing month list", path("m/Idata_7_List.csv"),
+       "Cannot open file \"" + path("m/Idata_7_List.csv") + "\". No such file or directory"},
+      {"missing merge list", path("n/Result_Merge.txt"),
+       "Cannot open file \"" + path("n/Result_Merge.txt") + "\". No such file or directory"},
+      {"folder named like a month list", path("x_List"),
+       "Cannot open file \"" + path("x_List") + "\". Is a directory"},
+  };
   writeFile(path("Result_Merge.txt"), crlf({"a.txt", "b.txt"}));
-  collection_.Open(path("Result_Merge.txt"));
-  collection_.Open(path("m/Idata_7_List.csv"));
-  expectState({"a.txt", "b.txt"}, 0, true, path("Result_Merge.txt"), true, false);
-
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
-  collection_.Open(path("m/Idata_1_List.csv"));
-  collection_.Open(path("n/Result_Merge.txt"));
-  expectState({"A1"}, 0, true, path("n/Result_Merge.txt"), false, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    collection_.Open(path("Result_Merge.txt"));
+    expectError([&] { collection_.Open(c.list); }, c.message);
+    expectState({}, -1, true, "List File", false, false);
+    collection_.Open(path("m/Idata_1_List.csv"));
+    expectError([&] { collection_.Open(c.list); }, c.message);
+    expectState({}, -1, true, "List File", false, false);
+  }
 }
 
-TEST_F(CollectionTest, MissingIndexFileStopsOpen) {
+TEST_F(CollectionTest, MissingProgramFolderIsAnError) {
+  setProgramFolder(path("gone"));
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  expectError([&] { collection_.Open(path("m/Idata_1_List.csv")); },
+              "Program folder not found: " + path("gone/"));
+  EXPECT_TRUE(sink_.lines.empty());
+}
+
+TEST_F(CollectionTest, MissingIndexFileIsAnError) {
   std::filesystem::remove(path("Index_ID_Num_ANSI.txt"));
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
-  collection_.Open(path("m/Idata_1_List.csv"));
+  expectError(
+      [&] { collection_.Open(path("m/Idata_1_List.csv")); },
+      "Cannot open file \"" + path("Index_ID_Num_ANSI.txt") + "\". No such file or directory");
   EXPECT_EQ(Lines{"--- File not found : Index_ID_Num_ANSI.txt"}, sink_.lines);
   EXPECT_EQ(1, view_.logClears);
   expectState({}, -1, true, "List File", false, false);
@@ -133,8 +164,18 @@ TEST_F(CollectionTest, CollectionListAnsweredNo) {
   EXPECT_EQ(Lines{indexLine()}, sink_.lines);
 }
 
+// The summary line with its time left out.
+std::string summary(int analysed, int notFound, int failed, int skipped, int records) {
+  return "--- Summary : " + std::to_string(analysed) + " logs analysed, " +
+         std::to_string(notFound) + " not found, " + std::to_string(failed) + " failed, " +
+         std::to_string(skipped) + " skipped, " + std::to_string(records) +
+         " day records written, T s";
+}
+
 TEST_F(CollectionTest, CollectionListAnsweredYes) {
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1", "sub\\A2"}));
+  std::filesystem::create_directory(path("n"));
+  writeFile(path("n/Idata_9_List.csv"), crlf({"B1", "B2"}));
   writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "n\\Idata_9_List.csv"}));
   view_.confirmAnswer = true;
   collection_.Open(path("Auto_Collect.txt"));
@@ -143,23 +184,37 @@ TEST_F(CollectionTest, CollectionListAnsweredYes) {
                 "--- Auto Collect : " + path("m/Idata_1_List.csv"),
                 "File Not Found : " + path("m/A1.csv"),
                 "File Not Found : " + path("m/sub/A2.csv"),
-                // A missing month list keeps the items; they are looked for in its folder.
                 "--- Auto Collect : " + path("n/Idata_9_List.csv"),
-                "File Not Found : " + path("n/A1.csv"),
-                "File Not Found : " + path("n/sub/A2.csv"),
+                "File Not Found : " + path("n/B1.csv"),
+                "File Not Found : " + path("n/B2.csv"),
+                summary(0, 4, 0, 0, 0),
             }),
-            sink_.lines);
+            fleet_test::withoutTime(sink_.lines));
   EXPECT_EQ(Lines{kQuestion}, view_.messages);
-  expectState({"A1", "sub\\A2"}, 1, true, path("m/Idata_1_List.csv"), true, false);
+  expectState({"B1", "B2"}, 1, true, path("n/Idata_9_List.csv"), true, false);
   EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {0, 2}, {1, 2}}), sink_.progress);
-  EXPECT_GE(sink_.eventsProcessed, 2);
+  EXPECT_EQ(4, collection_.lastRun().notFound);
 
   // Auto afterwards analyses the last month list of the run again.
   sink_.lines.clear();
   collection_.Auto();
-  EXPECT_EQ(
-      (Lines{"File Not Found : " + path("m/A1.csv"), "File Not Found : " + path("m/sub/A2.csv")}),
-      sink_.lines);
+  EXPECT_EQ((Lines{"File Not Found : " + path("n/B1.csv"), "File Not Found : " + path("n/B2.csv"),
+                   summary(0, 2, 0, 0, 0)}),
+            fleet_test::withoutTime(sink_.lines));
+}
+
+// A collection list that names a month list that cannot be read analyses
+// nothing: it used to analyse the items of the list loaded before.
+TEST_F(CollectionTest, CollectionListWithAMissingMonthList) {
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "n\\Idata_9_List.csv"}));
+  collection_.Open(path("m/Idata_1_List.csv"));
+  view_.confirmAnswer = true;
+  sink_.lines.clear();
+  expectError([&] { collection_.Open(path("Auto_Collect.txt")); },
+              "Cannot open file \"" + path("n/Idata_9_List.csv") + "\". No such file or directory");
+  EXPECT_EQ(Lines{indexLine()}, sink_.lines);
+  expectState({}, -1, true, "List File", false, false);
 }
 
 TEST_F(CollectionTest, StopBeforeAMonthList) {
@@ -167,38 +222,35 @@ TEST_F(CollectionTest, StopBeforeAMonthList) {
   writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "m\\Idata_1_List.csv"}));
   view_.confirmAnswer = true;
 
-  sink_.stopAfterQuestions = 0;  // Escape held from the start
+  sink_.stopAfterQuestions = 0;  // Escape pressed before the run
   collection_.Open(path("Auto_Collect.txt"));
-  EXPECT_EQ(Lines{indexLine()}, sink_.lines);
+  const std::string where = path("m/A1.csv") + " (not started)";
+  EXPECT_EQ((Lines{indexLine(), "--- Stopped : " + where,
+                   summary(0, 0, 0, 0, 0) + "; stopped at " + where}),
+            fleet_test::withoutTime(sink_.lines));
   expectState({"m\\Idata_1_List.csv", "m\\Idata_1_List.csv"}, -1, false, "List File", false, false);
-
-  sink_.lines.clear();
-  sink_.questions = 0;
-  sink_.stopAfterQuestions = 1;  // held down before the second month list
-  collection_.Open(path("Auto_Collect.txt"));
-  EXPECT_EQ((Lines{indexLine(), "--- Auto Collect : " + path("m/Idata_1_List.csv"),
-                   "File Not Found : " + path("m/A1.csv")}),
-            sink_.lines);
+  EXPECT_TRUE(collection_.lastRun().stopped);
 }
 
-TEST_F(CollectionTest, EmptyCollectionListLogsNothingMore) {
+TEST_F(CollectionTest, EmptyCollectionListLogsOnlyTheSummary) {
   writeFile(path("Auto_Collect.txt"), "");
   view_.confirmAnswer = true;
   collection_.Open(path("Auto_Collect.txt"));
-  EXPECT_EQ(Lines{indexLine()}, sink_.lines);
+  EXPECT_EQ((Lines{indexLine(), summary(0, 0, 0, 0, 0)}), fleet_test::withoutTime(sink_.lines));
   expectState({}, -1, false, "List File", false, false);
 }
 
 TEST_F(CollectionTest, CollectionListInAListFolderIsRunThenLoadedAsMonthList) {
   std::filesystem::create_directory(path("runs_List"));
-  writeFile(path("runs_List/Auto_Collect.txt"), crlf({"none.csv"}));
+  writeFile(path("runs_List/Auto_Collect.txt"), crlf({"Idata_1_List.csv"}));
+  writeFile(path("runs_List/Idata_1_List.csv"), crlf({"A1"}));
   view_.confirmAnswer = true;
   collection_.Open(path("runs_List/Auto_Collect.txt"));
-  // The missing month list keeps the collection list's lines as its items.
-  EXPECT_EQ((Lines{indexLine(), "--- Auto Collect : " + path("runs_List/none.csv"),
-                   "File Not Found : " + path("runs_List/none.csv.csv")}),
-            sink_.lines);
-  expectState({"none.csv"}, 0, true, path("runs_List/Auto_Collect.txt"), true, false);
+  EXPECT_EQ((Lines{indexLine(), "--- Auto Collect : " + path("runs_List/Idata_1_List.csv"),
+                   "File Not Found : " + path("runs_List/A1.csv"), summary(0, 1, 0, 0, 0)}),
+            fleet_test::withoutTime(sink_.lines));
+  // Then loaded as a month list: its lines are the collection list's.
+  expectState({"Idata_1_List.csv"}, 0, true, path("runs_List/Auto_Collect.txt"), true, false);
 }
 
 TEST_F(CollectionTest, DoubleClick) {
@@ -222,7 +274,7 @@ TEST_F(CollectionTest, RunningWhileACommandRuns) {
   EXPECT_FALSE(collection_.running());
   collection_.Open(path("m/Idata_1_List.csv"));
   collection_.Auto();
-  EXPECT_EQ((std::vector<bool>{true, true}), seen);
+  EXPECT_EQ((std::vector<bool>{true, true, true}), seen);
   EXPECT_FALSE(collection_.running());
 }
 
@@ -245,7 +297,9 @@ const char* const kLogRecord =
     "KEVLOGR010021A,2021-03-01,08:00:00,0,0,0,0,0,0,0,0,0,0,0,127.0000,37.5000,0,3.5,0,0,0,80,12,0,"
     "0,0,0,N";
 
-TEST_F(CollectionTest, AnalyzeReadsEachBoxJustBeforeItsStep) {
+// The boxes are read when the analysis starts: the steps never read the
+// window while they run.
+TEST_F(CollectionTest, AnalyzeReadsTheBoxesWhenItStarts) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
   view_.gpsFile = true;
   view_.outFile = true;
@@ -255,7 +309,7 @@ TEST_F(CollectionTest, AnalyzeReadsEachBoxJustBeforeItsStep) {
   };
   collection_.Analyze(path("m/A1.csv"));
   EXPECT_TRUE(fileExists(path("m/A1_GPS.csv")));
-  EXPECT_FALSE(fileExists(path("m/A1_Out.txt")));
+  EXPECT_TRUE(fileExists(path("m/A1_Out.txt")));
 }
 
 TEST_F(CollectionTest, AnalyzeRunsTheTickedStepsInOrder) {
@@ -286,16 +340,86 @@ TEST_F(CollectionTest, SpeedBoxSetsMinSpeedForTheSummaryAndTheMaps) {
   EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
 }
 
-TEST_F(CollectionTest, SpeedBoxNotANumberFailsBeforeTheSummary) {
+// The speed box is checked before any step runs: nothing is rewritten.
+TEST_F(CollectionTest, SpeedBoxNotANumberFailsBeforeAnyStep) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
-  writeFile(path("m/A1_GPS.csv"), "");
+  writeFile(path("m/A1_GPS.csv"), "earlier");
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  collection_.Open(path("m/Idata_1_List.csv"));
+  sink_.lines.clear();
   state_.MinSpeed = 7;
-  view_.speed = "fast";
-  expectError([&] { collection_.Analyze(path("m/A1.csv")); },
-              "'fast' is not a valid floating point value");
-  EXPECT_TRUE(sink_.lines.empty());
-  EXPECT_EQ(7, state_.MinSpeed);
-  EXPECT_FALSE(fileExists(path("m/A1_Out.txt")));
+  view_.gpsFile = true;
+  for (const char* speed : {"fast", "", "1e400"}) {
+    SCOPED_TRACE(speed);
+    view_.speed = speed;
+    const std::string message =
+        std::string("km/h 이상: '") + speed + "' is not a valid floating point value";
+    expectError([&] { collection_.Analyze(path("m/A1.csv")); }, message);
+    expectError([&] { collection_.Auto(); }, message);
+    EXPECT_TRUE(sink_.lines.empty());
+    EXPECT_EQ(7, state_.MinSpeed);
+    EXPECT_EQ("earlier", readFile(path("m/A1_GPS.csv")));
+    EXPECT_FALSE(fileExists(path("m/A1_Out.txt")));
+  }
+}
+
+// A vehicle log of `days` days with three records each.
+std::string threeRecordDays(int days) {
+  std::string bytes;
+  for (int d = 1; d <= days; ++d) {
+    for (int s = 0; s < 3; ++s) {
+      std::string line = kLogRecord;
+      line.replace(line.find("2021-03-01"), 10, "2021-03-0" + std::to_string(d));
+      line.replace(line.find("08:00:00"), 8, "08:00:0" + std::to_string(s));
+      bytes += line + "\r\n";
+    }
+  }
+  return bytes;
+}
+
+// A stop during any step abandons it: the earlier GPS file, day summary and
+// pages stay byte for byte, the later steps do not run, no staged file is
+// left, and the log ends with where it stopped. The sink's stop turns true
+// once it has been given k lines.
+TEST_F(CollectionTest, StopDuringAStepKeepsEarlierOutputs) {
+  struct Case {
+    const char* name;
+    int k;
+    const char* step;
+    bool newGps;  // the extraction had ended
+    bool newOut;  // the daily summary had ended
+  };
+  // Lines: read, 5 preview, first row, count, write (9); read, header, three
+  // records, end count (6).
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  collection_.Open(path("m/Idata_1_List.csv"));  // loads the vehicle index
+  const Case cases[] = {
+      {"during the extraction", 6, "GPS file", false, false},
+      {"during the summary", 9 + 2, "Out File", true, false},
+      {"during the map pages", 9 + 6, "Map file", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string log = dir.file("A1.csv");
+    view_.gpsFile = view_.outFile = view_.mapFile = true;
+    writeFile(log, threeRecordDays(1));
+    collection_.Analyze(log);
+    const std::string gps1 = readFile(dir.file("A1_GPS.csv"));
+    const std::string out1 = readFile(dir.file("A1_Out.txt"));
+    const std::string page1 = readFile(dir.file("Map_101.0021_2021-03-01.html"));
+
+    writeFile(log, threeRecordDays(3));
+    fleet_test::StopAfterLines sink(c.k);
+    Collection collection(state_, view_, sink);
+    collection.Analyze(log);
+    EXPECT_EQ("--- Stopped : " + log + " (" + c.step + ")", sink.lines.back());
+    EXPECT_EQ(c.newGps, gps1 != readFile(dir.file("A1_GPS.csv")));
+    EXPECT_EQ(c.newOut, out1 != readFile(dir.file("A1_Out.txt")));
+    EXPECT_EQ(page1, readFile(dir.file("Map_101.0021_2021-03-01.html")));
+    EXPECT_FALSE(fileExists(dir.file("Map_101.0021_2021-03-02.html")));
+    EXPECT_EQ(4u, fleet_test::filesBelow(dir.path()).size());  // log, GPS, Out, page
+  }
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   std::int64_t lines = 0;
   while (!reader.atEnd()) {
     sink.processEvents();
-    if (sink.stopRequested()) break;
+    // A stop abandons the file: the staged rows are discarded and an earlier
+    // GPS file stays whole, never replaced by the rows read so far.
+    if (sink.stopRequested()) throw RunStopped();
     const std::string_view line = reader.readLine();
     if (++lines % kLinesPerProgress == 0) sink.fileProgress(reader.position(), reader.size());
     const bool added = atPlace(fn, lines, [&] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/progress.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -123,19 +124,31 @@ TEST_F(ExtractGpsTest, MissingLogDoesNothing) {
   EXPECT_TRUE(names(dir_.path()).empty());
 }
 
-TEST_F(ExtractGpsTest, EscapeKeepsRowsGatheredSoFar) {
+// A stop abandons the extraction: the earlier GPS file stays byte for byte
+// (it used to be replaced by the rows read so far), no staged file is left
+// and no count or write line is logged.
+TEST_F(ExtractGpsTest, StopKeepsTheEarlierFile) {
+  struct Case {
+    const char* name;
+    int stopAfterQuestions;
+  };
+  const Case cases[] = {{"before the first record", 0}, {"after three records", 3},
+                        {"before the last record", 9}};
   std::string bytes;
   for (int s = 0; s < 10; ++s) bytes += logLine(s, "127.1") + "\r\n";
   writeFile(log_, bytes);
-  sink_.stopAfterQuestions = 3;
-  ExtractGPS(log_, sink_);
-  EXPECT_EQ(gpsRow(0, "127.100") + "\r\n" + gpsRow(1, "127.100") + "\r\n" + gpsRow(2, "127.100") +
-                "\r\n",
-            readFile(gps_));
-  ASSERT_EQ(9u, sink_.lines.size());
-  EXPECT_EQ("--- Count : 3", sink_.lines[7]);
-  EXPECT_EQ("--- Write : " + gps_, sink_.lines[8]);
-  EXPECT_EQ(4, sink_.questions);
+  const std::string earlier = "earlier GPS file\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(gps_, earlier);
+    CollectingSink sink;
+    sink.stopAfterQuestions = c.stopAfterQuestions;
+    EXPECT_THROW(ExtractGPS(log_, sink), RunStopped);
+    EXPECT_EQ(earlier, readFile(gps_));
+    EXPECT_EQ((std::vector<std::string>{"A123.csv", "A123_GPS.csv"}), names(dir_.path()));
+    ASSERT_EQ(6u, sink.lines.size());  // the read line and the preview
+    EXPECT_EQ(c.stopAfterQuestions + 1, sink.questions);
+  }
 }
 
 TEST_F(ExtractGpsTest, CountUsesThousandsSeparator) {

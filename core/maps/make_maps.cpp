@@ -253,6 +253,7 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
   Page page;
   std::string name;
   for (std::size_t i = 1; i < days.count(); ++i) {
+    if (progress.stopRequested()) throw RunStopped();
     places.dayLine = static_cast<long long>(i) + 1;
     DayFields day;
     page.clear();

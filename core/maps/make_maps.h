@@ -17,7 +17,9 @@ class ProgressSink;
 // gets the line "--- No map page, no car number: <fn> <Dates>" instead.
 // Throws Error on a missing file, a short record or row, a value that does
 // not parse, a coordinate that is not a real number, or a page name that
-// holds a path separator or ".."; pages of earlier days stay.
+// holds a path separator or ".."; pages of earlier days stay. Asks
+// progress.stopRequested() before each page and throws RunStopped: the pages
+// written before stay, each of them whole.
 void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
               ProgressSink& progress);
 

@@ -118,6 +118,7 @@ class DayPass {
         vehicles_(index) {}
 
   std::int32_t lineCount() const { return state_.LineNo; }
+  std::int64_t recordCount() const { return records_; }
 
   void handleLine(std::string_view line) {
     ++state_.LineNo;
@@ -173,6 +174,7 @@ class DayPass {
     const std::string record = formatDayRecord(state_, closing, options_.gpsFileText);
     sink_.line(record);
     out_.append(record);
+    ++records_;
   }
 
   const DaySummaryOptions& options_;
@@ -185,14 +187,15 @@ class DayPass {
   LastParsed<parseReal> soc_, vehicleSpeed_;
   CommaFields fields_;
   GpsRow last_;
+  std::int64_t records_ = 0;
 };
 
 }  // namespace
 
 double minSpeedOf(std::string_view kmh) { return parseReal(kmh) / 3.6; }
 
-void CollectDay(const std::string& fn, const DaySummaryOptions& options, const VehicleIndex& index,
-                ProgressSink& sink) {
+std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
+                        const VehicleIndex& index, ProgressSink& sink) {
   const std::string base = withoutLastFourCharacters(fn);
   const std::string gpsPath = base + "_GPS.csv";
   sink.line("--- Read : " + gpsPath);
@@ -206,6 +209,9 @@ void CollectDay(const std::string& fn, const DaySummaryOptions& options, const V
   DayPass pass(options, index, sink, out);
   while (!reader.atEnd()) {
     sink.processEvents();
+    // The day summary file is written only at the end: a stop leaves the
+    // earlier one as it was.
+    if (sink.stopRequested()) throw RunStopped();
     const std::string_view line = reader.readLine();
     atPlace(gpsPath, pass.lineCount() + 1, [&] { pass.handleLine(line); });
     if (pass.lineCount() % kLinesPerProgress == 0) {
@@ -216,6 +222,7 @@ void CollectDay(const std::string& fn, const DaySummaryOptions& options, const V
   sink.line("--- End Count : " + formatCount(pass.lineCount()));
   out.saveToFile(base + "_Out.txt");
   reader.close();
+  return pass.recordCount();
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/progress.h"
 #include "core/records/day_record_format.h"
 #include "core/vehicles/vehicle_index.h"
 #include "tests/testing.h"
@@ -108,6 +109,28 @@ TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
             sink_.lines);
   EXPECT_EQ((std::vector<std::string>{kHeader, first, second}), outLines());
   EXPECT_EQ(6, sink_.eventsProcessed);
+}
+
+// A stop abandons the pass: the earlier day summary file stays byte for byte.
+TEST_F(CollectDayTest, StopKeepsTheEarlierFile) {
+  struct Case {
+    const char* name;
+    int stopAfterQuestions;
+  };
+  const Case cases[] = {{"before the first line", 0}, {"after a day", 2}, {"before the last", 3}};
+  writeGps({still("2021-03-01", "08:00:00"), still("2021-03-01", "08:00:01"),
+            still("2021-03-02", "08:00:00"), still("2021-03-02", "08:00:01")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(out_, "earlier\r\n");
+    CollectingSink sink;
+    sink.stopAfterQuestions = c.stopAfterQuestions;
+    EXPECT_THROW(CollectDay(log_, options_, index_, sink), RunStopped);
+    EXPECT_EQ("earlier\r\n", readFile(out_));
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                std::filesystem::directory_iterator()));
+  }
+  EXPECT_EQ(2, CollectDay(log_, options_, index_, sink_));  // day records written
 }
 
 TEST_F(CollectDayTest, SecondsOutsideTheSampleAreCountedNotProcessed) {

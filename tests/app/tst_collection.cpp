@@ -81,8 +81,8 @@ class TestCollection : public QObject {
   void doubleClickOnEmptyList();
   void escapeState_data();
   void escapeState();
-  void escapeHeldDuringCollectionRun();
-  void failingStepShowsOneErrorBox();
+  void escapeDownWhenTheRunBeginsStartsNothing();
+  void failingLogIsLoggedAndTheRunGoesOn();
   void commandsRefusedDuringRun();
 
  private:
@@ -205,27 +205,30 @@ void TestCollection::open_data() {
   QTest::addColumn<bool>("autoEnabled");
   QTest::addColumn<bool>("mergeEnabled");
   QTest::addColumn<QStringList>("informations");
+  QTest::addColumn<QStringList>("errors");
 
   const QStringList month = {"Car18", "Car19", "Car20"};
   const QStringList collection = {"2021-03/Idata_1_List.csv", "2021-04/Idata_1_List.csv"};
   const QStringList merge = {"2021-03/Idata_1_List_Result.txt", "2021-03/Idata_2_List_Result.txt"};
+  const QStringList none;
   QTest::newRow("month list") << "2021-03/Idata_1_List.csv" << true << month << 0 << true
-                              << "2021-03/Idata_1_List.csv" << true << false << QStringList();
+                              << "2021-03/Idata_1_List.csv" << true << false << none << none;
   QTest::newRow("merge list") << "Result_Merge.txt" << true << merge << 0 << true
-                              << "Result_Merge.txt" << false << true << QStringList();
+                              << "Result_Merge.txt" << false << true << none << none;
   QTest::newRow("collection list, No")
       << "Auto_Collect.txt" << false << collection << -1 << false << "List File" << false << false
-      << QStringList({"데이터 수집 자동화 취소"});
+      << QStringList({"데이터 수집 자동화 취소"}) << none;
   QTest::newRow("collection list, Yes: the last month list stays")
       << "Auto_Collect.txt" << true << QStringList({"Car18", "Ghost"}) << 1 << true
-      << "2021-04/Idata_1_List.csv" << true << false << QStringList();
+      << "2021-04/Idata_1_List.csv" << true << false << none << none;
   QTest::newRow("empty month list") << "Empty_List.csv" << true << QStringList() << -1 << true
-                                    << "Empty_List.csv" << true << false << QStringList();
-  QTest::newRow("missing month list: buttons only")
-      << "2021-05/Idata_1_List.csv" << true << QStringList() << -1 << true << "List File" << true
-      << false << QStringList();
+                                    << "Empty_List.csv" << true << false << none << none;
+  QTest::newRow("missing month list: an error, the list emptied")
+      << "2021-05/Idata_1_List.csv" << true << QStringList() << -1 << true << "List File" << false
+      << false << none
+      << QStringList({"Cannot open file \"$FLEET/2021-05/Idata_1_List.csv\". No such file or directory"});
   QTest::newRow("name of no list") << "2021-03/Car18.csv" << true << QStringList() << -1 << true
-                                   << "List File" << false << false << QStringList();
+                                   << "List File" << false << false << none << none;
 }
 
 void TestCollection::open() {
@@ -238,6 +241,7 @@ void TestCollection::open() {
   QFETCH(bool, autoEnabled);
   QFETCH(bool, mergeEnabled);
   QFETCH(QStringList, informations);
+  QFETCH(QStringList, errors);
 
   fixture::Boxes boxes;
   boxes.answer = answer;
@@ -245,7 +249,8 @@ void TestCollection::open() {
   view_->mmOut->appendPlainText(QStringLiteral("line of an earlier command"));
   view_->openPath(fleet_->path(list.toStdString()));
 
-  QVERIFY(boxes.texts(Kind::Error).isEmpty());
+  errors.replaceInStrings(QStringLiteral("$FLEET/"), fleet_->path(""));
+  QCOMPARE(boxes.texts(Kind::Error), errors);
   QCOMPARE(::items(*view_), items);
   QCOMPARE(selectedRow(*view_), selected);
   QCOMPARE(view_->lbList->isEnabled(), listEnabled);
@@ -275,7 +280,10 @@ void TestCollection::missingIndexFile() {
   QCOMPARE(view_->lbList->count(), 0);
   QCOMPARE(view_->lbListFile->text(), QStringLiteral("List File"));
   QVERIFY(!view_->btnAuto->isEnabled());
-  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(boxes.texts(Kind::Error),
+           QStringList({"Cannot open file \"" +
+                        fleet_->path("Index_ID_Num_ANSI.txt") +
+                        "\". No such file or directory"}));
 }
 
 void TestCollection::autoOverMissingLogs() {
@@ -285,9 +293,14 @@ void TestCollection::autoOverMissingLogs() {
   view_->mmOut->clear();
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
 
-  QCOMPARE(logLines(*view_),
+  const QStringList log = logLines(*view_);
+  QCOMPARE(log.mid(0, 2),
            QStringList({"File Not Found : " + fleet_->path("2021-04/Car18.csv"),
                         "File Not Found : " + fleet_->path("2021-04/Ghost.csv")}));
+  QCOMPARE(log.size(), 3);
+  QVERIFY2(log[2].startsWith(QStringLiteral(
+               "--- Summary : 0 logs analysed, 2 not found, 0 failed, 0 skipped, 0 day records")),
+           qPrintable(log[2]));
   QVERIFY(boxes.shown.isEmpty());
   QCOMPARE(selectedRow(*view_), 1);  // the item analysed last
   QVERIFY(view_->pbRun->isHidden());
@@ -362,43 +375,46 @@ void TestCollection::escapeState() {
   QCOMPARE(view_->stopRequested(), down);
 }
 
-void TestCollection::escapeHeldDuringCollectionRun() {
+void TestCollection::escapeDownWhenTheRunBeginsStartsNothing() {
   fixture::Boxes boxes;
   view_->cbGPSfile->setChecked(true);
-  // The key goes down as the first extraction starts reading and stays down.
-  onFirstLogLine(*view_, QStringLiteral("--- Read : "),
-                 [this] { QTest::keyPress(view_->mmOut, Qt::Key_Escape); });
+  // The key is down when the run begins: no log starts.
+  QTest::keyPress(view_->mmOut, Qt::Key_Escape);
   view_->openPath(fleet_->path("Auto_Collect.txt"));
 
   QVERIFY(boxes.texts(Kind::Error).isEmpty());
   const QStringList log = logLines(*view_);
-  // The first month list is still analysed, every extraction ending at once;
-  // the run stops before the second month list.
-  QCOMPARE(log.filter(QStringLiteral("--- Auto Collect : ")),
-           QStringList({"--- Auto Collect : " + fleet_->path("2021-03/Idata_1_List.csv")}));
-  QCOMPARE(log.filter(QStringLiteral("--- Count : ")),
-           QStringList({"--- Count : 0", "--- Count : 0", "--- Count : 0"}));
-  QCOMPARE(fixture::readBytes(fleet_->file("2021-03/Car20_GPS.csv")), std::string());
-  QVERIFY(!std::filesystem::exists(fleet_->file("2021-04/Car18_GPS.csv")));
+  const QString where = fleet_->path("2021-03/Car18.csv") + " (not started)";
+  QCOMPARE(log.filter(QStringLiteral("--- Stopped : ")), QStringList({"--- Stopped : " + where}));
+  QVERIFY2(log.last().endsWith("; stopped at " + where), qPrintable(log.last()));
+  QVERIFY(log.filter(QStringLiteral("--- Read : ")).isEmpty());
+  QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
   QVERIFY(escape_state::isEscapeDown());
   QTest::keyRelease(view_->mmOut, Qt::Key_Escape);
   QVERIFY(!escape_state::isEscapeDown());
 }
 
-void TestCollection::failingStepShowsOneErrorBox() {
+void TestCollection::failingLogIsLoggedAndTheRunGoesOn() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
-  // Only "Out File" is ticked and no GPS file was ever made.
+  // Only "Out File" is ticked and no GPS file was ever made: each log fails,
+  // is logged, and the run goes on; no box interrupts it.
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
 
-  QCOMPARE(boxes.texts(Kind::Error), QStringList({"File not found"}));
-  QCOMPARE(selectedRow(*view_), 0);  // the item that failed
+  QVERIFY(boxes.shown.isEmpty());
+  const QStringList log = logLines(*view_);
+  QCOMPARE(log.filter(QStringLiteral("--- Failed : ")),
+           QStringList({"--- Failed : " + fleet_->path("2021-03/Car18.csv") + " : File not found",
+                        "--- Failed : " + fleet_->path("2021-03/Car19.csv") + " : File not found",
+                        "--- Failed : " + fleet_->path("2021-03/Car20.csv") + " : File not found"}));
+  QVERIFY2(log.last().startsWith(QStringLiteral("--- Summary : 0 logs analysed, 0 not found, 3 failed")),
+           qPrintable(log.last()));
+  QCOMPARE(selectedRow(*view_), 2);  // the item analysed last
   QVERIFY(!view_->running());
   QVERIFY(view_->btnAuto->isEnabled());
   QVERIFY(view_->pbRun->isHidden());
 
   // Still usable: with extraction ticked the same run now gets through.
-  boxes.shown.clear();
   view_->cbGPSfile->setChecked(true);
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
   QVERIFY(boxes.shown.isEmpty());
@@ -424,7 +440,7 @@ void TestCollection::commandsRefusedDuringRun() {
     selectionKept = selectedRow(*view_) == 0;
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                        list->visualItemRect(list->item(2)).center());
-    // Allowed meanwhile: the step boxes; the map step applies to later logs.
+    // Allowed meanwhile: the step boxes; the run keeps those it began with.
     view_->cbMapfile->setChecked(true);
   });
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
@@ -439,7 +455,7 @@ void TestCollection::commandsRefusedDuringRun() {
   QCOMPARE(log.filter(QStringLiteral("--- Read : ")).size(), 6);  // GPS and day file, 3 logs
   QCOMPARE(log.filter(QStringLiteral("--- Write : ")).size(), 3);
   QVERIFY(std::filesystem::exists(fleet_->file("2021-03/Car19_Out.txt")));
-  QVERIFY(std::filesystem::exists(fleet_->file("2021-03/Map_257.0019_2021-03-01.html")));
+  QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Map_257.0019_2021-03-01.html")));
   QVERIFY(!view_->running());
   QVERIFY(view_->pbRun->isHidden());
 }

@@ -4,9 +4,10 @@
 # and compares what it writes (files, stdout, stderr, exit codes) byte for
 # byte with tests/golden/SCENARIO. Paths of the temporary folder are written
 # as $DATA (and $EMPTY for a folder without a vehicle index, $WORK for the
-# temporary folder itself) in the transcript. The store scenario loads the
-# merged table into a database and publishes the map pages, and shows what
-# the sqlite3 shell reads from the database and the published tree. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
+# temporary folder itself) in the transcript, and the time in a run's summary
+# line as T. The store scenario loads the merged table into a database and
+# publishes the map pages, and shows what the sqlite3 shell reads from the
+# database and the published tree. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
 # files instead.
 set -euo pipefail
 
@@ -31,9 +32,11 @@ transcript=$work/transcript.txt
 : >"$transcript"
 
 escape() { printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g'; }
+# The run's time in its summary line is written as T.
 placeholders() {
-  sed -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g" \
-    -e "s/$(escape "$work")/\$WORK/g"
+  sed -E -e "s/$(escape "$data")/\$DATA/g" -e "s/$(escape "$empty")/\$EMPTY/g" \
+    -e "s/$(escape "$work")/\$WORK/g" \
+    -e 's/(day records written, )[0-9]+\.[0-9] s/\1T s/'
 }
 
 # run LABEL ARGS...: runs the program with stdin from /dev/null and adds its
@@ -97,6 +100,12 @@ case $scenario in
     run "map pages without an app key" --home "$data" --gps --out --map auto "$data/2021-03/Idata_2_List.csv"
     run "speed that is not a number" --home "$data" --speed fast auto "$data/2021-03/Idata_2_List.csv"
     run "unknown command" frobnicate
+    run "merge of a missing merge list" --home "$data" merge "$data/none/Result_Merge.txt"
+    mkdir "$data/folder_List"
+    run "open of a folder" --home "$data" open "$data/folder_List"
+    rmdir "$data/folder_List"
+    run "missing program folder" --home "$data/none" auto "$data/2021-03/Idata_1_List.csv"
+    run "auto of a missing month list" --home "$data" auto "$data/2021-03/Idata_7_List.csv"
     ;;
   store)
     # The pipeline's outputs are compared by the pipeline scenario; here they

@@ -74,7 +74,9 @@ for steps in "--gps --out --map" "--gps" "--gps --out --speed 30"; do
   fixture by-task
   for list in Idata_1_List.csv Idata_2_List.csv; do
     # shellcheck disable=SC2086
-    "$cli" --home "$work/by-auto" $steps auto "$work/by-auto/2021-03/$list" >/dev/null
+    # (Idata_1_List.csv names a missing log: auto then exits 2.)
+    "$cli" --home "$work/by-auto" $steps auto "$work/by-auto/2021-03/$list" >/dev/null 2>&1 ||
+      [ $? = 2 ]
   done
   "$cli" plan "$work/by-task/Auto_Collect.txt" >"$work/plan"
   # shellcheck disable=SC2086

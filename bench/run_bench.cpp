@@ -1,0 +1,224 @@
+// Times whole collection runs over one month list of four generated 7-day
+// vehicle logs, all three steps ticked, each run in a fresh child process:
+//   - --jobs 2 against --jobs 1 (target on 2 cores: at most 0.6x);
+//   - a rerun with --skip-up-to-date of the unchanged list against the first
+//     run that wrote the stamps (target: at most 0.05x);
+//   - the peak memory of --jobs 2 against --jobs 1 (target: at most
+//     2 x the one-job peak + 16 MB).
+// Runs are interleaved so that each configuration sees the same load; the
+// minimum of the repetitions is the figure compared.
+// Usage: run_bench [repetitions]
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "core/collection/collection_run.h"
+#include "core/progress.h"
+#include "core/summary/collect_day.h"
+#include "core/vehicles/vehicle_index.h"
+#include "tools/demo_fleet/demo_fleet.h"
+
+namespace {
+
+using bench::Timing;
+
+constexpr int kLogs = 4;
+constexpr int kDays = 7;
+constexpr double kMaxJobsRatio = 0.6;
+constexpr double kMaxSkipRatio = 0.05;
+constexpr double kMemoryHeadroomMegabytes = 16;
+
+std::string runFolder() { return bench::benchFolder() + "run/"; }
+
+std::string logName(int i) { return "V" + std::to_string(31 + i); }
+
+// The four logs (vehicles VLT-EV-A-0031 to -0034) and their index, once.
+void ensureFleet() {
+  const std::string folder = runFolder();
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < kLogs; ++i) {
+    const std::string path = folder + logName(i) + ".csv";
+    if (std::filesystem::exists(path)) continue;
+    std::printf("generating %s ...\n", path.c_str());
+    std::fflush(stdout);
+    demo::writeVehicleLog(path + ".partial", "VLT-EV-A-00" + std::to_string(31 + i), 2021, 3, 1,
+                          kDays, 7 + i);
+    std::filesystem::rename(path + ".partial", path);
+  }
+  std::FILE* index = std::fopen((folder + "Index_ID_Num_ANSI.txt").c_str(), "wb");
+  if (index == nullptr) throw std::runtime_error("cannot write the index");
+  for (int i = 0; i < kLogs; ++i)
+    std::fprintf(index, "%d,1%d.00%d,Seoul,Taxi\r\n", 31 + i, i, 31 + i);
+  std::fclose(index);
+}
+
+long peakKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
+class CountingSink : public core::ProgressSink {
+ public:
+  void line(std::string_view) override {}
+};
+
+// The run of the command line: `--gps --out --map --jobs N [--skip-up-to-date]`.
+int runChild(int jobs, bool skip) {
+  const std::string folder = runFolder();
+  core::VehicleIndex index;
+  for (int i = 0; i < kLogs; ++i) {
+    index.set(31 + i, "1" + std::to_string(i) + ".00" + std::to_string(31 + i), "Seoul", "Taxi");
+  }
+  core::RunRequest request;
+  core::MonthListJob list;
+  list.path = folder + "Idata_1_List.csv";
+  for (int i = 0; i < kLogs; ++i) list.items.push_back(logName(i));
+  request.lists.push_back(list);
+  request.settings.gpsFile = request.settings.outFile = request.settings.mapFile = true;
+  request.settings.speedText = "5";
+  request.settings.summary.header = "header";
+  request.settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
+  request.settings.summary.sampleInterval = 1;
+  request.settings.summary.minSpeed = core::minSpeedOf("5");
+  request.settings.mapMinSpeed = request.settings.summary.minSpeed;
+  request.jobs = jobs;
+  request.skipUpToDate = skip;
+  request.indexFile = folder + "Index_ID_Num_ANSI.txt";
+  request.settingsFile = folder + "Voltaryn.ini";
+  CountingSink sink;
+  const auto start = std::chrono::steady_clock::now();
+  const core::RunSummary summary = core::CollectionRun(request, index).run(sink);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  if (summary.analysed + summary.skipped != kLogs) {
+    std::fprintf(stderr, "only %d of %d logs done\n", summary.analysed + summary.skipped, kLogs);
+    return 1;
+  }
+  std::printf("%.6f %ld %d\n", elapsed.count(), peakKilobytes(), summary.skipped);
+  return 0;
+}
+
+struct ChildResult {
+  double seconds = 0;
+  double megabytes = 0;
+  int skipped = 0;
+};
+
+ChildResult runInChild(int jobs, bool skip) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  const std::string jobsText = std::to_string(jobs);
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    const char* args[] = {"run_bench", "--child", jobsText.c_str(), skip ? "1" : "0", nullptr};
+    execv("/proc/self/exe", const_cast<char* const*>(args));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string report;
+  char chunk[256];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
+    report.append(chunk, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("child run failed");
+  }
+  ChildResult result;
+  long kb = 0;
+  if (std::sscanf(report.c_str(), "%lf %ld %d", &result.seconds, &kb, &result.skipped) != 3) {
+    throw std::runtime_error("child report unreadable: " + report);
+  }
+  result.megabytes = static_cast<double>(kb) / 1024.0;
+  return result;
+}
+
+void removeStamps() {
+  for (int i = 0; i < kLogs; ++i) std::filesystem::remove(runFolder() + logName(i) + "_Done.txt");
+}
+
+void print(const char* name, const Timing& t) {
+  std::printf("  %-34s min %7.3f s  max %7.3f s  avg %7.3f s\n", name, t.min(), t.max(), t.avg());
+}
+
+bool verdict(const char* what, double ratio, double limit) {
+  const bool ok = ratio <= limit;
+  std::printf("  %-34s %6.3f x   (target <= %.2f)  %s\n", what, ratio, limit, ok ? "ok" : "OVER");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--child") {
+    return runChild(std::atoi(argv[2]), std::string(argv[3]) == "1");
+  }
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  try {
+    ensureFleet();
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < kLogs; ++i) {
+      bytes += std::filesystem::file_size(runFolder() + logName(i) + ".csv");
+    }
+    std::printf(
+        "== one month list of %d logs of %d days (%.1f MB), all three steps, %d "
+        "repetitions, %u cores\n",
+        kLogs, kDays, static_cast<double>(bytes) / 1e6, repetitions,
+        std::thread::hardware_concurrency());
+    Timing one, two, first, rerun;
+    double peakOne = 1e18, peakTwo = 1e18;
+    runInChild(1, false);  // warms the page cache and writes every output once
+    for (int r = 0; r < repetitions; ++r) {
+      const ChildResult a = runInChild(1, false);
+      const ChildResult b = runInChild(2, false);
+      one.seconds.push_back(a.seconds);
+      two.seconds.push_back(b.seconds);
+      peakOne = std::min(peakOne, a.megabytes);
+      peakTwo = std::min(peakTwo, b.megabytes);
+      removeStamps();
+      const ChildResult c = runInChild(1, true);
+      const ChildResult d = runInChild(1, true);
+      if (c.skipped != 0 || d.skipped != kLogs) throw std::runtime_error("stamps did not work");
+      first.seconds.push_back(c.seconds);
+      rerun.seconds.push_back(d.seconds);
+    }
+    print("--jobs 1", one);
+    print("--jobs 2", two);
+    print("--skip-up-to-date, first run", first);
+    print("--skip-up-to-date, unchanged rerun", rerun);
+    std::printf("  %-34s %7.1f MB\n", "peak, --jobs 1", peakOne);
+    std::printf("  %-34s %7.1f MB\n", "peak, --jobs 2", peakTwo);
+    bool ok = verdict("--jobs 2 / --jobs 1", two.min() / one.min(), kMaxJobsRatio);
+    ok = verdict("rerun / first run", rerun.min() / first.min(), kMaxSkipRatio) && ok;
+    const double limit = 2 * peakOne + kMemoryHeadroomMegabytes;
+    std::printf("  %-34s %7.1f MB  (target <= 2 x %.1f + %.0f = %.1f MB)  %s\n", "peak, --jobs 2",
+                peakTwo, peakOne, kMemoryHeadroomMegabytes, limit,
+                peakTwo <= limit ? "ok" : "OVER");
+    ok = ok && peakTwo <= limit;
+    return ok ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "run_bench: %s\n", e.what());
+    return 2;
+  }
+}

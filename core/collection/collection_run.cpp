@@ -1,0 +1,478 @@
+#include "core/collection/collection_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "core/collection/up_to_date.h"
+#include "core/maps/make_maps.h"
+#include "core/progress.h"
+#include "core/text/paths.h"
+
+namespace core {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kCoordinatorTick = std::chrono::milliseconds(40);
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+enum class Outcome { Analysed, NotFound, Failed, Skipped, Stopped };
+
+// One vehicle log of the run. The fields above the mark are fixed when the
+// run is queued; the rest are written by the log's worker under the run's
+// mutex (bytesDone without it).
+struct Slot {
+  int list = 0;
+  int item = 0;
+  int listSize = 0;
+  std::string fn;
+  std::string itemText;
+  std::vector<std::string> headings;  // lines logged before the log's own
+  std::uint64_t bytes = 0;
+
+  bool started = false;
+  bool done = false;
+  std::vector<std::string> lines;
+  Outcome outcome = Outcome::Analysed;
+  Step step = Step::None;
+  std::string failure;
+  std::int64_t dayRecords = 0;
+  bool pagesKnown = false;
+  bool mapsRan = false;
+  bool mapsDone = false;
+  std::vector<std::string> pages;
+  std::atomic<std::uint64_t> bytesDone{0};
+};
+
+std::uint64_t sizeOf(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+int tickedSteps(const AnalysisSettings& settings) {
+  return int{settings.gpsFile} + int{settings.outFile} + int{settings.mapFile};
+}
+
+// How many ticked steps run before `step`.
+int stepsBefore(const AnalysisSettings& settings, Step step) {
+  int before = 0;
+  if (step > Step::GpsFile && settings.gpsFile) ++before;
+  if (step > Step::OutFile && settings.outFile) ++before;
+  return before;
+}
+
+// A line or the start of a log, passed on to the sink in list order.
+struct Event {
+  bool startsLog = false;
+  std::string text;
+  int item = 0;
+  int items = 0;
+  int list = 0;
+};
+
+}  // namespace
+
+std::string summaryLine(const RunSummary& s) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", s.seconds);
+  std::string text = "--- Summary : " + std::to_string(s.analysed) + " logs analysed, " +
+                     std::to_string(s.notFound) + " not found, " + std::to_string(s.failed) +
+                     " failed, " + std::to_string(s.skipped) + " skipped, " +
+                     std::to_string(s.dayRecords) + " day records written, " + seconds + " s";
+  if (s.stopped) text += "; stopped at " + s.stoppedAt;
+  return text;
+}
+
+int workerCount(int jobs) {
+  if (jobs > 0) return jobs;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+// The pool, the slots and the coordinator's bookkeeping of one run.
+class CollectionRun::Engine {
+ public:
+  Engine(const RunRequest& request, const VehicleIndex& index, std::atomic<bool>& stop)
+      : request_(request), index_(index), stop_(stop) {
+    queueSlots();
+  }
+
+  RunSummary run(ProgressSink& sink, const LogStarted& logStarted);
+
+ private:
+  class SlotSink;
+
+  void queueSlots();
+  void work();
+  void analyze(int i, ProgressSink& sink);
+  void skipOrRedoMaps(int i, ProgressSink& sink);
+  bool claimPages(int i, ProgressSink& sink, bool mapsRun);
+  void markPagesKnown(int i, std::vector<std::string> pages);
+  void waitFor(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
+  void collectEvents(std::vector<Event>& events, RunSummary& summary);
+  void tally(const Slot& s, std::vector<Event>& events, RunSummary& summary);
+  RunProgress progress(Clock::time_point start) const;
+
+  const RunRequest& request_;
+  const VehicleIndex& index_;
+  std::atomic<bool>& stop_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<std::string> trailingHeadings_;  // of empty month lists at the end
+  std::uint64_t bytesTotal_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;         // next slot a worker takes
+  std::size_t knownPrefix_ = 0;  // every slot below it has told its map pages
+  int workersLeft_ = 0;
+  std::map<std::string, std::vector<int>> claims_;  // map page -> slots that write it
+
+  std::size_t head_ = 0;       // slot whose lines the coordinator passes on
+  std::size_t headTaken_ = 0;  // lines of the head slot passed on so far
+  bool headAnnounced_ = false;
+};
+
+// What a worker's steps see as their sink: lines go to the slot, the stop
+// question to the run's flag, the file progress to the slot's byte count.
+class CollectionRun::Engine::SlotSink : public ProgressSink {
+ public:
+  SlotSink(Engine& engine, Slot& slot, const Step& step)
+      : engine_(engine), slot_(slot), step_(step) {}
+
+  void line(std::string_view text) override {
+    {
+      std::lock_guard<std::mutex> lock(engine_.mutex_);
+      slot_.lines.emplace_back(text);
+    }
+    engine_.changed_.notify_all();
+  }
+  bool stopRequested() override { return engine_.stop_.load(std::memory_order_relaxed); }
+  void fileProgress(std::uint64_t done, std::uint64_t total) override {
+    const int steps = std::max(1, tickedSteps(engine_.request_.settings));
+    const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
+    const double fraction = (stepsBefore(engine_.request_.settings, step_) + share) / steps;
+    slot_.bytesDone.store(static_cast<std::uint64_t>(fraction * static_cast<double>(slot_.bytes)));
+  }
+
+ private:
+  Engine& engine_;
+  Slot& slot_;
+  const Step& step_;
+};
+
+void CollectionRun::Engine::queueSlots() {
+  std::vector<std::string> headings;
+  for (std::size_t l = 0; l < request_.lists.size(); ++l) {
+    const MonthListJob& list = request_.lists[l];
+    if (list.announce) headings.push_back("--- Auto Collect : " + list.path);
+    const std::string folder = folderOf(list.path);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      auto slot = std::make_unique<Slot>();
+      slot->list = static_cast<int>(l);
+      slot->item = static_cast<int>(i);
+      slot->listSize = static_cast<int>(list.items.size());
+      slot->itemText = list.items[i];
+      slot->fn = folder + listNameToPath(list.items[i]) + ".csv";
+      slot->headings = std::exchange(headings, {});
+      slot->bytes = std::max<std::uint64_t>(1, sizeOf(slot->fn));
+      bytesTotal_ += slot->bytes;
+      slots_.push_back(std::move(slot));
+    }
+  }
+  trailingHeadings_ = std::move(headings);
+}
+
+void CollectionRun::Engine::work() {
+  for (;;) {
+    std::size_t i;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_.load() || next_ >= slots_.size()) break;
+      i = next_++;
+      slots_[i]->started = true;
+    }
+    changed_.notify_all();
+    Slot& s = *slots_[i];
+    Step step = Step::None;
+    SlotSink sink(*this, s, step);
+    Outcome outcome = Outcome::Analysed;
+    std::string failure;
+    try {
+      if (!fileExists(s.fn)) {
+        sink.line("File Not Found : " + s.fn);
+        outcome = Outcome::NotFound;
+      } else {
+        const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
+        if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
+          outcome = Outcome::Skipped;
+          step = Step::MapFile;
+          skipOrRedoMaps(static_cast<int>(i), sink);
+        } else {
+          removeStamp(s.fn);
+          s.dayRecords = analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, step,
+                                    [&] { claimPages(static_cast<int>(i), sink, true); });
+          if (request_.skipUpToDate) writeStamp(in, request_.settings);
+        }
+      }
+    } catch (const RunStopped&) {
+      outcome = Outcome::Stopped;
+    } catch (const std::exception& e) {
+      outcome = Outcome::Failed;
+      failure = e.what();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!s.pagesKnown) markPagesKnown(static_cast<int>(i), {});
+      s.mapsDone = true;
+      s.outcome = outcome;
+      s.step = step;
+      s.failure = std::move(failure);
+      s.done = true;
+    }
+    changed_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --workersLeft_;
+  }
+  changed_.notify_all();
+}
+
+// A log that is up to date writes nothing, unless an earlier log of the run
+// has just rewritten one of its map pages: then its pages are written again,
+// so that the later log wins as it would without skipping.
+void CollectionRun::Engine::skipOrRedoMaps(int i, ProgressSink& sink) {
+  Slot& s = *slots_[static_cast<std::size_t>(i)];
+  sink.line("--- Up to date, skipped : " + s.fn);
+  if (!request_.settings.mapFile) return;
+  if (claimPages(i, sink, false)) {
+    MakeMaps(s.fn, request_.settings.mapMinSpeed, request_.settings.map, sink);
+  }
+}
+
+// Before the map step of slot i: tells its pages, waits until every earlier
+// slot has told its own, logs each page an earlier slot also writes and
+// waits until those slots' map steps are over. Returns whether any of them
+// wrote such a page in this run; `mapsRun` says whether slot i's map step
+// runs anyway. Throws RunStopped on a stop.
+bool CollectionRun::Engine::claimPages(int i, ProgressSink& sink, bool mapsRun) {
+  Slot& s = *slots_[static_cast<std::size_t>(i)];
+  std::vector<std::string> pages = mapPagesOf(s.fn);
+  std::vector<std::pair<std::string, int>> shared;  // page, latest earlier slot
+  bool rewritten = false;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    markPagesKnown(i, std::move(pages));
+    waitFor(lock, [&] { return knownPrefix_ >= static_cast<std::size_t>(i); });
+    for (const std::string& page : s.pages) {
+      int latest = -1;
+      for (int j : claims_[page]) {
+        if (j < i) latest = std::max(latest, j);
+      }
+      const bool listed = std::any_of(shared.begin(), shared.end(),
+                                      [&](const auto& entry) { return entry.first == page; });
+      if (latest >= 0 && !listed) shared.emplace_back(page, latest);
+    }
+    for (const auto& [page, j] : shared) {
+      const Slot& earlier = *slots_[static_cast<std::size_t>(j)];
+      waitFor(lock, [&] { return earlier.mapsDone; });
+      rewritten = rewritten || earlier.mapsRan;
+    }
+    s.mapsRan = mapsRun || rewritten;
+  }
+  changed_.notify_all();
+  for (const auto& [page, j] : shared) {
+    sink.line("--- Same map page : " + page + " (" + slots_[static_cast<std::size_t>(j)]->fn +
+              ", then " + s.fn + ")");
+  }
+  return rewritten;
+}
+
+// Under the mutex.
+void CollectionRun::Engine::markPagesKnown(int i, std::vector<std::string> pages) {
+  Slot& s = *slots_[static_cast<std::size_t>(i)];
+  s.pages = std::move(pages);
+  for (const std::string& page : s.pages) {
+    std::vector<int>& claimants = claims_[page];
+    if (claimants.empty() || claimants.back() != i) claimants.push_back(i);
+  }
+  s.pagesKnown = true;
+  while (knownPrefix_ < slots_.size() && slots_[knownPrefix_]->pagesKnown) ++knownPrefix_;
+  changed_.notify_all();
+}
+
+// Waits under `lock` until `ready`; throws RunStopped when a stop comes first.
+// Every slot waited for was taken before the waiting one and waits only for
+// slots before itself, so the waits always end.
+void CollectionRun::Engine::waitFor(std::unique_lock<std::mutex>& lock,
+                                    const std::function<bool()>& ready) {
+  changed_.wait(lock, [&] { return ready() || stop_.load(); });
+  if (!ready()) throw RunStopped();
+}
+
+// Under the mutex: the lines of the head slot so far, and of every slot after
+// it once the one before is done.
+void CollectionRun::Engine::collectEvents(std::vector<Event>& events, RunSummary& summary) {
+  while (head_ < slots_.size()) {
+    Slot& s = *slots_[head_];
+    if (!s.started) return;
+    if (!headAnnounced_) {
+      for (const std::string& heading : s.headings) events.push_back({false, heading});
+      events.push_back({true, {}, s.item, s.listSize, s.list});
+      headAnnounced_ = true;
+      summary.lastList = s.list;
+      summary.lastItem = s.item;
+    }
+    for (; headTaken_ < s.lines.size(); ++headTaken_) {
+      events.push_back({false, std::move(s.lines[headTaken_])});
+    }
+    if (!s.done) return;
+    tally(s, events, summary);
+    ++head_;
+    headTaken_ = 0;
+    headAnnounced_ = false;
+  }
+}
+
+void CollectionRun::Engine::tally(const Slot& s, std::vector<Event>& events, RunSummary& summary) {
+  summary.dayRecords += s.dayRecords;
+  switch (s.outcome) {
+    case Outcome::Analysed:
+      ++summary.analysed;
+      break;
+    case Outcome::NotFound:
+      ++summary.notFound;
+      break;
+    case Outcome::Skipped:
+      ++summary.skipped;
+      break;
+    case Outcome::Failed:
+      ++summary.failed;
+      events.push_back({false, "--- Failed : " + s.fn + " : " + s.failure});
+      break;
+    case Outcome::Stopped: {
+      const std::string where = s.fn + " (" + stepCaption(s.step) + ")";
+      events.push_back({false, "--- Stopped : " + where});
+      if (!summary.stopped) summary.stoppedAt = where;
+      summary.stopped = true;
+      break;
+    }
+  }
+}
+
+RunProgress CollectionRun::Engine::progress(Clock::time_point start) const {
+  RunProgress p;
+  p.lists = static_cast<int>(request_.lists.size());
+  p.logs = static_cast<int>(slots_.size());
+  p.bytesTotal = bytesTotal_;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& slot : slots_) {
+    if (slot->done) {
+      p.bytesDone += slot->bytes;
+      ++p.log;
+    } else if (slot->started) {
+      p.bytesDone += std::min(slot->bytes, slot->bytesDone.load());
+    }
+  }
+  p.log = std::min(p.logs, p.log + 1);
+  if (head_ < slots_.size()) {
+    p.list = slots_[head_]->list + 1;
+    p.listItem = slots_[head_]->item;
+  } else {
+    p.list = p.lists;
+  }
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  if (p.bytesDone > 0 && p.bytesTotal >= p.bytesDone) {
+    p.secondsLeft = elapsed.count() * static_cast<double>(p.bytesTotal - p.bytesDone) /
+                    static_cast<double>(p.bytesDone);
+  }
+  return p;
+}
+
+RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logStarted) {
+  const Clock::time_point start = Clock::now();
+  RunSummary summary;
+  if (sink.stopRequested()) stop_.store(true);  // held before the run began
+  const int workers = std::min<int>(workerCount(request_.jobs), static_cast<int>(slots_.size()));
+  workersLeft_ = workers;
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(workers));
+  // Whatever ends this function (a sink that throws included), the workers
+  // are told to stop and are joined first.
+  struct Joiner {
+    Engine& engine;
+    std::vector<std::thread>& pool;
+    ~Joiner() {
+      if (std::none_of(pool.begin(), pool.end(), [](auto& t) { return t.joinable(); })) return;
+      engine.stop_.store(true);
+      engine.changed_.notify_all();
+      for (std::thread& worker : pool) {
+        if (worker.joinable()) worker.join();
+      }
+    }
+  } joiner{*this, pool};
+  for (int w = 0; w < workers; ++w) pool.emplace_back([this] { work(); });
+
+  Clock::time_point lastProgress = start;
+  std::vector<Event> events;
+  for (bool finished = false; !finished;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait_for(lock, kCoordinatorTick);
+      collectEvents(events, summary);
+      finished = workersLeft_ == 0;
+      if (finished) collectEvents(events, summary);
+    }
+    for (const Event& event : events) {
+      if (event.startsLog) {
+        if (logStarted) logStarted(event.list, event.item);
+        sink.itemProgress(event.item, event.items);
+      } else {
+        sink.line(event.text);
+      }
+    }
+    events.clear();
+    if (!stop_.load() && sink.stopRequested()) {
+      stop_.store(true);
+      changed_.notify_all();
+    }
+    sink.processEvents();
+    if (Clock::now() - lastProgress >= kProgressInterval || finished) {
+      lastProgress = Clock::now();
+      sink.runProgress(progress(start));
+    }
+  }
+  for (std::thread& worker : pool) worker.join();
+
+  if (head_ < slots_.size() && stop_.load()) {
+    const std::string where = slots_[head_]->fn + " (not started)";
+    if (!summary.stopped) summary.stoppedAt = where;
+    if (summary.stoppedAt == where) sink.line("--- Stopped : " + where);
+    summary.stopped = true;
+  } else if (!stop_.load()) {
+    for (const std::string& heading : trailingHeadings_) sink.line(heading);
+  }
+  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  sink.line(summaryLine(summary));
+  return summary;
+}
+
+CollectionRun::CollectionRun(RunRequest request, const VehicleIndex& index)
+    : request_(std::move(request)), index_(index) {}
+
+CollectionRun::~CollectionRun() = default;
+
+RunSummary CollectionRun::run(ProgressSink& sink, const LogStarted& logStarted) {
+  Engine engine(request_, index_, stop_);
+  return engine.run(sink, logStarted);
+}
+
+}  // namespace core

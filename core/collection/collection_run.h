@@ -1,0 +1,94 @@
+#ifndef VOLTARYN_CORE_COLLECTION_COLLECTION_RUN_H_
+#define VOLTARYN_CORE_COLLECTION_COLLECTION_RUN_H_
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/collection/log_analysis.h"
+
+namespace core {
+
+class ProgressSink;
+class VehicleIndex;
+
+// One month list of a run, loaded when the run is queued.
+struct MonthListJob {
+  std::string path;                // full path; its folder holds the logs
+  std::vector<std::string> items;  // the list's lines: log names without ".csv"
+  bool announce = false;           // log "--- Auto Collect : <path>" before it
+};
+
+// What a run is asked to do; plain values only.
+struct RunRequest {
+  std::vector<MonthListJob> lists;
+  AnalysisSettings settings;
+  int jobs = 0;               // workers; 0 or less: the number of cores
+  bool skipUpToDate = false;  // skip logs whose stamp says their outputs are current
+  std::string indexFile;      // the vehicle index the run was loaded with
+  std::string settingsFile;   // Voltaryn.ini, which shapes the map pages
+};
+
+// How a run ended.
+struct RunSummary {
+  int analysed = 0;  // logs whose ticked steps all ran
+  int notFound = 0;
+  int failed = 0;
+  int skipped = 0;  // up to date
+  std::int64_t dayRecords = 0;
+  double seconds = 0;
+  bool stopped = false;
+  std::string stoppedAt;  // "<log> (<step>)" or "<log> (not started)"; empty when not stopped
+  int lastList = -1;      // list and item of the last log begun, -1 when none
+  int lastItem = -1;
+};
+
+// "--- Summary : 3 logs analysed, 1 not found, 0 failed, 0 skipped, 6 day
+// records written, 0.4 s", with "; stopped at <where>" after a stop.
+std::string summaryLine(const RunSummary& summary);
+
+// The number of workers for `jobs` (0 or less: the number of cores).
+int workerCount(int jobs);
+
+// Analyses the vehicle logs of one or more month lists, in parallel on a
+// pool of workers, and writes exactly what analysing them one after the
+// other writes, message log included: the lines of each log are gathered and
+// passed on in list order. Each log's failure is logged ("--- Failed : ")
+// and counted, and the run goes on. Two logs that write the same map page
+// are logged ("--- Same map page : ") and the later in list order writes it
+// last. A stop (requestStop or the sink's stopRequested) abandons the steps
+// in progress, starts no further log and ends the log with where it stopped.
+class CollectionRun {
+ public:
+  // `index` must outlive the run and stay unchanged while it goes on.
+  CollectionRun(RunRequest request, const VehicleIndex& index);
+  ~CollectionRun();
+  CollectionRun(const CollectionRun&) = delete;
+  CollectionRun& operator=(const CollectionRun&) = delete;
+
+  // Called on the calling thread when the lines of a log begin, with the
+  // log's month list and item (both from 0), in list order.
+  using LogStarted = std::function<void(int list, int item)>;
+
+  // Runs on the calling thread, which alone calls `sink` (lines, progress,
+  // stopRequested, processEvents) and `logStarted`; the workers never call
+  // them. Returns when every worker has ended; the last line given to the
+  // sink is the summary.
+  RunSummary run(ProgressSink& sink, const LogStarted& logStarted = {});
+
+  // Asks the run to stop; callable from any thread, also before run().
+  void requestStop() { stop_.store(true); }
+
+ private:
+  class Engine;
+  RunRequest request_;
+  const VehicleIndex& index_;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_COLLECTION_COLLECTION_RUN_H_

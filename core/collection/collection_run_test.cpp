@@ -1,0 +1,224 @@
+#include "core/collection/collection_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/collection/fleet_test_util.h"
+#include "core/progress.h"
+#include "core/text/paths.h"
+#include "core/vehicles/vehicle_index.h"
+#include "tests/testing.h"
+
+namespace core {
+namespace {
+
+using fleet_test::allSteps;
+using fleet_test::filesBelow;
+using fleet_test::fleetIndex;
+using fleet_test::StopAfterLines;
+using fleet_test::vehicleLog;
+using fleet_test::withoutTime;
+using testing_util::readFile;
+using testing_util::TempDir;
+using testing_util::writeFile;
+using Lines = std::vector<std::string>;
+
+// Two month lists in two folders: logs of several sizes, a missing log, a
+// log that fails on its fourth line, an empty month list between them.
+void writeFleet(const std::string& root) {
+  std::filesystem::create_directories(root + "a");
+  std::filesystem::create_directories(root + "b");
+  writeFile(root + "a/V1.csv", vehicleLog(1, 3, 900));
+  writeFile(root + "a/V2.csv", vehicleLog(2, 1, 50));
+  writeFile(root + "a/V3.csv", vehicleLog(3, 2, 2000));
+  std::string bad = vehicleLog(4, 1, 3) + "short,line\r\n";
+  writeFile(root + "a/V4.csv", bad);
+  writeFile(root + "b/V5.csv", vehicleLog(5, 4, 300));
+  writeFile(root + "b/V6.csv", vehicleLog(6, 1, 10));
+}
+
+std::vector<MonthListJob> fleetLists(const std::string& root) {
+  return {{root + "a/Idata_1_List.csv", {"V1", "V2", "V9", "V3", "V4"}, true},
+          {root + "c/Idata_3_List.csv", {}, true},
+          {root + "b/Idata_2_List.csv", {"V5", "V6"}, true},
+          {root + "d/Idata_4_List.csv", {}, true}};
+}
+
+RunSummary runFleet(const std::string& root, int jobs, ProgressSink& sink) {
+  RunRequest request;
+  request.lists = fleetLists(root);
+  request.settings = allSteps();
+  request.jobs = jobs;
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index);
+  return run.run(sink);
+}
+
+TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
+  TempDir one;
+  writeFleet(one.path());
+  StopAfterLines oneSink;
+  const RunSummary oneSummary = runFleet(one.path(), 1, oneSink);
+  EXPECT_EQ(5, oneSummary.analysed);
+  EXPECT_EQ(1, oneSummary.notFound);
+  EXPECT_EQ(1, oneSummary.failed);
+  EXPECT_EQ(3 + 1 + 2 + 4 + 1, oneSummary.dayRecords);
+  EXPECT_EQ("--- Auto Collect : " + one.path() + "a/Idata_1_List.csv", oneSink.lines.front());
+  EXPECT_EQ(
+      "--- Summary : 5 logs analysed, 1 not found, 1 failed, 0 skipped, 11 day records "
+      "written, T s",
+      withoutTime(oneSink.lines).back());
+  const Lines expectedAround = {
+      "--- Failed : " + one.path() + "a/V4.csv : List index out of bounds (14)",
+      "--- Auto Collect : " + one.path() + "c/Idata_3_List.csv",
+      "--- Auto Collect : " + one.path() + "b/Idata_2_List.csv"};
+  EXPECT_NE(std::search(oneSink.lines.begin(), oneSink.lines.end(), expectedAround.begin(),
+                        expectedAround.end()),
+            oneSink.lines.end());
+
+  for (int jobs : {2, 3, 8}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    TempDir many;
+    writeFleet(many.path());
+    StopAfterLines sink;
+    const RunSummary summary = runFleet(many.path(), jobs, sink);
+    // The same lines with the other folder's name.
+    Lines expected = withoutTime(oneSink.lines);
+    for (std::string& line : expected) {
+      for (std::size_t at; (at = line.find(one.path())) != std::string::npos;) {
+        line.replace(at, one.path().size(), many.path());
+      }
+    }
+    EXPECT_EQ(expected, withoutTime(sink.lines));
+    EXPECT_EQ(filesBelow(one.path()), filesBelow(many.path()));
+    EXPECT_EQ(oneSummary.dayRecords, summary.dayRecords);
+  }
+}
+
+TEST(CollectionRun, ProgressCoversTheWholeRun) {
+  TempDir dir;
+  writeFleet(dir.path());
+  StopAfterLines sink;
+  runFleet(dir.path(), 2, sink);
+  ASSERT_FALSE(sink.progress.empty());
+  const RunProgress& last = sink.progress.back();
+  EXPECT_EQ(4, last.lists);
+  EXPECT_EQ(7, last.logs);
+  EXPECT_EQ(7, last.log);
+  EXPECT_EQ(last.bytesTotal, last.bytesDone);
+  EXPECT_GT(last.bytesTotal, std::filesystem::file_size(dir.path() + "a/V3.csv"));
+  for (const RunProgress& p : sink.progress) EXPECT_LE(p.bytesDone, p.bytesTotal);
+}
+
+// Two logs of one car that cover the same day: the later item's page
+// remains, also when the earlier log is much longer and so ends last.
+TEST(CollectionRun, SameMapPageLaterItemWins) {
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    TempDir dir;
+    writeFile(dir.file("LONG.csv"), vehicleLog(7, 1, 20000, 36.0));
+    writeFile(dir.file("SHORT.csv"), vehicleLog(7, 1, 5, 35.0));
+    writeFile(dir.file("ALONE.csv"), vehicleLog(8, 1, 5, 34.0));
+    RunRequest request;
+    request.lists = {{dir.file("Idata_1_List.csv"), {"LONG", "SHORT", "ALONE"}, false}};
+    request.settings = allSteps();
+    request.jobs = jobs;
+    const VehicleIndex index = fleetIndex();
+    CollectionRun run(request, index);
+    StopAfterLines sink;
+    run.run(sink);
+
+    const std::string page = dir.file("Map_100.0027_2021-03-01.html");
+    EXPECT_NE(std::string::npos, readFile(page).find("LatLng(35.000"));
+    const std::string report = "--- Same map page : " + page + " (" + dir.file("LONG.csv") +
+                               ", then " + dir.file("SHORT.csv") + ")";
+    EXPECT_EQ(1, std::count(sink.lines.begin(), sink.lines.end(), report));
+    EXPECT_EQ(1, std::count_if(sink.lines.begin(), sink.lines.end(), [](const std::string& l) {
+                return l.starts_with("--- Same map page");
+              }));
+  }
+}
+
+TEST(CollectionRun, StopBeforeTheRunStartsNothing) {
+  TempDir dir;
+  writeFleet(dir.path());
+  RunRequest request;
+  request.lists = fleetLists(dir.path());
+  request.settings = allSteps();
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index);
+  run.requestStop();
+  StopAfterLines sink;
+  const RunSummary summary = run.run(sink);
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_EQ((Lines{"--- Stopped : " + dir.path() + "a/V1.csv (not started)",
+                   "--- Summary : 0 logs analysed, 0 not found, 0 failed, 0 skipped, 0 day "
+                   "records written, T s; stopped at " +
+                       dir.path() + "a/V1.csv (not started)"}),
+            withoutTime(sink.lines));
+  EXPECT_FALSE(fileExists(dir.path() + "a/V1_GPS.csv"));
+}
+
+// A stop while logs are analysed: whatever the workers had reached, every
+// output is either the earlier file or a whole new one, nothing is staged
+// any more, and the log ends with where the run stopped.
+TEST(CollectionRun, StopMidRunLeavesWholeFiles) {
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    TempDir dir;
+    writeFleet(dir.path());
+    StopAfterLines complete;
+    runFleet(dir.path(), 1, complete);
+    const auto after = filesBelow(dir.path());
+    // Earlier outputs that differ from what the run writes.
+    for (const auto& [name, bytes] : after) {
+      if (!name.ends_with(".csv") || name.ends_with("_GPS.csv")) writeFile(dir.path() + name, "x");
+      if (name.ends_with("_GPS.csv")) writeFile(dir.path() + name, "earlier\r\n");
+    }
+    writeFleet(dir.path());
+    const auto before = filesBelow(dir.path());
+
+    StopAfterLines sink(3);  // stops once the first log's preview has begun
+    const RunSummary summary = runFleet(dir.path(), jobs, sink);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(sink.lines.back().find("; stopped at ") != std::string::npos) << sink.lines.back();
+    EXPECT_LT(summary.analysed, 4);
+    for (const auto& [name, bytes] : filesBelow(dir.path())) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(std::string::npos, name.find(".tmp"));
+      const auto old = std::find_if(before.begin(), before.end(),
+                                    [&](const auto& f) { return f.first == name; });
+      const auto full =
+          std::find_if(after.begin(), after.end(), [&](const auto& f) { return f.first == name; });
+      const bool earlier = old != before.end() && old->second == bytes;
+      const bool whole = full != after.end() && full->second == bytes;
+      EXPECT_TRUE(earlier || whole);
+    }
+  }
+}
+
+// A sink that fails (the window gone, a full pipe) ends the run with its
+// exception once the workers have stopped, instead of ending the program.
+TEST(CollectionRun, SinkThatThrowsEndsTheRun) {
+  class ThrowingSink : public ProgressSink {
+   public:
+    void line(std::string_view) override { throw std::runtime_error("sink gone"); }
+  };
+  TempDir dir;
+  writeFleet(dir.path());
+  RunRequest request;
+  request.lists = fleetLists(dir.path());
+  request.settings = allSteps();
+  request.jobs = 2;
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index);
+  ThrowingSink sink;
+  EXPECT_THROW(run.run(sink), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,52 @@
+#ifndef VOLTARYN_CORE_COLLECTION_LOG_ANALYSIS_H_
+#define VOLTARYN_CORE_COLLECTION_LOG_ANALYSIS_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/maps/map_settings.h"
+#include "core/summary/collect_day.h"
+
+namespace core {
+
+class ProgressSink;
+class VehicleIndex;
+
+// The three steps of a vehicle log, in the order they run.
+enum class Step { None, GpsFile, OutFile, MapFile };
+
+// The caption of the step's check box: "GPS file", "Out File", "Map file".
+const char* stepCaption(Step step);
+
+// How the vehicle logs of a run are analysed, fixed when the run is queued:
+// nothing here is read from the window while the work goes on.
+struct AnalysisSettings {
+  bool gpsFile = false;       // cbGPSfile
+  bool outFile = true;        // cbOutFile
+  bool mapFile = false;       // cbMapfile
+  std::string speedText;      // cbIV as given, km/h (recorded by up-to-date stamps)
+  DaySummaryOptions summary;  // gpsFileText is replaced by each log's item text
+  double mapMinSpeed = 0;     // MinSpeed of the pages: the speed box's when the summary runs
+  MapSettings map;
+};
+
+// MinSpeed (m/s) of the speed box text in km/h. Throws Error
+// "km/h 이상: '<text>' is not a valid floating point value" for a text that
+// is no finite number.
+double speedBoxMinSpeed(std::string_view kmh);
+
+// Analyse: runs the ticked steps over the vehicle log `fn`, which exists;
+// `itemText` is the GPS-File column. `step` tells which step runs (and, after
+// a throw, which one was abandoned). `beforeMaps` runs just before the map
+// step. Returns the number of day records written. Throws RunStopped and
+// Error as the steps do; a step that throws leaves its earlier output.
+std::int64_t analyzeLog(const std::string& fn, const std::string& itemText,
+                        const AnalysisSettings& settings, const VehicleIndex& index,
+                        ProgressSink& sink, Step& step,
+                        const std::function<void()>& beforeMaps = {});
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_COLLECTION_LOG_ANALYSIS_H_

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Usage: tests/cli/run_signals.sh VOLTARYN_CLI SOURCE_DIR
+# Stops real runs of voltaryn-cli with signals once the GPS extraction of a
+# large generated log is under way, and checks the exit status, the message
+# on stderr, the last lines of the message log and that the earlier GPS file
+# and day summary file stay byte for byte.
+set -euo pipefail
+
+cli=$1
+source_dir=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-signals.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+data=$work/data
+mkdir -p "$data/m"
+cp "$source_dir/tests/data/Index_ID_Num_ANSI.txt" "$data/"
+unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
+export LC_ALL=C.UTF-8
+
+# About 400,000 records over five days: long enough that the signal comes
+# while the extraction still reads.
+awk 'BEGIN {
+  for (i = 0; i < 400000; i++) {
+    d = 1 + int(i / 80000); t = i % 80000
+    printf "KEVLOGR010021A,2021-03-%02d,%02d:%02d:%02d,1,0,0,0,0,0,0,0,0,0,0,127.%06d,37.%06d,35.2,%d.5,90,0,12.6,80,40,0,0,0,0,N\r\n",
+      d, int(t / 3600), int(t / 60) % 60, t % 60, i % 999999, i % 999999, i % 13
+  }
+}' >"$data/m/E1.csv"
+printf 'E1\r\nE1\r\n' >"$data/m/Idata_1_List.csv"
+
+failed=0
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+# run_case NAME SIGNALS EXPECTED_STATUS EXPECTED_STDERR
+run_case() {
+  local name=$1 signals=$2 expected=$3 message=$4
+  printf 'earlier GPS file\r\n' >"$data/m/E1_GPS.csv"
+  printf 'earlier day summary\r\n' >"$data/m/E1_Out.txt"
+  cp "$data/m/E1_GPS.csv" "$work/gps.before"
+  cp "$data/m/E1_Out.txt" "$work/out.before"
+  "$cli" --home "$data" --gps --out --map --jobs 1 auto "$data/m/Idata_1_List.csv" \
+    </dev/null >"$work/out" 2>"$work/err" &
+  local pid=$!
+  # The extraction is under way once its read line is out (the message log
+  # is written a line at a time).
+  for _ in $(seq 1 3000); do
+    grep -q -- '--- Read : ' "$work/out" && break
+    sleep 0.01
+  done
+  for signal in $signals; do
+    kill -s "$signal" "$pid" 2>/dev/null || true
+    sleep 0.05
+  done
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" = "$expected" ] || fail "$name: exit $status, expected $expected"
+  grep -q -- "$message" "$work/err" || fail "$name: stderr lacks '$message': $(cat "$work/err")"
+  cmp -s "$work/gps.before" "$data/m/E1_GPS.csv" || fail "$name: the GPS file was replaced"
+  cmp -s "$work/out.before" "$data/m/E1_Out.txt" || fail "$name: the day summary was replaced"
+  if compgen -G "$data/m/Map_*" >/dev/null; then fail "$name: map pages were written"; fi
+  if [ "$signals" != "INT INT" ]; then
+    tail -n 2 "$work/out" | head -n 1 | grep -qx -- "--- Stopped : $data/m/E1.csv (GPS file)" ||
+      fail "$name: no stop line: $(tail -n 2 "$work/out")"
+    tail -n 1 "$work/out" | grep -q -- "; stopped at $data/m/E1.csv (GPS file)$" ||
+      fail "$name: the summary does not say where: $(tail -n 1 "$work/out")"
+    [ "$(grep -c -- '--- Read : ' "$work/out")" = 1 ] || fail "$name: a further log started"
+  fi
+  rm -f "$data"/m/*.tmp*
+  [ $failed = 0 ] && echo "OK: $name"
+}
+
+run_case "Ctrl+C" "INT" 130 "stopped by Ctrl+C at $data/m/E1.csv (GPS file)"
+run_case "SIGTERM" "TERM" 143 "stopped by SIGTERM at $data/m/E1.csv (GPS file)"
+run_case "Ctrl+C twice" "INT INT" 130 "press Ctrl+C again to end at once"
+exit $failed
