@@ -551,31 +551,44 @@ void TstStatics::reconnectBeforeAnySql() {
 
 void TstStatics::deleteRecord_data() {
   QTest::addColumn<QString>("grid");
+  QTest::addColumn<int>("row");
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QList<int>>("left");
-  QTest::newRow("table grid, OK") << "dbgBigDataSource" << true << QList<int>({1, 2, 4, 5, 10001});
-  QTest::newRow("table grid, Cancel") << "dbgBigDataSource" << false << allNos();
-  QTest::newRow("result grid, OK") << "DBGrid1" << true << QList<int>({1, 2, 4, 5, 10001});
-  QTest::newRow("result grid, Cancel") << "DBGrid1" << false << allNos();
+  QTest::addColumn<int>("currentNo");  // No of the current row afterwards
+  // The row after the deleted one becomes current; after the last, the new
+  // last row.
+  QTest::newRow("table grid, OK") << "dbgBigDataSource" << 2 << true
+                                  << QList<int>({1, 2, 4, 5, 10001}) << 4;
+  QTest::newRow("table grid, last row")
+      << "dbgBigDataSource" << 5 << true << QList<int>({1, 2, 3, 4, 5}) << 5;
+  QTest::newRow("table grid, Cancel") << "dbgBigDataSource" << 2 << false << allNos() << 3;
+  QTest::newRow("result grid, OK")
+      << "DBGrid1" << 2 << true << QList<int>({1, 2, 4, 5, 10001}) << 4;
+  QTest::newRow("result grid, last row")
+      << "DBGrid1" << 5 << true << QList<int>({1, 2, 3, 4, 5}) << 5;
+  QTest::newRow("result grid, Cancel") << "DBGrid1" << 2 << false << allNos() << 3;
 }
 
 void TstStatics::deleteRecord() {
   QFETCH(QString, grid);
+  QFETCH(int, row);
   QFETCH(bool, ok);
   QFETCH(QList<int>, left);
+  QFETCH(int, currentNo);
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData"));
   child<QPushButton>("Button1")->click();
 
   auto* view = child<QTableView>(grid.toLatin1().constData());
   showActive();
   view->setFocus();
-  view->setCurrentIndex(view->model()->index(2, 0));  // the row of No 3
+  view->setCurrentIndex(view->model()->index(row, 0));
   answer_ = ok;
   QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
   QCOMPARE(boxes_.size(), std::size_t{1});
   QCOMPARE(boxes_[0].first, dialogs::Kind::Confirmation);
   QCOMPARE(boxes_[0].second, QStringLiteral("Delete record?"));
   QCOMPARE(view->model()->rowCount(), left.size());
+  QCOMPARE(view->model()->index(view->currentIndex().row(), 0).data().toInt(), currentNo);
 
   // The table itself lost the row: read it anew.
   dm_->qryFD().open();
