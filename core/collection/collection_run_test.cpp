@@ -73,7 +73,8 @@ TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
       "written, T s",
       withoutTime(oneSink.lines).back());
   const Lines expectedAround = {
-      "--- Failed : " + one.path() + "a/V4.csv : List index out of bounds (14)",
+      "--- Failed : " + one.path() + "a/V4.csv : " + one.path() +
+          "a/V4.csv:4: List index out of bounds (14)",
       "--- Auto Collect : " + one.path() + "c/Idata_3_List.csv",
       "--- Auto Collect : " + one.path() + "b/Idata_2_List.csv"};
   EXPECT_NE(std::search(oneSink.lines.begin(), oneSink.lines.end(), expectedAround.begin(),

@@ -111,8 +111,11 @@ case $scenario in
     # The pipeline's outputs are compared by the pipeline scenario; here they
     # are only the input of the two steps that leave the collection.
     compare_files=0
+    # The fixture fleet names one missing log, so the run ends with status 2.
+    status=0
     "$cli" --home "$data" --gps --out --map open "$data/Auto_Collect.txt" --yes \
-      </dev/null >/dev/null 2>&1
+      </dev/null >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 2 ] || { echo "collection ended with $status, not 2" >&2; exit 1; }
     "$cli" --home "$data" merge "$data/Result_Merge.txt" </dev/null >/dev/null 2>&1
     db=$work/BigData.db
     run "load the merged table" --home "$data" load-db "$data/BigData_ANSI.csv" --db "$db"

@@ -16,7 +16,7 @@ options=$(printf '%s\n' "$help" | sed -n 's/^  \(--[a-z-]*\)\( [A-Z][A-Z]*\)\{0,
 [ -n "$options" ] || fail "--help lists no options"
 while read -r name value; do
   args=("$name")
-  [ -z "$value" ] || args+=("x")
+  [ -z "$value" ] || args+=("1")
   "$cli" "${args[@]}" --help >/dev/null 2>&1 || fail "listed option $name ${value:+(with a value) }is refused"
   if [ -n "$value" ]; then
     err=$("$cli" "$name" 2>&1 >/dev/null) && fail "$name without its value is taken"
