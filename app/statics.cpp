@@ -336,8 +336,14 @@ void TfrmStatics::updateRowCount() {
     lblRowCount->clear();
     return;
   }
-  qint64 shown = 0;
-  runCommand(this, [&] { shown = core::countDays(dm_->conFD(), dm_->qryFD().filter()); });
+  const core::DayFilter& f = dm_->qryFD().filter();
+  const bool everyDay =
+      f.group < 1 && f.month.empty() && f.region.empty() && f.charging < 1 && f.carNo.empty();
+  // Each count reads the whole table: an unfiltered view counts only once.
+  qint64 shown = allDays_;
+  if (!everyDay || allDays_ < 0) {
+    runCommand(this, [&] { shown = core::countDays(dm_->conFD(), f); });
+  }
   const QLocale locale;
   lblRowCount->setText(
       tr("%2일 중 %1일")
