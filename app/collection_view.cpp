@@ -47,7 +47,7 @@ QFont logFont() {
 
 }  // namespace
 
-TfrmCollection::TfrmCollection(core::SharedValues& shared, QWidget* owner) : QWidget(owner) {
+TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("frmCollection"));
   resize(1096, 728);
   createHeader();

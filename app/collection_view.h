@@ -25,7 +25,7 @@ QT_END_NAMESPACE
 
 namespace core {
 class Collection;
-struct SharedValues;
+struct ProgramState;
 }  // namespace core
 class WidgetControls;
 
@@ -40,7 +40,7 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
 
  public:
   // `shared` must outlive the view.
-  TfrmCollection(core::SharedValues& shared, QWidget* owner);
+  TfrmCollection(core::ProgramState& shared, QWidget* owner);
   ~TfrmCollection() override;
 
   // The controls, named as the user and the tests know them.

@@ -6,8 +6,8 @@
 #include "app/language.h"
 #include "app/main_frame.h"
 #include "app/run_command.h"
+#include "core/collection/program_state.h"
 #include "core/maps/map_settings.h"
-#include "core/shared_values.h"
 #include "core/text/paths.h"
 
 int main(int argc, char* argv[]) {
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
   }
   installLanguage(language);
 
-  core::SharedValues shared;
+  core::ProgramState shared;
   runCommand(nullptr, [&] { shared.map = core::loadMapSettings(core::programFolder()); });
 
   Program program;

@@ -14,9 +14,9 @@
 #include "app/least_size.h"
 #include "app/run_command.h"
 #include "app/statics.h"
-#include "core/shared_values.h"
+#include "core/collection/program_state.h"
 
-TfrmMain::TfrmMain(core::SharedValues& shared, QWidget* parent)
+TfrmMain::TfrmMain(core::ProgramState& shared, QWidget* parent)
     : QMainWindow(parent), shared_(shared) {
   Q_INIT_RESOURCE(resources);  // the images live in a static library
   setObjectName(QStringLiteral("frmMain"));
@@ -138,7 +138,7 @@ Program::~Program() {
   dmBigData.reset();
 }
 
-void startProgram(Program& program, core::SharedValues& shared) {
+void startProgram(Program& program, core::ProgramState& shared) {
   applyProgramFont();
   program.frmMain = std::make_unique<TfrmMain>(shared);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/voltaryn.svg")));

@@ -12,7 +12,7 @@ class QToolButton;
 QT_END_NAMESPACE
 
 namespace core {
-struct SharedValues;
+struct ProgramState;
 }  // namespace core
 class TdmBigData;
 class TfrmCollection;
@@ -27,7 +27,7 @@ class TfrmMain : public QMainWindow {
 
  public:
   // `shared` must outlive the window. FormCreate runs here.
-  explicit TfrmMain(core::SharedValues& shared, QWidget* parent = nullptr);
+  explicit TfrmMain(core::ProgramState& shared, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // The data module that the statistics view works on; set at start-up once
@@ -63,7 +63,7 @@ class TfrmMain : public QMainWindow {
   // Embeds `view` in pnlLayout (on its first showing) and brings it to the front.
   void showView(QWidget* view);
 
-  core::SharedValues& shared_;
+  core::ProgramState& shared_;
   TdmBigData* dmBigData_ = nullptr;
   QStackedLayout* views_;
 };
@@ -82,7 +82,7 @@ struct Program {
 // window (maximised by FormCreate), then the data module and runs its
 // creation handler, whose failure is shown in one error box before any
 // window is on screen; then shows the window. No exception leaves it.
-void startProgram(Program& program, core::SharedValues& shared);
+void startProgram(Program& program, core::ProgramState& shared);
 
 // The font of every window: "Segoe UI" 9 pt where installed, else the
 // desktop's sans font at 9 pt. Call once after the application exists.

@@ -4,8 +4,8 @@
 #include <QString>
 
 #include "core/error.h"
-#include "core/store/map_address.h"
-#include "core/text/paths.h"
+#include "core/maps/map_address.h"
+#include "core/text/strings.h"
 
 QUrl mapPageUrl(const std::string& serverUrl, const std::string& carNo, const std::string& dates) {
   // The part after the server's address is "<month>/<page>"; the month is

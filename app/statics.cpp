@@ -163,6 +163,8 @@ void TfrmStatics::reopenTable(int currentRow) {
   });
   if (!opened) dm_->qryFD().close();
   reloadTableGrid(currentRow);
+  chartsStale_ = true;
+  refreshCharts();
 }
 
 void TfrmStatics::Button1Click() {

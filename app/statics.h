@@ -16,12 +16,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
 class QWebEngineView;
 QT_END_NAMESPACE
 
+class ChartsPanel;
 class TdmBigData;
 class BigDataTableModel;
 class SqlResultModel;
@@ -61,6 +63,10 @@ class TfrmStatics : public QWidget {
   // nothing while qryFD is closed or shows no row.
   void DrawMap();
 
+  // The map page the route pane was last sent to (the browser shows the
+  // view's own page instead when it failed to load).
+  const QUrl& mapAddress() const { return mapTried_; }
+
   // The filter and order of the table grid (one set for the program: there
   // is one statistics view).
   const core::DayFilter& dayFilter() const { return filter_; }
@@ -81,6 +87,12 @@ class TfrmStatics : public QWidget {
 
   // The SQL box's text when the view is first made.
   static QString defaultSql();
+
+  // The fleet report of the current filter (core::writeFleetReport), the
+  // same page the charts tab draws, saved whole as one offline HTML file.
+  void saveReport(const QString& path);
+  // The charts tab, which follows the current filter while it is shown.
+  ChartsPanel* chartsPanel() const { return chartsPanel_; }
 
   // Remembers the SQL text, splitter sizes and window size.
   void saveSettings() const;
@@ -109,6 +121,12 @@ class TfrmStatics : public QWidget {
   void showMapFailure(const QUrl& tried);
   void chooseExport(bool table);
   void chooseRouteExport();
+  void chooseReport();
+  // Draws the charts of the current filter when the charts tab is shown;
+  // otherwise marks them for the next time it is.
+  void refreshCharts();
+  // The boxes' choices in words, "전체" when none narrows the days.
+  QString filterDescription() const;
   void copySelection(QTableView* grid);
   // Sets every caption in the program's language.
   void retranslateUi();
@@ -147,6 +165,10 @@ class TfrmStatics : public QWidget {
   QLabel* lblRowCount = nullptr;
   QToolButton* btnExport = nullptr;
   QPushButton* btnRouteExport = nullptr;
+  QPushButton* btnReport = nullptr;
+  QTabWidget* tabLower = nullptr;  // the SQL result and the charts
+  ChartsPanel* chartsPanel_ = nullptr;
+  bool chartsStale_ = true;
   QLabel* lblTableEmpty = nullptr;
   QLabel* lblResultEmpty = nullptr;
   QWidget* pnlBottom = nullptr;

@@ -1,18 +1,25 @@
 // The statistics view's exports: the table's rows of the current filter or
 // the SQL result to CSV or XLSX, and the route of the current day to GPX or
 // GeoJSON from its GPS file.
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTableView>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/big_data.h"
+#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/run_command.h"
 #include "app/settings.h"
 #include "app/statics.h"
+#include "core/charts/chart_day.h"
+#include "core/charts/report.h"
 #include "core/error.h"
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
@@ -165,5 +172,57 @@ void TfrmStatics::exportRoute(const QString& path) {
         core::readDayRoute(QDir::toNativeSeparators(gps).toStdString(), day);
     core::writeRoute(route, json ? core::RouteFormat::GeoJson : core::RouteFormat::Gpx,
                      QDir::toNativeSeparators(path).toStdString());
+  });
+}
+
+QString TfrmStatics::filterDescription() const {
+  QStringList parts;
+  const auto add = [&](const QLabel* label, const QString& value) {
+    parts << label->text() + QLatin1Char(' ') + value;
+  };
+  if (filter_.group >= 1) add(Label1, cbGroup->itemText(std::min(filter_.group, 6)));
+  if (!filter_.month.empty()) add(Label2, QString::fromStdString(filter_.month));
+  if (!filter_.region.empty()) add(Label3, QString::fromStdString(filter_.region));
+  if (filter_.charging >= 1) add(Label4, cbCharging->itemText(std::min(filter_.charging, 2)));
+  if (!filter_.carNo.empty()) add(Label5, QString::fromStdString(filter_.carNo));
+  return parts.isEmpty() ? cbGroup->itemText(0) : parts.join(QStringLiteral(", "));
+}
+
+void TfrmStatics::refreshCharts() {
+  // Reading every day of the filter is the charts' cost: only while shown.
+  if (tabLower->currentWidget() != chartsPanel_ || !isVisible()) return;
+  chartsStale_ = false;
+  if (!dm_->conFD().connected()) {
+    chartsPanel_->showDays({});
+    return;
+  }
+  runCommand(this, [this] {
+    const core::SqlWhere where = core::dayWhere(filter_);
+    const std::vector<core::ChartDay> days =
+        core::readChartDays(dm_->conFD(), where.sql, where.parameters);
+    chartsPanel_->showDays(days);
+  });
+}
+
+void TfrmStatics::chooseReport() {
+  const QString path =
+      dialogs::saveFileName(this, tr("보고서 저장"),
+                            QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
+                                                     QString::fromStdString(core::programFolder()))
+                                     .toString())
+                                .filePath(QStringLiteral("report.html")),
+                            tr("HTML (*.html)"));
+  if (path.isEmpty()) return;
+  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
+  saveReport(path);
+}
+
+void TfrmStatics::saveReport(const QString& path) {
+  runCommand(this, [&] {
+    const core::SqlWhere where = core::dayWhere(filter_);
+    const std::vector<core::ChartDay> days =
+        core::readChartDays(dm_->conFD(), where.sql, where.parameters);
+    core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(),
+                           filterDescription().toStdString(), days);
   });
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 #include "app/big_data.h"
+#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/least_size.h"
 #include "app/settings.h"
@@ -199,6 +201,9 @@ void TfrmStatics::createGridBar() {
   btnRouteExport = new QPushButton(pnlGridBar);
   btnRouteExport->setObjectName(QStringLiteral("btnRouteExport"));
   connect(btnRouteExport, &QPushButton::clicked, this, &TfrmStatics::chooseRouteExport);
+  btnReport = new QPushButton(pnlGridBar);
+  btnReport->setObjectName(QStringLiteral("btnReport"));
+  connect(btnReport, &QPushButton::clicked, this, &TfrmStatics::chooseReport);
   auto* bar = new QHBoxLayout(pnlGridBar);
   bar->setContentsMargins(8, 2, 8, 2);
   bar->setSpacing(6);
@@ -206,6 +211,7 @@ void TfrmStatics::createGridBar() {
   bar->addStretch(1);
   bar->addWidget(btnExport);
   bar->addWidget(btnRouteExport);
+  bar->addWidget(btnReport);
 }
 
 // The route pane: a caption naming the day above the browser.
@@ -317,6 +323,9 @@ void TfrmStatics::retranslateUi() {
   btnExport->menu()->actions()[0]->setText(tr("표의 행 (현재 필터)…"));
   btnExport->menu()->actions()[1]->setText(tr("SQL 결과…"));
   btnRouteExport->setText(tr("경로 내보내기"));
+  btnReport->setText(tr("보고서"));
+  tabLower->setTabText(0, tr("SQL 결과"));
+  tabLower->setTabText(1, tr("차트"));
   lblMapCaption->setToolTip(tr("차량 · 날짜 · km · 주행 h · 충전 h"));
   updateRowCount();
   updateEmptyNotes();
@@ -395,7 +404,17 @@ void TfrmStatics::createGrids() {
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(5);
   Splitter1->setChildrenCollapsible(false);
-  Splitter1->addWidget(DBGrid1);
+  // The result grid and the charts share the lower left pane as tabs.
+  chartsPanel_ = new ChartsPanel(this);
+  chartsPanel_->setObjectName(QStringLiteral("pnlCharts"));
+  tabLower = new QTabWidget(this);
+  tabLower->setObjectName(QStringLiteral("tabLower"));
+  tabLower->addTab(DBGrid1, QString());
+  tabLower->addTab(chartsPanel_, QString());
+  connect(tabLower, &QTabWidget::currentChanged, this, [this] {
+    if (chartsStale_) refreshCharts();
+  });
+  Splitter1->addWidget(tabLower);
   Splitter1->addWidget(pnlMap);
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);

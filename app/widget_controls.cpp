@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include "app/dialogs.h"
-#include "core/text/comma_fields.h"
+#include "core/error.h"
 
 namespace {
 

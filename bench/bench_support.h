@@ -21,6 +21,13 @@
 
 namespace bench {
 
+// Makes the compiler treat `value` as read, so the work that computed it is
+// not optimised away.
+template <class T>
+inline void keep(const T& value) {
+  asm volatile("" : : "m"(value) : "memory");
+}
+
 inline constexpr std::size_t kBlockSize = 1 << 20;
 inline constexpr const char* kVehicleId = "VLT-EV-A-0018";
 

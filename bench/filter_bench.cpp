@@ -3,8 +3,6 @@
 //
 // usage: filter_bench [ROWS]
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/store/big_data_store.h"
 #include "core/store/filter.h"
 
@@ -67,7 +66,7 @@ Timing timeRuns(const std::vector<Row>& rows, int runs, Predicate predicate) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (predicate(rows[i])) visible.push_back(i);
     }
-    benchmark::DoNotOptimize(visible.data());
+    bench::keep(visible.data());
     double s = std::chrono::duration<double>(Clock::now() - start).count();
     t.min = std::min(t.min, s);
     t.max = std::max(t.max, s);

@@ -4,8 +4,6 @@
 //
 // usage: load_db_bench [ROWS]
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -15,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "core/store/load_big_data.h"
 #include "core/text/code_page.h"
 #include "core/text/line_reader.h"
@@ -89,7 +88,7 @@ int main(int argc, char** argv) {
     reader.readLine();  // the header
     while (!reader.atEnd()) {
       core::parseBigDataLine(reader.readLine(), values);
-      benchmark::DoNotOptimize(values.data());
+      bench::keep(values.data());
     }
   });
   std::size_t loaded = 0;

@@ -7,8 +7,8 @@
 //     GPS file);
 //   - the time per day of 1-, 7- and 31-day logs (within 20% of each other);
 //   - the peak memory of each step, measured in a child process of its own
-//     (ExtractGPS and CollectDay below 32 MB whatever the log length, MakeMaps
-//     below the GPS file's size + 64 MB).
+//     (ExtractGPS, CollectDay and MakeMaps below 32 MB whatever the log
+//     length: MakeMaps reads the GPS file one line at a time).
 //
 // The logs are generated on the first run into $VOLTARYN_BENCH_DIR (default
 // /tmp/voltaryn-bench/) and reused afterwards.
@@ -28,14 +28,11 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "bench/bench_support.h"
-#include "core/collection/collection_view.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
+#include "core/maps/map_settings.h"
 #include "core/progress.h"
-#include "core/shared_values.h"
 #include "core/summary/collect_day.h"
 #include "core/vehicles/vehicle_index.h"
 #include "tools/demo_fleet/demo_fleet.h"
@@ -48,13 +45,12 @@ using bench::timeOnce;
 using bench::Timing;
 
 // The baseline over `path`, its result kept from the optimiser.
-void scanBytes(const std::string& path) { benchmark::DoNotOptimize(bench::scanBytes(path)); }
+void scanBytes(const std::string& path) { bench::keep(bench::scanBytes(path)); }
 
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
 constexpr double kMaxPerDaySpread = 1.20;
 constexpr double kMaxStepMegabytes = 32;
-constexpr double kMapsHeadroomMegabytes = 64;
 
 std::string ensureIndexFile() {
   const std::string path = benchFolder() + "Index_ID_Num_ANSI.txt";
@@ -81,14 +77,18 @@ class CountingSink : public core::ProgressSink {
 };
 
 struct Pipeline {
-  core::SharedValues shared;
-  core::CollectionModel view;
+  core::VehicleIndex index;
+  core::DaySummaryOptions options;
+  core::MapSettings map;
   CountingSink sink;
 
   explicit Pipeline(const std::string& indexFile) {
-    core::InitCarNo(indexFile, shared, sink);
-    view.items = {"log"};
-    view.selected = 0;
+    const core::IndexSettings settings = core::InitCarNo(indexFile, index, sink);
+    options.header = settings.OutHeader;
+    options.sampleSeconds = settings.SampleSeconds;
+    options.sampleInterval = settings.SampleInterval;
+    options.minSpeed = core::minSpeedOf("5");
+    options.gpsFileText = "log";
   }
 };
 
@@ -152,10 +152,10 @@ int runChild(const std::string& step, const std::string& log, const std::string&
     if (step != "idle" && step != "scan") {
       Pipeline p(indexFile);
       if (step == "extract") core::ExtractGPS(log, p.sink);
-      if (step == "collect") core::CollectDay(log, p.shared, p.view, p.sink);
+      if (step == "collect") core::CollectDay(log, p.options, p.index, p.sink);
       if (step == "maps") {
-        core::CollectDay(log, p.shared, p.view, p.sink);  // sets MinSpeed as a run would
-        core::MakeMaps(log, p.shared);
+        core::CollectDay(log, p.options, p.index, p.sink);
+        core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
       }
     }
     std::printf("%ld\n", peakKilobytes());
@@ -177,14 +177,14 @@ PipelineResult timePipeline(const std::string& log, const std::string& indexFile
   Pipeline p(indexFile);
   scanBytes(log);  // warms the page cache
   core::ExtractGPS(log, p.sink);
-  core::CollectDay(log, p.shared, p.view, p.sink);
+  core::CollectDay(log, p.options, p.index, p.sink);
   PipelineResult r;
   for (int i = 0; i < repetitions; ++i) {  // interleaved, so all see the same machine load
     timeOnce(r.baseline, [&] { scanBytes(log); });
     double extractSeconds = 0;
     timeOnce(r.extract, [&] { core::ExtractGPS(log, p.sink); });
     extractSeconds = r.extract.seconds.back();
-    timeOnce(r.collect, [&] { core::CollectDay(log, p.shared, p.view, p.sink); });
+    timeOnce(r.collect, [&] { core::CollectDay(log, p.options, p.index, p.sink); });
     r.both.seconds.push_back(extractSeconds + r.collect.seconds.back());
   }
   return r;
@@ -211,13 +211,13 @@ bool benchMaps(const std::string& log, const std::string& indexFile, int repetit
   std::printf("\n== MakeMaps on %s: %.1f MB, %d repetitions\n", gps.c_str(), megabytes,
               repetitions);
   Pipeline p(indexFile);
-  core::CollectDay(log, p.shared, p.view, p.sink);  // the day records and MinSpeed
+  core::CollectDay(log, p.options, p.index, p.sink);  // the day records
   scanBytes(gps);
-  core::MakeMaps(log, p.shared);
+  core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
   Timing baseline, maps;
   for (int i = 0; i < repetitions; ++i) {
     timeOnce(baseline, [&] { scanBytes(gps); });
-    timeOnce(maps, [&] { core::MakeMaps(log, p.shared); });
+    timeOnce(maps, [&] { core::MakeMaps(log, p.options.minSpeed, p.map, p.sink); });
   }
   print("baseline over the GPS file", baseline, megabytes);
   print("MakeMaps", maps, megabytes);
@@ -266,10 +266,11 @@ bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
   }
   const std::string& longest = logs.back().second;
   const double maps = childPeakMegabytes("maps", longest, indexFile);
-  const double limit = megabytesOf(gpsFileOf(longest)) + kMapsHeadroomMegabytes;
-  std::printf("%2d days: MakeMaps   %7.1f MB  (target < GPS file + 64 MB = %.1f MB) %s\n",
-              logs.back().first, maps, limit, verdict(maps < limit));
-  return met && maps < limit;
+  const bool mapsMet = maps < kMaxStepMegabytes;
+  std::printf("%2d days: MakeMaps   %7.1f MB  (GPS file %.1f MB; target < %.0f MB) %s\n",
+              logs.back().first, maps, megabytesOf(gpsFileOf(longest)), kMaxStepMegabytes,
+              verdict(mapsMet));
+  return met && mapsMet;
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include "cli/commands.h"
 #include "core/collection/collection.h"
 #include "core/collection/collection_view.h"
+#include "core/collection/program_state.h"
 #include "core/error.h"
 #include "core/maps/map_settings.h"
 #include "core/progress.h"
-#include "core/shared_values.h"
 #include "core/text/paths.h"
 #include "core/values/parse.h"
 
@@ -99,7 +99,7 @@ class Session {
   core::CollectionModel& view() { return view_; }
 
  private:
-  core::SharedValues shared_;
+  core::ProgramState shared_;
   ConsoleControls view_;
   StdoutSink sink_;
   core::Collection collection_;

@@ -28,6 +28,7 @@ int loadDbCommand(const Options& options, const std::vector<std::string>& args);
 int publishMapsCommand(const Options& options, const std::vector<std::string>& args);
 int queryCommand(const Options& options, const std::vector<std::string>& args);
 int routeCommand(const Options& options, const std::vector<std::string>& args);
+int reportCommand(const Options& options, const std::vector<std::string>& args);
 
 }  // namespace cli
 

@@ -47,6 +47,8 @@ const Command kCommands[] = {
      cli::queryCommand},
     {"route", "route GPSFILE DATE [--format gpx|geojson] [-o FILE]  one day's route",
      cli::routeCommand},
+    {"report", "report [--db FILE] [filters] -o FILE  write the fleet report (doc/charts.md)",
+     cli::reportCommand},
 };
 
 void usage(std::FILE* out) {

@@ -25,9 +25,10 @@
 #include "core/error.h"
 #include "core/maps/map_settings.h"
 #include "core/progress.h"
-#include "core/shared_values.h"
+#include "core/collection/program_state.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/vehicles/vehicle_index.h"
 
 namespace cli {
@@ -180,7 +181,7 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
   }
   const Task task = readTask(args[0], number);
 
-  core::SharedValues shared;
+  core::ProgramState shared;
   core::CollectionModel view;
   StdoutSink sink;
   setSteps(options, view);
@@ -195,7 +196,10 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
               << " not analysed" << std::endl;
     return kNothingDone;
   }
-  core::InitCarNo(indexFile, shared, sink);
+  const core::IndexSettings settings = core::InitCarNo(indexFile, shared.index, sink);
+  shared.OutHeader = settings.OutHeader;
+  shared.SampleSeconds = settings.SampleSeconds;
+  shared.SampleInterval = settings.SampleInterval;
   selectItem(collection, view, task);
   if (!core::fileExists(task.log)) {
     sink.line("File Not Found : " + task.log);

@@ -7,8 +7,8 @@
 
 #include "cli/commands.h"
 #include "core/error.h"
+#include "core/maps/map_publish.h"
 #include "core/store/load_big_data.h"
-#include "core/store/map_publish.h"
 #include "core/text/paths.h"
 
 namespace cli {
@@ -36,11 +36,16 @@ int publishMapsCommand(const Options& /*options*/, const std::vector<std::string
   if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--")) {
     throw core::Error("usage: voltaryn-cli publish-maps FOLDER MAPROOT");
   }
-  std::size_t pages = core::publishMapPages(args[0], args[1]);
+  const core::PublishResult result = core::publishMapPages(args[0], args[1]);
   std::string dir = args[1];
   if (!dir.ends_with('/')) dir += '/';
-  std::printf("Published %zu pages to %sMap\n", pages, dir.c_str());
-  return 0;
+  std::printf("Published %zu pages to %sMap\n", result.published, dir.c_str());
+  std::fflush(stdout);
+  for (const std::string& skipped : result.skipped) {
+    std::fprintf(stderr, "Skipped %s\n", skipped.c_str());
+  }
+  // Exit 2: the valid pages are published, but some files were not.
+  return result.skipped.empty() ? 0 : 2;
 }
 
 }  // namespace cli

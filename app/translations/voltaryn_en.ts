@@ -195,118 +195,133 @@
         <translation type="vanished">Delete record?</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="295"/>
+        <location filename="../statics_layout.cpp" line="302"/>
         <source>세부과제별</source>
         <translation>Sub-project</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="296"/>
+        <location filename="../statics_layout.cpp" line="303"/>
         <source>전체</source>
         <translation>All</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="297"/>
+        <location filename="../statics_layout.cpp" line="304"/>
         <source>1세부</source>
         <translation>Sub-project 1</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="297"/>
+        <location filename="../statics_layout.cpp" line="304"/>
         <source>2세부</source>
         <translation>Sub-project 2</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="297"/>
+        <location filename="../statics_layout.cpp" line="304"/>
         <source>3세부</source>
         <translation>Sub-project 3</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="298"/>
+        <location filename="../statics_layout.cpp" line="305"/>
         <source>4세부</source>
         <translation>Sub-project 4</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="298"/>
+        <location filename="../statics_layout.cpp" line="305"/>
         <source>5세부</source>
         <translation>Sub-project 5</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="298"/>
+        <location filename="../statics_layout.cpp" line="305"/>
         <source>기타</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="300"/>
+        <location filename="../statics_layout.cpp" line="307"/>
         <source>월별</source>
         <translation>Month</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="303"/>
+        <location filename="../statics_layout.cpp" line="310"/>
         <source>지역별</source>
         <translation>Region</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="307"/>
+        <location filename="../statics_layout.cpp" line="314"/>
         <source>충전사용</source>
         <translation>Charging</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="308"/>
+        <location filename="../statics_layout.cpp" line="315"/>
         <source>충전사용</source>
         <comment>days with charging</comment>
         <translation>Charged</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="308"/>
+        <location filename="../statics_layout.cpp" line="315"/>
         <source>충전없음</source>
         <translation>Not charged</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="310"/>
+        <location filename="../statics_layout.cpp" line="317"/>
         <source>차량번호 4자리</source>
         <translation>Car no. (4 digits)</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="311"/>
+        <location filename="../statics_layout.cpp" line="318"/>
         <source>검색</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="312"/>
+        <location filename="../statics_layout.cpp" line="319"/>
         <source>지도</source>
         <translation>Map</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="313"/>
+        <location filename="../statics_layout.cpp" line="320"/>
         <source>DB 연결</source>
         <translation>DB link</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="314"/>
+        <location filename="../statics_layout.cpp" line="321"/>
         <source>SQL Ex</source>
         <translation>SQL Ex</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="315"/>
+        <location filename="../statics_layout.cpp" line="322"/>
         <source>내보내기</source>
         <translation>Export</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="316"/>
+        <location filename="../statics_layout.cpp" line="323"/>
         <source>표의 행 (현재 필터)…</source>
         <translation>Table rows (current filter)…</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="317"/>
+        <location filename="../statics_layout.cpp" line="324"/>
         <source>SQL 결과…</source>
         <translation>SQL result…</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="319"/>
+        <location filename="../statics_layout.cpp" line="326"/>
+        <source>보고서</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <location filename="../statics_layout.cpp" line="327"/>
+        <source>SQL 결과</source>
+        <translation>SQL result</translation>
+    </message>
+    <message>
+        <location filename="../statics_layout.cpp" line="328"/>
+        <source>차트</source>
+        <translation>Charts</translation>
+    </message>
+    <message>
+        <location filename="../statics_layout.cpp" line="329"/>
         <source>차량 · 날짜 · km · 주행 h · 충전 h</source>
         <translation>car · day · km · driving h · charging h</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="202"/>
+        <location filename="../statics.cpp" line="204"/>
         <source>이 SQL은 데이터를 바꿉니다:
 %1
 
@@ -317,7 +332,7 @@
 Run it?</translation>
     </message>
     <message numerus="yes">
-        <location filename="../statics.cpp" line="225"/>
+        <location filename="../statics.cpp" line="227"/>
         <source>%n개 행이 바뀌었습니다.</source>
         <translation>
             <numerusform>%n row changed</numerusform>
@@ -325,111 +340,121 @@ Run it?</translation>
         </translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="288"/>
+        <location filename="../statics.cpp" line="290"/>
         <source>%1 · %2 · %3 km · 주행 %4 h · 충전 %5 h</source>
         <translation>%1 · %2 · %3 km · driving %4 h · charging %5 h</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="306"/>
+        <location filename="../statics.cpp" line="308"/>
         <source>지도 페이지를 불러오지 못했습니다</source>
         <translation>The map page could not be loaded</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="307"/>
+        <location filename="../statics.cpp" line="309"/>
         <source>지도 서버가 실행 중인지 확인하세요. scripts/run 이 http://127.0.0.1:8000/ 에 지도 서버를 시작합니다. 서버 주소는 Voltaryn.ini 의 MapServerUrl 입니다.</source>
-        <translation>Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server's address is MapServerUrl in Voltaryn.ini.</translation>
+        <translation>Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server&apos;s address is MapServerUrl in Voltaryn.ini.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="343"/>
+        <location filename="../statics.cpp" line="351"/>
         <source>%2일 중 %1일</source>
         <translation>%1 of %2 days</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="352"/>
+        <location filename="../statics.cpp" line="360"/>
         <source>병합 표에서 만들기: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</source>
         <translation>Make one from the merged table: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="354"/>
+        <location filename="../statics.cpp" line="362"/>
         <source>데이터베이스가 없습니다: %1</source>
         <translation>No database: %1</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="356"/>
+        <location filename="../statics.cpp" line="364"/>
         <source>데이터베이스 연결이 끊겨 있습니다. &quot;DB 연결&quot;을 켜세요.</source>
         <translation>The database is disconnected. Check &quot;DB connection&quot;.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="358"/>
+        <location filename="../statics.cpp" line="366"/>
         <source>%1 의 BigData 표를 열 수 없습니다.</source>
         <translation>Cannot open table BigData of %1.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="360"/>
+        <location filename="../statics.cpp" line="368"/>
         <source>필터에 맞는 날이 없습니다.</source>
         <translation>No day matches the filters.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="365"/>
+        <location filename="../statics.cpp" line="373"/>
         <source>결과 행이 없습니다.</source>
         <translation>The result has no rows.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="391"/>
-        <location filename="../statics.cpp" line="404"/>
+        <location filename="../statics.cpp" line="399"/>
+        <location filename="../statics.cpp" line="412"/>
         <source>%1 차량의 %2</source>
         <translation>car %1, %2</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="413"/>
+        <location filename="../statics.cpp" line="421"/>
         <source>결과 %1행의 기록을 지울까요?</source>
         <translation>Delete the record of result row %1?</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="414"/>
+        <location filename="../statics.cpp" line="422"/>
         <source>%1 기록을 지울까요?</source>
         <translation>Delete the record of %1?</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="64"/>
+        <location filename="../statics_export.cpp" line="71"/>
         <source>표의 행 내보내기</source>
         <translation>Export table rows</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="64"/>
+        <location filename="../statics_export.cpp" line="71"/>
         <source>SQL 결과 내보내기</source>
         <translation>Export SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="69"/>
+        <location filename="../statics_export.cpp" line="76"/>
         <source>CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)</source>
         <translation>CSV (UTF-8) (*.csv);;Excel workbook (*.xlsx)</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="89"/>
+        <location filename="../statics_export.cpp" line="96"/>
         <source>내보낼 SQL 결과가 없습니다.</source>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="137"/>
-        <location filename="../statics_layout.cpp" line="318"/>
+        <location filename="../statics_export.cpp" line="144"/>
+        <location filename="../statics_layout.cpp" line="325"/>
         <source>경로 내보내기</source>
         <translation>Export route</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="138"/>
+        <location filename="../statics_export.cpp" line="145"/>
         <source>GPX (*.gpx);;GeoJSON (*.geojson)</source>
         <translation>GPX (*.gpx);;GeoJSON (*.geojson)</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="154"/>
+        <location filename="../statics_export.cpp" line="161"/>
         <source>%1 의 GPS 파일 찾기</source>
         <translation>Find the GPS file %1</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="156"/>
+        <location filename="../statics_export.cpp" line="163"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <location filename="../statics_export.cpp" line="209"/>
+        <source>보고서 저장</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <location filename="../statics_export.cpp" line="214"/>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
     </message>
 </context>
 <context>

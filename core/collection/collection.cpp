@@ -3,15 +3,17 @@
 #include <vector>
 
 #include "core/collection/collection_view.h"
+#include "core/collection/program_state.h"
+#include "core/error.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
 #include "core/merge/merge.h"
 #include "core/progress.h"
-#include "core/shared_values.h"
 #include "core/summary/collect_day.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/vehicles/vehicle_index.h"
 
 namespace core {
@@ -43,8 +45,8 @@ void selectFirst(CollectionControls& view) { view.select(view.itemCount() > 0 ? 
 
 }  // namespace
 
-Collection::Collection(SharedValues& shared, CollectionControls& view, ProgressSink& sink)
-    : shared_(shared), view_(view), sink_(sink) {}
+Collection::Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink)
+    : state_(state), view_(view), sink_(sink) {}
 
 void Collection::Open(const std::string& path) {
   RunningScope scope(depth_);
@@ -54,7 +56,10 @@ void Collection::Open(const std::string& path) {
     sink_.line(std::string("--- File not found : ") + kIndexFileName);
     return;
   }
-  InitCarNo(indexFile, shared_, sink_);
+  const IndexSettings settings = InitCarNo(indexFile, state_.index, sink_);
+  state_.OutHeader = settings.OutHeader;
+  state_.SampleSeconds = settings.SampleSeconds;
+  state_.SampleInterval = settings.SampleInterval;
 
   // Three independent tests: a collection list in a folder whose name holds
   // "_List" is first run and then loaded as a month list.
@@ -137,8 +142,19 @@ void Collection::Analyze(const std::string& fn) {
   // Each box is read just before its step: a change made while an earlier
   // step runs applies to the later ones.
   if (view_.gpsFileChecked()) ExtractGPS(fn, sink_);
-  if (view_.outFileChecked()) CollectDay(fn, shared_, view_, sink_);
-  if (view_.mapFileChecked()) MakeMaps(fn, shared_);
+  if (view_.outFileChecked()) {
+    state_.MinSpeed = minSpeedOf(view_.speedText());
+    DaySummaryOptions options;
+    options.header = state_.OutHeader;
+    options.sampleSeconds = state_.SampleSeconds;
+    options.sampleInterval = state_.SampleInterval;
+    options.minSpeed = state_.MinSpeed;
+    options.gpsFileText = view_.selectedText();
+    CollectDay(fn, options, state_.index, sink_);
+  }
+  // Without a daily summary in this run the pages keep the MinSpeed of the
+  // last one, as the step order of the window has always had it.
+  if (view_.mapFileChecked()) MakeMaps(fn, state_.MinSpeed, state_.map, sink_);
 }
 
 void Collection::Auto() {
@@ -152,7 +168,7 @@ void Collection::MergeStatic() {
   const int count = view_.itemCount();
   items.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) items.push_back(view_.item(i));
-  core::MergeStatic(view_.listFileText(), items, shared_.OutHeader, sink_);
+  core::MergeStatic(view_.listFileText(), items, state_.OutHeader, sink_);
 }
 
 void Collection::AnalyzeSelected() {

@@ -7,7 +7,7 @@ namespace core {
 
 class CollectionControls;
 class ProgressSink;
-struct SharedValues;
+struct ProgramState;
 
 // The collection view's commands over its controls: opening the three kinds
 // of list file, analysing one or all vehicle logs, the collection run and
@@ -17,7 +17,7 @@ struct SharedValues;
 class Collection {
  public:
   // All three must outlive this object.
-  Collection(SharedValues& shared, CollectionControls& view, ProgressSink& sink);
+  Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink);
   Collection(const Collection&) = delete;
   Collection& operator=(const Collection&) = delete;
 
@@ -45,7 +45,7 @@ class Collection {
   bool running() const { return depth_ > 0; }
 
  private:
-  SharedValues& shared_;
+  ProgramState& state_;
   CollectionControls& view_;
   ProgressSink& sink_;
   int depth_ = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/collection/collection_view.h"
-#include "core/shared_values.h"
+#include "core/collection/program_state.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
@@ -64,10 +64,10 @@ class CollectionTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  SharedValues shared_;
+  ProgramState state_;
   CollectionModel view_;
   RecordingSink sink_;
-  Collection collection_{shared_, view_, sink_};
+  Collection collection_{state_, view_, sink_};
 };
 
 TEST_F(CollectionTest, MonthListThenMergeListThenMonthList) {
@@ -78,7 +78,7 @@ TEST_F(CollectionTest, MonthListThenMergeListThenMonthList) {
   expectState({"A1", "A2"}, 0, true, path("m/Idata_1_List.csv"), true, false);
   EXPECT_EQ(Lines{indexLine()}, sink_.lines);
   EXPECT_EQ(1, view_.logClears);
-  EXPECT_FALSE(shared_.OutHeader.empty());
+  EXPECT_FALSE(state_.OutHeader.empty());
 
   collection_.Open(path("Result_Merge.txt"));
   expectState({"m\\Idata_1_List_Result.txt"}, 0, true, path("Result_Merge.txt"), false, true);
@@ -233,7 +233,7 @@ TEST_F(CollectionTest, MergeStaticUsesTheLoadedList) {
   collection_.Open(path("Result_Merge.txt"));
   sink_.lines.clear();
   collection_.MergeStatic();
-  EXPECT_EQ(crlf({"   No," + shared_.OutHeader, "    1,  1, day one"}),
+  EXPECT_EQ(crlf({"   No," + state_.OutHeader, "    1,  1, day one"}),
             readFile(path("BigData_ANSI.csv")));
   EXPECT_EQ((Lines{"--- Merged File : " + path("m/Idata_1_List_Result.txt"), "[0] End Count : 1",
                    "--- BigData Merged File " + path("BigData_ANSI.csv")}),
@@ -269,6 +269,33 @@ TEST_F(CollectionTest, AnalyzeRunsTheTickedStepsInOrder) {
   EXPECT_TRUE(fileExists(path("m/Map_101.0021_2021-03-01.html")));
   // The day record carries the selected item's text.
   EXPECT_NE(std::string::npos, readFile(path("m/A1_Out.txt")).find("              A1,"));
+}
+
+TEST_F(CollectionTest, SpeedBoxSetsMinSpeedForTheSummaryAndTheMaps) {
+  writeFile(path("m/A1.csv"), crlf({kLogRecord}));
+  view_.gpsFile = view_.outFile = true;
+  view_.speed = "36";
+  collection_.Analyze(path("m/A1.csv"));
+  EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
+
+  // The map step alone keeps the MinSpeed of the last daily summary.
+  view_.gpsFile = view_.outFile = false;
+  view_.mapFile = true;
+  view_.speed = "72";
+  collection_.Analyze(path("m/A1.csv"));
+  EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
+}
+
+TEST_F(CollectionTest, SpeedBoxNotANumberFailsBeforeTheSummary) {
+  writeFile(path("m/A1.csv"), crlf({kLogRecord}));
+  writeFile(path("m/A1_GPS.csv"), "");
+  state_.MinSpeed = 7;
+  view_.speed = "fast";
+  expectError([&] { collection_.Analyze(path("m/A1.csv")); },
+              "'fast' is not a valid floating point value");
+  EXPECT_TRUE(sink_.lines.empty());
+  EXPECT_EQ(7, state_.MinSpeed);
+  EXPECT_FALSE(fileExists(path("m/A1_Out.txt")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "core/collection/collection_view.h"
 
-#include "core/text/comma_fields.h"
+#include "core/error.h"
 
 namespace core {
 

@@ -62,7 +62,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   logPreview(reader, sink);
   reader.reopen();
 
-  StagedFile gpsFile(baseName(fn) + "_GPS.csv");
+  StagedFile gpsFile(withoutLastFourCharacters(fn) + "_GPS.csv");
   CommaFields fields;
   std::string firstRow;
   std::int64_t count = 0;

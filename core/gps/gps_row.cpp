@@ -6,6 +6,7 @@
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 
 namespace core {
 

@@ -1,13 +1,24 @@
 #include "core/maps/make_maps.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/error.h"
-#include "core/shared_values.h"
+#include "core/maps/day_record_fields.h"
+#include "core/maps/map_settings.h"
+#include "core/progress.h"
+#include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
+#include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "core/text/staged_file.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -21,6 +32,80 @@ struct DayFields {
   std::int32_t gpsEnd = 0;  // field 16, last GPS-file line (1-based)
   std::string_view lat;     // field 17, GPS-Lat
   std::string_view lon;     // field 18, GPS-Lon
+};
+
+// The GPS file read front to back, one line at a time: a day's rows are one
+// run of lines, and the days follow each other through the file, so one
+// pass serves them all. Lines are counted as the daily summary counted them
+// when it wrote the day's line numbers.
+class GpsLines {
+ public:
+  explicit GpsLines(const std::string& path) : reader_(openable(path)) {}
+
+  // The line at 0-based `position`; the view lives until the next call.
+  // An earlier position than the last one asked starts again at the top.
+  // Throws Error "List index out of bounds (<position>)" for a position
+  // outside the file.
+  std::string_view at(long long position) {
+    if (position < 0) throwIndexOutOfBounds(position);
+    if (position < next_ - 1) {
+      reader_.reopen();
+      next_ = 0;
+    }
+    while (next_ <= position) {
+      if (reader_.atEnd()) throwIndexOutOfBounds(position);
+      line_ = reader_.readLine();
+      ++next_;
+    }
+    return line_;
+  }
+
+ private:
+  // The GPS file fails to open with the message of a whole-file load.
+  static const std::string& openable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    int error = fd < 0 || fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+    if (fd >= 0) ::close(fd);
+    if (error != 0) {
+      throw Error("Cannot open file \"" + path + "\". " + std::strerror(error));
+    }
+    return path;
+  }
+
+  LineReader reader_;
+  long long next_ = 0;  // position of the line that the next read gives
+  std::string_view line_;
+};
+
+// A page built in memory as the bytes of its file, CR LF after every line.
+class Page {
+ public:
+  void clear() { text_.clear(); }
+  void append(std::string_view line) {
+    text_.append(line);
+    text_.append("\r\n");
+  }
+  // Appends the pieces as one line.
+  void appendLine(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) text_.append(piece);
+    text_.append("\r\n");
+  }
+  // Written in the legacy code page, like every file the system builds.
+  void save(const std::string& path) {
+    StagedFile file(path);
+    if (isAscii(text_)) {
+      file.buffer().swap(text_);
+    } else {
+      file.buffer() = encodeLegacy(text_);
+    }
+    file.commit();
+    file.buffer().swap(text_);  // keeps the reserved room for the next page
+  }
+
+ private:
+  std::string text_;
 };
 
 // A coordinate goes into the page as the text it is, but only when it is a
@@ -47,8 +132,7 @@ std::string centreText(const DayFields& day) {
   centre += checkedCoordinate(day.lon);
   return centre;
 }
-
-void addHead(LineList& page, const MapSettings& map, const std::string& centre) {
+void addHead(Page& page, const MapSettings& map, const std::string& centre) {
   page.append("<!DOCTYPE html>");
   page.append("<html>");
   page.append("<head>");
@@ -57,19 +141,19 @@ void addHead(LineList& page, const MapSettings& map, const std::string& centre) 
   page.append("</head>");
   page.append("<body>");
   page.append("  <div id=\"map\" style=\"width:100%;height:500px;\"></div>");
-  page.append("  <script type=\"text/javascript\" src=\"//" + map.sdkHost +
-              "/v2/maps/sdk.js?appkey=" + map.appKey + "\"></script>");
+  page.appendLine({"  <script type=\"text/javascript\" src=\"//", map.sdkHost,
+                   "/v2/maps/sdk.js?appkey=", map.appKey, "\"></script>"});
   page.append("  <script>");
   page.append("    var mapContainer = document.getElementById('map'),");
   page.append("        mapOption = {");
-  page.append("        center: new kakao.maps.LatLng(" + centre + "),");
+  page.appendLine({"        center: new kakao.maps.LatLng(", centre, "),"});
   page.append("        level: 7,");
   page.append("        mapTypeId : kakao.maps.MapTypeId.ROADMAP");
   page.append("    };");
   page.append("    var map = new kakao.maps.Map(mapContainer, mapOption); ");
   page.append("    ");
   page.append("    var marker = new kakao.maps.Marker({");
-  page.append("        position: new kakao.maps.LatLng(" + centre + "),");
+  page.appendLine({"        position: new kakao.maps.LatLng(", centre, "),"});
   page.append("        map: map");
   page.append("    });");
   page.append("    ");
@@ -78,7 +162,7 @@ void addHead(LineList& page, const MapSettings& map, const std::string& centre) 
   page.append("     path: [");
 }
 
-void addTail(LineList& page) {
+void addTail(Page& page) {
   page.append("     ],");
   page.append("     strokeWeight: 3,");
   page.append("     strokeColor: '#FF0000',");
@@ -93,51 +177,50 @@ void addTail(LineList& page) {
 
 // "       new kakao.maps.LatLng(<field 3>, <field 4>)" + `end` ("," for a path
 // point, nothing for the closing point).
-void addPoint(LineList& page, std::string& scratch, const CommaFields& row, std::string_view end) {
-  scratch.assign("       new kakao.maps.LatLng(");
-  scratch.append(checkedCoordinate(row.at(3)));
-  scratch.append(", ");
-  scratch.append(checkedCoordinate(row.at(4)));
-  scratch.append(")");
-  scratch.append(end);
-  page.append(scratch);
+void addPoint(Page& page, const CommaFields& row, std::string_view end) {
+  page.appendLine({"       new kakao.maps.LatLng(", checkedCoordinate(row.at(3)), ", ",
+                   checkedCoordinate(row.at(4)), ")", end});
 }
 
 // The day's route: every row but the last whose speed exceeds MinSpeed, then
 // always the last row.
-void addPath(LineList& page, const LineList& gps, const DayFields& day, double minSpeed) {
+void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed) {
   CommaFields row;
-  std::string scratch;
   const long long first = static_cast<long long>(day.gpsStr) - 1;
   const long long last = static_cast<long long>(day.gpsEnd) - 1;
   for (long long p = first; p <= last - 1; ++p) {
     row.split(gps.at(p));
     const double speed = parseReal(row.at(5));
-    if (speed > minSpeed) addPoint(page, scratch, row, ",");
+    if (speed > minSpeed) addPoint(page, row, ",");
   }
   row.split(gps.at(last));
-  addPoint(page, scratch, row, "");
+  addPoint(page, row, "");
 }
 
 }  // namespace
 
-void MakeMaps(const std::string& fn, const SharedValues& shared) {
-  const std::string base = baseName(fn);
+void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
+              ProgressSink& progress) {
+  const std::string base = withoutLastFourCharacters(fn);
   LineList days;
   days.loadFromFile(base + "_Out.txt");
   if (days.count() < 2) return;
 
-  LineList gps;
-  gps.loadFromFile(base + "_GPS.csv");
-
+  GpsLines gps(base + "_GPS.csv");
   const std::string folder = folderOf(fn);
-  CommaFields record;
-  LineList page;
+  DayRecordFields record;
+  Page page;
   for (std::size_t i = 1; i < days.count(); ++i) {
     record.split(days[i]);
     DayFields day;
     day.carNo = record.at(1);
     day.dates = record.at(2);
+    // A vehicle missing from the index has no car number; its page would be
+    // "Map__<date>.html", which no viewer asks for.
+    if (day.carNo.empty()) {
+      progress.line("--- No map page, no car number: " + fn + " " + std::string(day.dates));
+      continue;
+    }
     const std::string name =
         "Map_" + std::string(day.carNo) + "_" + std::string(day.dates) + ".html";
     checkPageName(day.carNo, day.dates, name);
@@ -147,10 +230,10 @@ void MakeMaps(const std::string& fn, const SharedValues& shared) {
     day.lon = record.at(18);
 
     page.clear();
-    addHead(page, shared.map, centreText(day));
-    addPath(page, gps, day, shared.MinSpeed);
+    addHead(page, map, centreText(day));
+    addPath(page, gps, day, minSpeed);
     addTail(page);
-    page.saveToFile(folder + name);
+    page.save(folder + name);
   }
 }
 

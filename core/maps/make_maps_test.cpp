@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/shared_values.h"
+#include "core/maps/map_settings.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
 namespace core {
 namespace {
 
+using testing_util::CollectingSink;
 using testing_util::expectError;
 using testing_util::readFile;
 using testing_util::TempDir;
@@ -33,6 +34,20 @@ std::string record(const std::string& carNo, const std::string& dates, const std
          ",    1021,    1100,   480, 00:10:12, 08:00:01, 00:00:00, 00:00:00,0.00708333,0.00000000,"
          "    80,    74,              A1,       " +
          gpsStr + ",       " + gpsEnd + "," + lat + "," + lon + ",Seoul,Taxi";
+}
+
+// A day record of the daily summary with the texts it copies from the list
+// item (GPS-File) and the vehicle index (CarNO, Region, Usage), padded as the
+// day summary pads them.
+std::string recordWithTexts(const std::string& carNo, const std::string& gpsFile,
+                            const std::string& region, const std::string& usage) {
+  auto padded = [](const std::string& text, std::size_t width) {
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+  };
+  return "  9," + padded(carNo, 9) +
+         ", 2021-01-05,    1021,    1100,   480, 00:10:12, 08:00:01, 00:00:00, 00:00:00,"
+         "0.00708333,0.00000000,    80,    74," +
+         padded(gpsFile, 16) + ",       2,       3,37.123456,127.123456," + region + "," + usage;
 }
 
 // A GPS row with the given position and speed.
@@ -93,9 +108,9 @@ std::string expectedPage(const std::string& centre, const std::vector<std::strin
 class MakeMapsTest : public ::testing::Test {
  protected:
   MakeMapsTest() {
-    shared_.map.sdkHost = "maps.example";
-    shared_.map.appKey = "0123456789abcdef0123456789abcdef";
-    shared_.MinSpeed = 1.5;
+    map_.sdkHost = "maps.example";
+    map_.appKey = "0123456789abcdef0123456789abcdef";
+    minSpeed_ = 1.5;
   }
   std::string log() const { return dir_.file("A1.csv"); }
   void writeDays(const std::vector<std::string>& records) {
@@ -109,11 +124,13 @@ class MakeMapsTest : public ::testing::Test {
   std::string page(const std::string& name) const { return readFile(dir_.file(name)); }
   std::string expected(const std::vector<std::string>& points,
                        const std::string& centre = "37.123456, 127.123456") const {
-    return expectedPage(centre, points, shared_.map.sdkHost, shared_.map.appKey);
+    return expectedPage(centre, points, map_.sdkHost, map_.appKey);
   }
 
   TempDir dir_;
-  SharedValues shared_;
+  double minSpeed_ = 0;
+  MapSettings map_;
+  CollectingSink sink_;
 };
 
 TEST_F(MakeMapsTest, PageTextAndSpeedFilter) {
@@ -124,7 +141,7 @@ TEST_F(MakeMapsTest, PageTextAndSpeedFilter) {
             gpsRow("37.104", "127.104", "1.51"),   // drawn
             gpsRow("37.105", "127.105", "000")});  // last row: always the closing point
   writeDays({record("957.0236", "2021-01-05", "2", "6")});
-  MakeMaps(log(), shared_);
+  MakeMaps(log(), minSpeed_, map_, sink_);
   EXPECT_EQ(expected({"37.101, 127.101", "37.104, 127.104", "37.105, 127.105"}),
             page("Map_957.0236_2021-01-05.html"));
 }
@@ -153,16 +170,74 @@ TEST_F(MakeMapsTest, PathEdgeCases) {
             gpsRow("37.3", "127.3", "5.00"), gpsRow("37.4", "127.4", "5.00")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shared_.MinSpeed = c.minSpeed;
+    minSpeed_ = c.minSpeed;
     writeDays({record("101.0021", "2021-01-06", c.gpsStr, c.gpsEnd)});
-    MakeMaps(log(), shared_);
+    MakeMaps(log(), minSpeed_, map_, sink_);
     EXPECT_EQ(expected(c.points), page("Map_101.0021_2021-01-06.html"));
   }
 }
 
+// What the daily summary writes, the map step reads: blanks inside a text
+// field are part of it, not field separators.
+TEST_F(MakeMapsTest, TextsWithBlanksStayInTheirField) {
+  struct Case {
+    const char* name;
+    std::string carNo, gpsFile, region, usage;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"month-list item with a folder", "957.0236", "Idata 1\\A123", "서울", "택시",
+       "Map_957.0236_2021-01-05.html"},
+      {"log name with a blank", "957.0236", "A 1_202101", "서울", "택시",
+       "Map_957.0236_2021-01-05.html"},
+      {"usage with a blank", "957.0236", "A1", "서울", "법인 택시", "Map_957.0236_2021-01-05.html"},
+      {"region with a blank", "957.0236", "A1", "서울 강남", "택시",
+       "Map_957.0236_2021-01-05.html"},
+      {"car number with a blank", "957 0236", "A1", "서울", "택시", "Map_957 0236_2021-01-05.html"},
+      {"car number as long as its column", "957.02361", "A1", "서울", "택시",
+       "Map_957.02361_2021-01-05.html"},
+  };
+  writeGps(
+      {gpsRow("37.1", "127.1", "0"), gpsRow("37.2", "127.2", "3"), gpsRow("37.3", "127.3", "0")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeDays({recordWithTexts(c.carNo, c.gpsFile, c.region, c.usage)});
+    MakeMaps(log(), minSpeed_, map_, sink_);
+    EXPECT_EQ(expected({"37.2, 127.2", "37.3, 127.3"}), page(c.page));
+    std::filesystem::remove(dir_.file(c.page));
+  }
+  EXPECT_TRUE(sink_.lines.empty());
+}
+
+TEST_F(MakeMapsTest, DayWithoutCarNumberIsLoggedAndSkipped) {
+  writeGps(
+      {gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3"), gpsRow("37.3", "127.3", "3")});
+  writeDays({record("957.0236", "2021-01-04", "1", "1"), record("", "2021-01-05", "2", "2"),
+             record("957.0236", "2021-01-06", "3", "3")});
+  MakeMaps(log(), minSpeed_, map_, sink_);
+  EXPECT_FALSE(fileExists(dir_.file("Map__2021-01-05.html")));
+  EXPECT_EQ(expected({"37.1, 127.1"}), page("Map_957.0236_2021-01-04.html"));
+  EXPECT_EQ(expected({"37.3, 127.3"}), page("Map_957.0236_2021-01-06.html"));
+  EXPECT_EQ(std::vector<std::string>{"--- No map page, no car number: " + log() + " 2021-01-05"},
+            sink_.lines);
+}
+
+// Days are read from one pass over the GPS file; records whose rows come
+// earlier in the file than the record before still get their own rows.
+TEST_F(MakeMapsTest, DaysInAnyOrderOfTheGpsFile) {
+  writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3"),
+            gpsRow("37.3", "127.3", "3"), gpsRow("37.4", "127.4", "3")});
+  writeDays({record("957.0236", "2021-01-06", "3", "4"), record("957.0236", "2021-01-05", "1", "2"),
+             record("957.0236", "2021-01-07", "2", "3")});
+  MakeMaps(log(), minSpeed_, map_, sink_);
+  EXPECT_EQ(expected({"37.3, 127.3", "37.4, 127.4"}), page("Map_957.0236_2021-01-06.html"));
+  EXPECT_EQ(expected({"37.1, 127.1", "37.2, 127.2"}), page("Map_957.0236_2021-01-05.html"));
+  EXPECT_EQ(expected({"37.2, 127.2", "37.3, 127.3"}), page("Map_957.0236_2021-01-07.html"));
+}
+
 TEST_F(MakeMapsTest, HeaderOnlyWritesNothingAndNeedsNoGpsFile) {
   writeDays({});
-  MakeMaps(log(), shared_);
+  MakeMaps(log(), minSpeed_, map_, sink_);
   const auto files = std::distance(std::filesystem::directory_iterator(dir_.path()),
                                    std::filesystem::directory_iterator());
   EXPECT_EQ(1, files);  // A1_Out.txt alone
@@ -172,7 +247,7 @@ TEST_F(MakeMapsTest, CentreTextUnchangedAndLaterRecordWins) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
   writeDays({record("957.0236", "2021-01-05", "1", "1", "37.100000", "127.000000"),
              record("957.0236", "2021-01-05", "2", "2", "37.5e0", "+127.25")});
-  MakeMaps(log(), shared_);
+  MakeMaps(log(), minSpeed_, map_, sink_);
   EXPECT_EQ(expected({"37.2, 127.2"}, "37.5e0, +127.25"), page("Map_957.0236_2021-01-05.html"));
 }
 
@@ -242,7 +317,7 @@ TEST_F(MakeMapsTest, Errors) {
     SCOPED_TRACE(c.name);
     writeGps(c.gps);
     writeDays({c.record});
-    expectError([&] { MakeMaps(log(), shared_); }, c.message);
+    expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); }, c.message);
   }
 }
 
@@ -250,7 +325,7 @@ TEST_F(MakeMapsTest, FailingRecordKeepsEarlierPagesAndWritesNoPage) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
   writeDays(
       {record("957.0236", "2021-01-05", "1", "2"), record("957.0236", "2021-01-06", "1", "9")});
-  expectError([&] { MakeMaps(log(), shared_); }, "List index out of bounds (2)");
+  expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); }, "List index out of bounds (2)");
   EXPECT_TRUE(fileExists(dir_.file("Map_957.0236_2021-01-05.html")));
   EXPECT_FALSE(fileExists(dir_.file("Map_957.0236_2021-01-06.html")));
 }
@@ -260,7 +335,7 @@ TEST_F(MakeMapsTest, MissingFiles) {
     SCOPED_TRACE(name);
     if (std::string(name) == "A1_GPS.csv") writeDays({record("957.0236", "2021-01-05", "1", "1")});
     try {
-      MakeMaps(log(), shared_);
+      MakeMaps(log(), minSpeed_, map_, sink_);
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(0u, std::string(e.what()).find("Cannot open file \"" + dir_.file(name) + "\". "))

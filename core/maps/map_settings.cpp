@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/error.h"
+#include "core/text/strings.h"
+
 namespace core {
 namespace {
 
@@ -16,17 +19,6 @@ std::string_view trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view unquote(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     return value.substr(1, value.size() - 2);
@@ -34,9 +26,46 @@ std::string_view unquote(std::string_view value) {
   return value;
 }
 
-void overrideFromEnvironment(const char* name, std::string& value) {
+// True when the variable is set and not empty; its value then replaces `value`.
+bool overrideFromEnvironment(const char* name, std::string& value) {
   const char* text = std::getenv(name);
-  if (text != nullptr && *text != '\0') value = text;
+  if (text == nullptr || *text == '\0') return false;
+  value = text;
+  return true;
+}
+
+bool isAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isHostLabel(std::string_view label) {
+  if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
+    return false;
+  }
+  for (char c : label) {
+    if (!isAsciiLetterOrDigit(c) && c != '-') return false;
+  }
+  return true;
+}
+
+bool isHostName(std::string_view name) {
+  if (name.empty() || name.size() > 253) return false;
+  while (true) {
+    const std::size_t dot = name.find('.');
+    if (!isHostLabel(name.substr(0, dot))) return false;
+    if (dot == std::string_view::npos) return true;
+    name.remove_prefix(dot + 1);
+  }
+}
+
+bool isPort(std::string_view port) {
+  if (port.empty() || port.size() > 5 || port.front() == '0') return false;
+  long value = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= 65535;
 }
 
 }  // namespace
@@ -69,16 +98,45 @@ void applyMapIni(std::string_view iniText, MapSettings& settings) {
   }
 }
 
+void checkMapSdkHost(std::string_view host, std::string_view setting) {
+  const std::size_t colon = host.find(':');
+  const bool valid = isHostName(host.substr(0, colon)) &&
+                     (colon == std::string_view::npos || isPort(host.substr(colon + 1)));
+  if (!valid) {
+    throw Error("Map setting " + std::string(setting) + ": '" + std::string(host) +
+                "' is not a host name with an optional port");
+  }
+}
+
+void checkMapAppKey(std::string_view appKey, std::string_view setting) {
+  for (char c : appKey) {
+    if (!isAsciiLetterOrDigit(c)) {
+      throw Error("Map setting " + std::string(setting) +
+                  ": the key may hold only letters and digits");
+    }
+  }
+}
+
 MapSettings loadMapSettings(const std::string& programFolder) {
   MapSettings settings;
-  std::ifstream file(programFolder + "Voltaryn.ini", std::ios::binary);
+  const std::string iniPath = programFolder + "Voltaryn.ini";
+  std::ifstream file(iniPath, std::ios::binary);
   if (file) {
     std::ostringstream text;
     text << file.rdbuf();
     applyMapIni(text.str(), settings);
   }
-  overrideFromEnvironment("VOLTARYN_MAP_SDK_HOST", settings.sdkHost);
-  overrideFromEnvironment("VOLTARYN_MAP_APP_KEY", settings.appKey);
+  const std::string inIni = " in \"" + iniPath + "\"";
+  if (overrideFromEnvironment("VOLTARYN_MAP_SDK_HOST", settings.sdkHost)) {
+    checkMapSdkHost(settings.sdkHost, "VOLTARYN_MAP_SDK_HOST");
+  } else {
+    checkMapSdkHost(settings.sdkHost, "SdkHost" + inIni);
+  }
+  if (overrideFromEnvironment("VOLTARYN_MAP_APP_KEY", settings.appKey)) {
+    checkMapAppKey(settings.appKey, "VOLTARYN_MAP_APP_KEY");
+  } else {
+    checkMapAppKey(settings.appKey, "AppKey" + inIni);
+  }
   overrideFromEnvironment("VOLTARYN_MAP_SERVER_URL", settings.serverUrl);
   return settings;
 }

@@ -30,7 +30,7 @@ void SumOutFiles(const std::string& fn, ProgressSink& sink) {
     for (std::size_t line = 1; line < summary.count(); ++line) result.append(summary[line]);
   }
 
-  const std::string resultPath = baseName(fn) + "_Result.txt";
+  const std::string resultPath = withoutLastFourCharacters(fn) + "_Result.txt";
   result.saveToFile(resultPath);
   sink.line("--- Merged File : " + resultPath);
 }

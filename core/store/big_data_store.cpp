@@ -5,37 +5,34 @@
 #include "core/error.h"
 #include "core/store/day_query.h"
 #include "core/store/sqlite_statement.h"
-#include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
-#include "core/text/paths.h"
+#include "core/text/strings.h"
 
 namespace core {
 
 namespace {
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    return upper(x) == upper(y);
-  });
-}
-
-bool containsNoCase(std::string_view text, std::string_view part) {
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    if (equalsNoCase(text.substr(i, part.size()), part)) return true;
+// Index (0..21) of the field `name` of BigData, names compared without
+// regard to case; -1 for none.
+int findBigDataField(std::string_view name) {
+  const auto& fields = bigDataFields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (equalsIgnoringCase(fields[i].name, name)) return static_cast<int>(i);
   }
-  return false;
+  return -1;
 }
 
 // The type a column binds as, by SQLite's affinity rule on its declared type.
 std::string_view declaredTypeName(const char* declared) {
   std::string_view d = declared ? declared : "";
-  if (containsNoCase(d, "INT")) return "Integer";
-  if (containsNoCase(d, "CHAR") || containsNoCase(d, "CLOB") || containsNoCase(d, "TEXT")) {
+  if (containsIgnoringCase(d, "INT")) return "Integer";
+  if (containsIgnoringCase(d, "CHAR") || containsIgnoringCase(d, "CLOB") ||
+      containsIgnoringCase(d, "TEXT")) {
     return "WideMemo";
   }
-  if (d.empty() || containsNoCase(d, "BLOB")) return "Blob";
-  if (containsNoCase(d, "REAL") || containsNoCase(d, "FLOA") || containsNoCase(d, "DOUB")) {
+  if (d.empty() || containsIgnoringCase(d, "BLOB")) return "Blob";
+  if (containsIgnoringCase(d, "REAL") || containsIgnoringCase(d, "FLOA") ||
+      containsIgnoringCase(d, "DOUB")) {
     return "Float";
   }
   return "Numeric";
@@ -138,11 +135,9 @@ void Connection::disconnect() {
 TableQuery::TableQuery(Connection& connection) : connection_(connection) {}
 
 int TableQuery::fieldIndex(std::string_view name) {
-  const auto& fields = bigDataFields();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (equalsNoCase(fields[i].name, name)) return static_cast<int>(i);
-  }
-  throw Error("Field '" + std::string(name) + "' not found");
+  const int index = findBigDataField(name);
+  if (index < 0) throw Error("Field '" + std::string(name) + "' not found");
+  return index;
 }
 
 void TableQuery::open() {
@@ -156,7 +151,7 @@ void TableQuery::open() {
   for (std::size_t f = 0; f < fields.size(); ++f) {
     int found = -1;
     for (int c = 1; c < columns && found < 0; ++c) {
-      if (equalsNoCase(sqlite3_column_name(stmt.get(), c), fields[f].name)) found = c;
+      if (equalsIgnoringCase(sqlite3_column_name(stmt.get(), c), fields[f].name)) found = c;
     }
     std::string name(fields[f].name);
     if (found < 0) throw Error("Field '" + name + "' not found");
@@ -191,13 +186,7 @@ void TableQuery::close() {
 }
 
 void TableQuery::setFilter(std::string text) {
-  filterExpr_ = Filter::parse(text, [](std::string_view name) {
-    const auto& fields = bigDataFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (equalsNoCase(fields[i].name, name)) return static_cast<int>(i);
-    }
-    return -1;
-  });
+  filterExpr_ = Filter::parse(text, findBigDataField);
   filterText_ = std::move(text);
   applyFilter();
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "core/error.h"
+#include "core/text/strings.h"
+#include "core/values/parse.h"
 
 namespace core {
 
@@ -23,25 +25,12 @@ std::size_t charLength(unsigned char lead) {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// Reads a whole text as a number, ignoring surrounding blanks.
+// Reads a whole text as a number by the real-number rule of the values,
+// ignoring surrounding blanks.
 bool textNumber(std::string_view text, double& number) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return ec == std::errc() && end == text.data() + text.size();
+  return tryParseReal(text, number);
 }
 
 // Recursive-descent reader of one filter text; every failure names the text.
@@ -77,7 +66,7 @@ class Parser {
   bool takeKeyword(std::string_view word) {
     skipBlanks();
     if (text_.size() - pos_ < word.size()) return false;
-    if (!equalsNoCase(text_.substr(pos_, word.size()), word)) return false;
+    if (!equalsIgnoringCase(text_.substr(pos_, word.size()), word)) return false;
     std::size_t after = pos_ + word.size();
     if (after < text_.size()) {
       char c = text_[after];
@@ -183,32 +172,29 @@ struct Filter::Condition {
 bool Filter::Condition::holds(const Value& value) const {
   if (op == Op::Like || op == Op::NotLike) {
     bool like;
-    if (const auto* s = std::get_if<std::string>(&value)) {
-      like = pattern.matches(*s);
-    } else if (value.index() == 0) {
+    if (std::holds_alternative<std::monostate>(value)) {
       return false;  // NULL is neither like nor unlike anything
+    } else if (const auto* s = std::get_if<std::string>(&value)) {
+      like = pattern.matches(*s);
     } else {
       char buffer[32];
-      std::size_t n = value.index() == 1 ? numberText(std::get<std::int64_t>(value), buffer)
-                                         : numberText(std::get<double>(value), buffer);
+      const std::size_t n = std::holds_alternative<std::int64_t>(value)
+                                ? numberText(std::get<std::int64_t>(value), buffer)
+                                : numberText(std::get<double>(value), buffer);
       like = pattern.matches(std::string_view(buffer, n));
     }
     return op == Op::Like ? like : !like;
   }
-  double v;
-  switch (value.index()) {
-    case 1:
-      v = static_cast<double>(std::get<std::int64_t>(value));
-      break;
-    case 2:
-      v = std::get<double>(value);
-      break;
-    case 3:
-      if (!textNumber(std::get<std::string>(value), v)) return false;
-      break;
-    default:
-      return false;
-  }
+  double v = 0;
+  const bool isNumber =
+      std::visit(Overloaded{[](std::monostate) { return false; },
+                            [&](auto n) {
+                              v = static_cast<double>(n);
+                              return true;
+                            },
+                            [&](const std::string& text) { return textNumber(text, v); }},
+                 value);
+  if (!isNumber) return false;
   switch (op) {
     case Op::Less:
       return v < number;

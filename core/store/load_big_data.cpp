@@ -1,11 +1,10 @@
 #include "core/store/load_big_data.h"
 
-#include <charconv>
-
 #include "core/error.h"
 #include "core/store/big_data_store.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/line_reader.h"
+#include "core/values/parse.h"
 
 namespace core {
 
@@ -33,26 +32,17 @@ void splitFields(std::string_view line, std::array<std::string_view, 22>& fields
   }
 }
 
+// A number field by the integer and real rules of the values; an empty
+// field is NULL. Throws Error "'<text>' is not a valid integer value" or
+// "... floating point value".
 Value integerValue(std::string_view text) {
   if (text.empty()) return std::monostate{};
-  std::int64_t value = 0;
-  std::string_view digits = text.front() == '+' ? text.substr(1) : text;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-    throw Error("'" + std::string(text) + "' is not a valid integer value");
-  }
-  return value;
+  return std::int64_t{parseInt(text)};
 }
 
 Value realValue(std::string_view text) {
   if (text.empty()) return std::monostate{};
-  double value = 0;
-  std::string_view digits = text.front() == '+' ? text.substr(1) : text;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-    throw Error("'" + std::string(text) + "' is not a valid floating point value");
-  }
-  return value;
+  return parseReal(text);
 }
 
 void checkHeader(std::string_view line) {
@@ -109,9 +99,12 @@ void bindLine(std::string_view line, sqlite3_stmt* insert, sqlite3* db) {
                              SQLITE_STATIC);
     } else {
       Value v = defs[i].type == FieldType::Integer ? integerValue(fields[i]) : realValue(fields[i]);
-      rc = v.index() == 0   ? sqlite3_bind_null(insert, index)
-           : v.index() == 1 ? sqlite3_bind_int64(insert, index, std::get<std::int64_t>(v))
-                            : sqlite3_bind_double(insert, index, std::get<double>(v));
+      rc = std::visit(
+          Overloaded{[&](std::monostate) { return sqlite3_bind_null(insert, index); },
+                     [&](std::int64_t n) { return sqlite3_bind_int64(insert, index, n); },
+                     [&](double n) { return sqlite3_bind_double(insert, index, n); },
+                     [](const std::string&) { return SQLITE_MISUSE; }},
+          v);
     }
     if (rc != SQLITE_OK) throwEngineError(db);
   }

@@ -7,6 +7,7 @@
 #include "core/store/big_data_store.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/comma_fields.h"
+#include "core/text/strings.h"
 
 namespace core {
 
@@ -15,13 +16,6 @@ namespace {
 bool blankOnly(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    return upper(x) == upper(y);
-  });
 }
 
 std::string rowsChanged(std::int64_t n) {
@@ -97,7 +91,7 @@ void SqlQuery::deleteRow(std::size_t row) {
   while (info.step()) {
     std::string_view name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
     if (std::none_of(sourceColumns_.begin(), sourceColumns_.end(),
-                     [&](const std::string& c) { return equalsNoCase(c, name); })) {
+                     [&](const std::string& c) { return equalsIgnoringCase(c, name); })) {
       throw Error("Cannot delete this row: the result does not hold every column of table '" +
                   sourceTable_ + "'");
     }

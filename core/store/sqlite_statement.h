@@ -62,22 +62,15 @@ class Statement {
   void reset() { sqlite3_reset(stmt_); }
 
   void bind(int index, const Value& value) {
-    int rc = SQLITE_OK;
-    switch (value.index()) {
-      case 0:
-        rc = sqlite3_bind_null(stmt_, index);
-        break;
-      case 1:
-        rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(value));
-        break;
-      case 2:
-        rc = sqlite3_bind_double(stmt_, index, std::get<double>(value));
-        break;
-      default: {
-        const std::string& s = std::get<std::string>(value);
-        rc = sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-      }
-    }
+    const int rc = std::visit(
+        Overloaded{[&](std::monostate) { return sqlite3_bind_null(stmt_, index); },
+                   [&](std::int64_t number) { return sqlite3_bind_int64(stmt_, index, number); },
+                   [&](double number) { return sqlite3_bind_double(stmt_, index, number); },
+                   [&](const std::string& s) {
+                     return sqlite3_bind_text64(stmt_, index, s.data(), s.size(), SQLITE_TRANSIENT,
+                                                SQLITE_UTF8);
+                   }},
+        value);
     if (rc != SQLITE_OK) throwEngineError(db_);
   }
 

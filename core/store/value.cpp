@@ -16,16 +16,11 @@ std::size_t numberText(double value, char* buffer) {
 
 std::string valueText(const Value& value) {
   char buffer[32];
-  switch (value.index()) {
-    case 1:
-      return std::string(buffer, numberText(std::get<std::int64_t>(value), buffer));
-    case 2:
-      return std::string(buffer, numberText(std::get<double>(value), buffer));
-    case 3:
-      return std::get<std::string>(value);
-    default:
-      return {};
-  }
+  return std::visit(
+      Overloaded{[](std::monostate) { return std::string(); },
+                 [&](auto number) { return std::string(buffer, numberText(number, buffer)); },
+                 [](const std::string& text) { return text; }},
+      value);
 }
 
 }  // namespace core

@@ -10,6 +10,14 @@ namespace core {
 // One field of a database row: NULL, a whole number, a real or a text (UTF-8).
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
+// Builds the visitor of std::visit from one lambda per alternative.
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 // The display text of a value: empty for NULL, decimal digits for a whole
 // number, the shortest text that reads back as the same double for a real
 // (0.5, 37.123456, 1e-05), the text itself for a text.

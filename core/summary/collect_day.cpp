@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/collection/collection_view.h"
 #include "core/progress.h"
-#include "core/shared_values.h"
 #include "core/summary/day_record.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/values/format.h"
 #include "core/values/parse.h"
+#include "core/vehicles/vehicle_index.h"
 
 namespace core {
 
@@ -107,15 +107,14 @@ std::int32_t secondOfMinute(std::string_view time) {
 // One pass of the daily summary over the lines of a GPS file.
 class DayPass {
  public:
-  DayPass(const SharedValues& shared, const CollectionControls& view, ProgressSink& sink,
+  DayPass(const DaySummaryOptions& options, const VehicleIndex& index, ProgressSink& sink,
           LineList& out)
-      : shared_(shared),
-        view_(view),
+      : options_(options),
         sink_(sink),
         out_(out),
         sentinel_(parseDate(kSentinelDate)),
         state_(sentinel_),
-        vehicles_(shared.index) {}
+        vehicles_(index) {}
 
   std::int32_t lineCount() const { return state_.LineNo; }
 
@@ -123,13 +122,13 @@ class DayPass {
     ++state_.LineNo;
     fields_.split(line);
     const std::int32_t second = secondOfMinute(field(2));
-    if (second < 0 || second > 63 || (shared_.SampleSeconds >> second & 1) == 0) return;
+    if (second < 0 || second > 63 || (options_.sampleSeconds >> second & 1) == 0) return;
     GpsRow row;
     readRow(row);
     if (row.date != state_.PrevDate) {
       changeDay(row);
     } else {
-      accumulateRow(state_, row, shared_.MinSpeed, shared_.SampleInterval);
+      accumulateRow(state_, row, options_.minSpeed, options_.sampleInterval);
     }
     rememberRow(state_, row);
     last_ = row;
@@ -170,13 +169,12 @@ class DayPass {
   }
 
   void emitRecord(const GpsRow& closing) {
-    const std::string record = formatDayRecord(state_, closing, view_.selectedText());
+    const std::string record = formatDayRecord(state_, closing, options_.gpsFileText);
     sink_.line(record);
     out_.append(record);
   }
 
-  const SharedValues& shared_;
-  const CollectionControls& view_;
+  const DaySummaryOptions& options_;
   ProgressSink& sink_;
   LineList& out_;
   const double sentinel_;
@@ -190,20 +188,21 @@ class DayPass {
 
 }  // namespace
 
-void CollectDay(const std::string& fn, SharedValues& shared, const CollectionControls& view,
+double minSpeedOf(std::string_view kmh) { return parseReal(kmh) / 3.6; }
+
+void CollectDay(const std::string& fn, const DaySummaryOptions& options, const VehicleIndex& index,
                 ProgressSink& sink) {
-  shared.MinSpeed = parseReal(view.speedText()) / 3.6;
-  const std::string base = baseName(fn);
+  const std::string base = withoutLastFourCharacters(fn);
   const std::string gpsPath = base + "_GPS.csv";
   sink.line("--- Read : " + gpsPath);
   LineReader reader(gpsPath);
 
   LineList out;
-  out.append(shared.OutHeader);
-  sink.line(shared.OutHeader);
+  out.append(options.header);
+  sink.line(options.header);
   sink.processEvents();
 
-  DayPass pass(shared, view, sink, out);
+  DayPass pass(options, index, sink, out);
   while (!reader.atEnd()) {
     sink.processEvents();
     pass.handleLine(reader.readLine());

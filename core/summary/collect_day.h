@@ -1,23 +1,35 @@
 #ifndef VOLTARYN_CORE_SUMMARY_COLLECT_DAY_H_
 #define VOLTARYN_CORE_SUMMARY_COLLECT_DAY_H_
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace core {
 
-class CollectionControls;
 class ProgressSink;
-struct SharedValues;
+class VehicleIndex;
+
+// The values one daily summary runs with.
+struct DaySummaryOptions {
+  std::string header;               // OutHeader, the file's first line
+  std::uint64_t sampleSeconds = 0;  // bit n: rows of second n are processed
+  std::int32_t sampleInterval = 0;  // seconds one processed row stands for
+  double minSpeed = 0;              // MinSpeed: rows faster than this drive, m/s
+  std::string gpsFileText;          // the GPS-File column of every record
+};
+
+// MinSpeed of a speed box text in km/h: the text read as a real number,
+// divided by 3.6. Throws Error "'<text>' is not a valid floating point value".
+double minSpeedOf(std::string_view kmh);
 
 // CollectDay: reads the GPS file beside the vehicle log `fn` and writes the
-// day summary file (base name + "_Out.txt"): OutHeader and one day record
-// per day, each echoed to the log. Sets shared.MinSpeed from
-// view.speedText() / 3.6 first; the GPS-File column is the text of the
-// item selected in view when a record is built (empty when none is).
-// Calls sink.processEvents() once before the first line and before each line.
-// Throws Error on a missing GPS file, a short line or a text that does not
-// parse; the day summary file is then not written.
-void CollectDay(const std::string& fn, SharedValues& shared, const CollectionControls& view,
+// day summary file (base name + "_Out.txt"): options.header and one day
+// record per day, each echoed to the log. The vehicle columns come from
+// `index`. Calls sink.processEvents() once before the first line and before
+// each line. Throws Error on a missing GPS file, a short line or a text that
+// does not parse; the day summary file is then not written.
+void CollectDay(const std::string& fn, const DaySummaryOptions& options, const VehicleIndex& index,
                 ProgressSink& sink);
 
 }  // namespace core

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/collection/collection_view.h"
 #include "core/error.h"
-#include "core/shared_values.h"
-#include "core/summary/day_record.h"
+#include "core/records/day_record_format.h"
+#include "core/vehicles/vehicle_index.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -41,12 +40,12 @@ class CollectDayTest : public ::testing::Test {
  protected:
   CollectDayTest() {
     // What a load of the vehicle index sets.
-    shared_.index.set(20, "123.4567", "Seoul", "Taxi");
-    shared_.OutHeader = kOutHeader;
-    shared_.SampleSeconds = (std::uint64_t{1} << 60) - 1;
-    shared_.SampleInterval = 1;
-    view_.items = {"A123", "B456"};
-    view_.selected = 0;
+    index_.set(20, "123.4567", "Seoul", "Taxi");
+    options_.header = kOutHeader;
+    options_.sampleSeconds = (std::uint64_t{1} << 60) - 1;
+    options_.sampleInterval = 1;
+    options_.minSpeed = minSpeedOf("5");
+    options_.gpsFileText = "A123";
   }
 
   void writeGps(const std::vector<std::string>& lines) {
@@ -55,7 +54,7 @@ class CollectDayTest : public ::testing::Test {
     writeFile(gps_, bytes);
   }
 
-  void collect() { CollectDay(log_, shared_, view_, sink_); }
+  void collect() { CollectDay(log_, options_, index_, sink_); }
 
   // The lines of the day summary file, without their CR LF.
   std::vector<std::string> outLines() {
@@ -73,8 +72,8 @@ class CollectDayTest : public ::testing::Test {
   std::string log_ = dir_.file("A123.csv");
   std::string gps_ = dir_.file("A123_GPS.csv");
   std::string out_ = dir_.file("A123_Out.txt");
-  SharedValues shared_;
-  CollectionModel view_;
+  VehicleIndex index_;
+  DaySummaryOptions options_;
   CollectingSink sink_;
 };
 
@@ -85,7 +84,6 @@ TEST_F(CollectDayTest, EmptyGpsFileGivesHeaderAlone) {
             sink_.lines);
   EXPECT_EQ(kHeader + "\r\n", readFile(out_));
   EXPECT_EQ(1, sink_.eventsProcessed);
-  EXPECT_DOUBLE_EQ(5 / 3.6, shared_.MinSpeed);
 }
 
 TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
@@ -133,7 +131,7 @@ TEST_F(CollectDayTest, SecondsOutsideTheSampleAreCountedNotProcessed) {
 }
 
 TEST_F(CollectDayTest, RowsFailingTheSecondsTestGiveNoRecord) {
-  shared_.SampleSeconds = 0;  // as before any index load
+  options_.sampleSeconds = 0;  // as before any index load
   writeGps({still("2021-03-01", "08:00:00"), still("2021-03-01", "08:00:01")});
   collect();
   EXPECT_EQ((std::vector<std::string>{kHeader}), outLines());
@@ -194,39 +192,35 @@ TEST_F(CollectDayTest, DateGoingBackStartsAnotherRecord) {
   EXPECT_NE(std::string::npos, lines[3].find(" 2021-03-02,")) << lines[3];
 }
 
-TEST_F(CollectDayTest, GpsFileColumnFollowsTheSelection) {
+TEST_F(CollectDayTest, GpsFileColumnIsTheGivenText) {
   writeGps({still("2021-03-01", "08:00:00")});
-  view_.selected = 1;
+  options_.gpsFileText = "B456";
   collect();
   EXPECT_NE(std::string::npos, outLines()[1].find(",            B456,"));
-  view_.selected = -1;
+  options_.gpsFileText.clear();
   collect();
   EXPECT_NE(std::string::npos, outLines()[1].find(",    80,     0,                ,"))
       << outLines()[1];
 }
 
-TEST_F(CollectDayTest, SpeedBoxSetsMinSpeed) {
+TEST_F(CollectDayTest, MinSpeedDecidesWhichRowsDrive) {
   // 1 km/h: a GPS speed of 0.5 m/s drives, but RunStart needs more than 1.0.
-  view_.speed = "1";
+  options_.minSpeed = minSpeedOf("1");
   writeGps({
       row("2021-03-01", "08:00:00", "37.500000", "127.000000", "0.50", "80", "0", "N"),
       row("2021-03-01", "08:00:01", "37.500100", "127.000000", "0.50", "80", "0", "N"),
   });
   collect();
-  EXPECT_DOUBLE_EQ(1 / 3.6, shared_.MinSpeed);
   EXPECT_EQ(0u, outLines()[1].find("  1, 123.4567, 2021-03-01,      11,       0,    11, 00:00:01, "
                                    "00:00:00,"))
       << outLines()[1];
 }
 
-TEST_F(CollectDayTest, SpeedBoxNotANumberFailsFirst) {
-  shared_.MinSpeed = 7;
-  view_.speed = "fast";
-  writeGps({});
-  expectError([&] { collect(); }, "'fast' is not a valid floating point value");
-  EXPECT_TRUE(sink_.lines.empty());
-  EXPECT_EQ(7, shared_.MinSpeed);
-  EXPECT_FALSE(std::filesystem::exists(out_));
+TEST(MinSpeed, SpeedBoxTextInKmhGivesMetresPerSecond) {
+  EXPECT_DOUBLE_EQ(5 / 3.6, minSpeedOf("5"));
+  EXPECT_DOUBLE_EQ(1 / 3.6, minSpeedOf(" 1"));
+  EXPECT_DOUBLE_EQ(0, minSpeedOf("0"));
+  expectError([] { minSpeedOf("fast"); }, "'fast' is not a valid floating point value");
 }
 
 TEST_F(CollectDayTest, MissingGpsFileFailsAfterTheReadLine) {

@@ -1,7 +1,9 @@
 #include "core/summary/day_record.h"
 
+#include "core/records/day_record_format.h"
 #include "core/summary/distance.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/values/format.h"
 
 namespace core {

@@ -7,18 +7,6 @@
 
 namespace core {
 
-// The header line of every day summary file: the 21 column names, 197
-// characters with their runs of spaces. InitCarNo copies it into OutHeader.
-inline constexpr std::string_view kOutHeader =
-    "Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,  ChrTime, "
-    "ChrStart,  fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  "
-    "GPS-Lat,   GPS-Lon, Region, Usage";
-
-// The pattern of one day record, the 21 columns of the header in order.
-inline constexpr std::string_view kDayRecordPattern =
-    "%3s,%9s,%11s,%8.0f,%8.0f,%6.0f,%9s,%9s,%9s,%9s,%10.8f,%10.8f,%6.0f,%6.0f,%16s,%8.0d,%8.0d,"
-    "%9.6f,%10.6f,%s,%s";
-
 // The date before every real day: rows dated on or before it yield no record.
 inline constexpr std::string_view kSentinelDate = "1999-12-31";
 

@@ -3,31 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/records/day_record_format.h"
 #include "core/values/parse.h"
 
 namespace core {
 namespace {
 
-TEST(DayRecord, HeaderHas197CharactersAndItsRunsOfSpaces) {
-  EXPECT_EQ(197u, kOutHeader.size());
-  struct Column {
-    const char* name;
-    int spaces;
-  };
-  const Column columns[] = {
-      {"Groups", 0},   {"CarNO", 1},    {"Dates", 6},    {"DistGPS", 1},  {"DistCan", 1},
-      {"MaxR", 2},     {"RunTime", 2},  {"RunStart", 1}, {"ChrTime", 2},  {"ChrStart", 1},
-      {"fRuntime", 2}, {"fChrTime", 2}, {"SOCstr", 1},   {"SOCend", 1},   {"GPS-File", 6},
-      {"GPS-str", 1},  {"GPS-end", 1},  {"GPS-Lat", 2},  {"GPS-Lon", 3},  {"Region", 1},
-      {"Usage", 1},
-  };
-  std::string expected;
-  for (const Column& c : columns) {
-    if (!expected.empty()) expected += ',';
-    expected += std::string(c.spaces, ' ') + c.name;
+std::vector<std::string> splitOnCommas(std::string_view line) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
+       start = comma + 1) {
+    parts.emplace_back(line.substr(start, comma - start));
   }
-  EXPECT_EQ(expected, kOutHeader);
+  parts.emplace_back(line.substr(start));
+  return parts;
 }
 
 GpsRow closingRow() {
@@ -38,6 +31,24 @@ GpsRow closingRow() {
   row.lat = 37.6;
   row.lon = 127.1;
   return row;
+}
+
+// The header names the columns of a record: as many names as a record has
+// fields, each name as wide as its column where the column has a fixed width.
+TEST(DayRecord, HeaderNamesEveryColumnOfARecord) {
+  DayState state(parseDate("1999-12-31"));
+  state.PrevDate = parseDate("2021-03-01");
+  const std::vector<std::string> names = splitOnCommas(kOutHeader);
+  const std::vector<std::string> columns =
+      splitOnCommas(formatDayRecord(state, closingRow(), "A123"));
+  ASSERT_EQ(21u, names.size());
+  ASSERT_EQ(names.size(), columns.size());
+  // The columns from Dates to fChrTime and from GPS-str to GPS-Lon line up
+  // with their names.
+  for (std::size_t i : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 17, 18}) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(names[i].size(), columns[i].size());
+  }
 }
 
 TEST(DayRecord, FormatsTheColumns) {

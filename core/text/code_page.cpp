@@ -2,11 +2,9 @@
 
 #include <iconv.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include "core/error.h"
 
@@ -14,21 +12,8 @@ namespace core {
 
 namespace {
 
-constexpr const char* kDefaultCodePage = "CP949";
-
 // The replacement for bytes that are not valid in the source encoding.
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-
-struct LegacyState {
-  std::mutex mutex;
-  std::string name = kDefaultCodePage;
-  std::atomic<unsigned> generation{1};
-};
-
-LegacyState& legacyState() {
-  static LegacyState state;
-  return state;
-}
 
 // One conversion direction between two encodings; owns its iconv descriptor.
 class Converter {
@@ -112,10 +97,9 @@ void convertAppend(iconv_t cd, std::string_view in, Step step, std::string_view 
   out.resize(used);
 }
 
-// The thread's descriptors for the legacy code page, reopened when the code
-// page changes.
+// The thread's descriptors for the legacy code page, opened on first use.
 struct LegacyConverters {
-  unsigned generation = 0;
+  bool open = false;
   Converter decoder;  // legacy -> UTF-8
   Converter encoder;  // UTF-8 -> legacy
   bool asciiCompatible = true;
@@ -123,14 +107,8 @@ struct LegacyConverters {
 
 LegacyConverters& legacyConverters() {
   thread_local LegacyConverters converters;
-  LegacyState& state = legacyState();
-  if (converters.generation != state.generation.load()) {
-    std::string name;
-    {
-      std::lock_guard<std::mutex> lock(state.mutex);
-      name = state.name;
-      converters.generation = state.generation.load();
-    }
+  if (!converters.open) {
+    const std::string name = kLegacyCodePage;
     converters.decoder = Converter("UTF-8", name);
     converters.encoder = Converter(name, "UTF-8");
     if (!converters.decoder.valid() || !converters.encoder.valid()) {
@@ -141,6 +119,7 @@ LegacyConverters& legacyConverters() {
     std::string decoded;
     convertAppend(converters.decoder.get(), ascii, Step::OneByte, kReplacementUtf8, decoded);
     converters.asciiCompatible = decoded == ascii;
+    converters.open = true;
   }
   return converters;
 }
@@ -175,23 +154,6 @@ bool isAscii(std::string_view text) {
     --n;
   }
   return true;
-}
-
-void setLegacyCodePage(const std::string& name) {
-  // Try the name first, so a bad name leaves the current code page in place.
-  if (!Converter("UTF-8", name).valid() || !Converter(name, "UTF-8").valid()) {
-    throw Error("Unknown code page \"" + name + "\"");
-  }
-  LegacyState& state = legacyState();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.name = name;
-  state.generation.fetch_add(1);
-}
-
-const std::string& legacyCodePage() {
-  LegacyState& state = legacyState();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  return state.name;
 }
 
 std::string decodeLegacy(std::string_view bytes) {
@@ -234,16 +196,6 @@ std::string encodeUtf16(std::string_view utf8, bool bigEndian) {
   std::string out;
   convertAppend(utf16Converter(true, bigEndian).get(), utf8, Step::Utf8Character, replacement, out);
   return out;
-}
-
-std::size_t utf16Length(std::string_view utf8) {
-  std::size_t units = 0;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80) ++units;  // a lead byte or ASCII
-    if (byte >= 0xF0) ++units;           // four-byte sequences are surrogate pairs
-  }
-  return units;
 }
 
 }  // namespace core

@@ -10,9 +10,8 @@ namespace core {
 // The legacy code page: the 8-bit code page in which files without a
 // byte-order mark are read and in which every file the system builds is
 // written. Text inside the program is always UTF-8; conversion happens only
-// here. The default is "CP949" (Korean); any name iconv knows is accepted.
-void setLegacyCodePage(const std::string& name);  // throws Error when iconv lacks it
-const std::string& legacyCodePage();
+// here. It is "CP949" (Korean), the code page of the study's machines.
+inline constexpr const char* kLegacyCodePage = "CP949";
 
 // Decodes bytes of the legacy code page into UTF-8. A byte sequence that is
 // not valid in the code page becomes U+FFFD. Pure ASCII is returned as is.
@@ -35,10 +34,6 @@ bool isAscii(std::string_view text);
 // UTF-16 helpers for the byte-order-marked encodings of line lists.
 std::string decodeUtf16(std::string_view bytes, bool bigEndian);
 std::string encodeUtf16(std::string_view utf8, bool bigEndian);
-
-// Number of UTF-16 code units of a UTF-8 text: the unit in which widths,
-// positions and counts of characters are given.
-std::size_t utf16Length(std::string_view utf8);
 
 }  // namespace core
 

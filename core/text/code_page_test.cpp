@@ -12,8 +12,6 @@ const std::string kSeoulTaxiUtf8 = "\xEC\x84\x9C\xEC\x9A\xB8 \xED\x83\x9D\xEC\x8
 const std::string kSeoulTaxiCp949 = "\xBC\xAD\xBF\xEF \xC5\xC3\xBD\xC3";
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-TEST(CodePage, DefaultIsCp949) { EXPECT_EQ("CP949", legacyCodePage()); }
-
 TEST(CodePage, KoreanRoundTrip) {
   EXPECT_EQ(kSeoulTaxiCp949, encodeLegacy(kSeoulTaxiUtf8));
   EXPECT_EQ(kSeoulTaxiUtf8, decodeLegacy(kSeoulTaxiCp949));
@@ -80,17 +78,6 @@ TEST(CodePage, Encode) {
   }
 }
 
-TEST(CodePage, OtherCodePage) {
-  setLegacyCodePage("CP1252");
-  EXPECT_EQ("caf\xC3\xA9", decodeLegacy("caf\xE9"));
-  EXPECT_EQ("caf\xE9", encodeLegacy("caf\xC3\xA9"));
-  testing_util::expectError([] { setLegacyCodePage("NO-SUCH-PAGE"); },
-                            "Unknown code page \"NO-SUCH-PAGE\"");
-  EXPECT_EQ("CP1252", legacyCodePage());  // a bad name changes nothing
-  setLegacyCodePage("CP949");
-  EXPECT_EQ(kSeoulTaxiUtf8, decodeLegacy(kSeoulTaxiCp949));
-}
-
 TEST(CodePage, Utf16) {
   const std::string text = "A\xEC\x84\x9C\xF0\x9F\x98\x80";  // A, 서, an emoji (a surrogate pair)
   const std::string le("A\0\x1C\xC1\x3D\xD8\x00\xDE", 8);
@@ -102,13 +89,6 @@ TEST(CodePage, Utf16) {
   EXPECT_EQ("a" + kReplacement, decodeUtf16(std::string("a\0\x3D\xD8", 4), false))
       << "a lone high surrogate";
   EXPECT_EQ("a" + kReplacement, decodeUtf16(std::string("a\0b", 3), false)) << "an odd last byte";
-}
-
-TEST(CodePage, Utf16Length) {
-  EXPECT_EQ(0u, utf16Length(""));
-  EXPECT_EQ(4u, utf16Length("A123"));
-  EXPECT_EQ(5u, utf16Length(kSeoulTaxiUtf8));
-  EXPECT_EQ(3u, utf16Length("a\xF0\x9F\x98\x80"));
 }
 
 TEST(CodePage, IsAscii) {

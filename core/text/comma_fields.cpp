@@ -21,10 +21,6 @@ inline bool isBlank(char c) {
 
 }  // namespace
 
-void throwIndexOutOfBounds(long long index) {
-  throw Error("List index out of bounds (" + std::to_string(index) + ")");
-}
-
 void CommaFields::split(std::string_view line) {
   fields_.clear();
   if (splitPlain(line)) return;

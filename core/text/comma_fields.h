@@ -40,10 +40,6 @@ class CommaFields {
   std::string scratch_;
 };
 
-// Throws Error "List index out of bounds (<index>)": the one message for a
-// field, line or list item asked beyond the last one.
-[[noreturn]] void throwIndexOutOfBounds(long long index);
-
 }  // namespace core
 
 #endif  // VOLTARYN_CORE_TEXT_COMMA_FIELDS_H_

@@ -46,7 +46,6 @@ class LineList {
   void clear();
 
   TextEncoding encoding() const { return encoding_; }
-  void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
 
  private:
   // Takes the file's bytes as the list's text, decoded unless already UTF-8.

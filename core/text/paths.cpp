@@ -63,7 +63,7 @@ std::string folderOf(std::string_view path) {
   return std::string(path.substr(0, slash + 1));
 }
 
-std::string baseName(std::string_view path) {
+std::string withoutLastFourCharacters(std::string_view path) {
   // Walk back over four UTF-16 units. A surrogate pair cut in half by the
   // count cannot be kept in UTF-8, so its character goes as a whole.
   std::size_t end = path.size();
@@ -103,31 +103,6 @@ void initProgramFolder(const std::string& home) { setProgramFolder(resolveProgra
 bool fileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-std::string substring(std::string_view text, long long start, long long count) {
-  if (count <= 0) return {};
-  if (start < 1) start = 1;
-  // Characters are taken whose first UTF-16 unit lies in [start, start + count).
-  const long long last = start + count;  // one past the last unit wanted
-  long long unit = 1;
-  std::size_t i = 0;
-  while (i < text.size() && unit < start) {
-    unit += static_cast<long long>(unitsOf(text[i]));
-    ++i;
-    while (i < text.size() && isContinuation(text[i])) ++i;
-  }
-  const std::size_t from = i;
-  while (i < text.size() && unit < last) {
-    unit += static_cast<long long>(unitsOf(text[i]));
-    ++i;
-    while (i < text.size() && isContinuation(text[i])) ++i;
-  }
-  return std::string(text.substr(from, i - from));
 }
 
 }  // namespace core

@@ -10,8 +10,9 @@ namespace core {
 
 // The path up to and including its last '/'; empty when it has none.
 std::string folderOf(std::string_view path);
-// The path less its last four characters; empty for four characters or fewer.
-std::string baseName(std::string_view path);
+// The path less its last four characters (the base name that derived files
+// are named after); empty for four characters or fewer.
+std::string withoutLastFourCharacters(std::string_view path);
 // A name read from a list file, with '\' between folders turned into '/'.
 std::string listNameToPath(std::string_view name);
 
@@ -26,11 +27,6 @@ void initProgramFolder(const std::string& home);
 
 // True for an existing file; false for a folder and for a missing path.
 bool fileExists(const std::string& path);
-// True when `part` occurs anywhere in `text` (case-sensitive).
-bool contains(std::string_view text, std::string_view part);
-// `count` characters from position `start` (counted from 1); fewer when the
-// text ends first; empty when start lies beyond the end or count <= 0.
-std::string substring(std::string_view text, long long start, long long count);
 
 }  // namespace core
 

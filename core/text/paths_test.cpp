@@ -18,7 +18,7 @@ TEST(Paths, FolderOf) {
   EXPECT_EQ("/data/", folderOf("/data/"));
 }
 
-TEST(Paths, BaseName) {
+TEST(Paths, WithoutLastFourCharacters) {
   struct Case {
     const char* name;
     const char* path;
@@ -37,7 +37,7 @@ TEST(Paths, BaseName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.base, baseName(c.path));
+    EXPECT_EQ(c.base, withoutLastFourCharacters(c.path));
   }
 }
 
@@ -77,42 +77,6 @@ TEST(Paths, FileExists) {
   EXPECT_FALSE(fileExists(dir.file("b.txt")));
   EXPECT_FALSE(fileExists(dir.path()));
   EXPECT_FALSE(fileExists(dir.file("missing/a.txt")));
-}
-
-TEST(Paths, Contains) {
-  EXPECT_TRUE(contains("/data/Idata_1_List.csv", "_List"));
-  EXPECT_FALSE(contains("/data/Idata_1_list.csv", "_List"));  // case-sensitive
-  EXPECT_FALSE(contains("_Li", "_List"));
-  EXPECT_TRUE(contains("\xEC\x84\x9C\xEC\x9A\xB8", "\xEC\x9A\xB8"));
-}
-
-TEST(Paths, Substring) {
-  struct Case {
-    const char* name;
-    const char* text;
-    long long start, count;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"middle", "2021-03-15", 6, 2, "03"},
-      {"from the start", "2021-03-15", 1, 4, "2021"},
-      {"runs past the end", "abc", 2, 10, "bc"},
-      {"start at the last character", "abc", 3, 1, "c"},
-      {"start beyond the end", "abc", 4, 1, ""},
-      {"zero count", "abc", 1, 0, ""},
-      {"negative count", "abc", 1, -2, ""},
-      {"start before 1 counts from 1", "abc", 0, 2, "ab"},
-      {"Korean characters", "\xEC\x84\x9C\xEC\x9A\xB8\xED\x83\x9D\xEC\x8B\x9C", 3, 2,
-       "\xED\x83\x9D\xEC\x8B\x9C"},
-      {"emoji is two units",
-       "a\xF0\x9F\x98\x80"
-       "b",
-       4, 1, "b"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.result, substring(c.text, c.start, c.count));
-  }
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ namespace core {
 // buffer and go in large blocks into a temporary file beside the target;
 // commit() renames it over the target, which keeps the permissions of the
 // file it replaces. Without commit() the temporary file is removed and an
-// earlier file of the target's name stays as it was.
+// earlier file of the target's name stays as it was. A symbolic link at the
+// target's place is replaced, never written through.
+// The temporary file is unnamed (O_TMPFILE) where the file system allows it,
+// so that a process killed while writing leaves nothing behind; elsewhere it
+// is "<path>.tmp<pid>-<n>", which only a clean end of the process removes.
 // A failure to create or write the temporary file is kept and reported by
 // commit(), so the work that produces the bytes runs to its end first.
 class StagedFile {
@@ -45,12 +49,15 @@ class StagedFile {
   static constexpr std::size_t kBlockBytes = 1 << 20;
 
   void createTemporary();
+  int createNamedTemporary();  // returns 0 or the errno of the failure
   void flush();
+  void keepPermissions();
+  void nameUnnamedFile();
   void moveIntoPlace();
   void discard();
 
   std::string path_;
-  std::string tempPath_;
+  std::string tempPath_;  // empty while the temporary file is unnamed
   int fd_ = -1;
   int error_ = 0;  // errno of the first failure, 0 while all went well
   std::string buffer_;

@@ -1,6 +1,9 @@
 #include "core/text/staged_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -84,6 +87,52 @@ TEST(StagedFile, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ("new\r\n", readFile(path));
   EXPECT_EQ(perms, std::filesystem::status(path).permissions());
   EXPECT_EQ(std::vector<std::string>{"kept.txt"}, names(dir.path()));
+}
+
+TEST(StagedFile, KilledWriterLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.file("day.txt");
+  writeFile(path, "earlier");
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // writes more than one block, says so, then waits to be killed
+    StagedFile file(path);
+    file.append(std::string(3 << 20, 'x'));
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ("earlier", readFile(path));
+  EXPECT_EQ(std::vector<std::string>{"day.txt"}, names(dir.path()));
+}
+
+TEST(StagedFile, LinkAtTheTargetIsReplacedNotFollowed) {
+  TempDir dir;
+  const std::string outside = dir.file("outside.txt");
+  writeFile(outside, "not ours");
+  std::filesystem::permissions(outside, std::filesystem::perms::owner_all);
+  const std::string path = dir.file("page.html");
+  std::filesystem::create_symlink(outside, path);
+  StagedFile file(path);
+  file.append("page\r\n");
+  file.commit();
+  EXPECT_EQ("not ours", readFile(outside));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ("page\r\n", readFile(path));
+  // The link's target lends the new file none of its permissions.
+  EXPECT_NE(std::filesystem::perms::owner_all,
+            std::filesystem::status(path).permissions() & std::filesystem::perms::all);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/text/strings.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -93,17 +94,6 @@ void appendConversion(std::string& out, std::string_view pattern, const Conversi
     default:
       throw invalidFormat(pattern);
   }
-}
-
-// Counts the UTF-16 code units of UTF-8 text: one per character, two for a
-// character beyond the basic plane (four-byte sequence).
-int utf16Length(std::string_view text) {
-  int units = 0;
-  for (unsigned char ch : text) {
-    if ((ch & 0xC0) != 0x80) ++units;
-    if (ch >= 0xF0) ++units;
-  }
-  return units;
 }
 
 std::string groupThousands(const std::string& digits) {
@@ -211,7 +201,7 @@ std::string formatFixed(double value, int decimals) {
 }
 
 void appendPadded(std::string& out, std::string_view text, int width) {
-  int length = utf16Length(text);
+  int length = static_cast<int>(utf16Length(text));
   if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
   out.append(text);
 }

@@ -152,7 +152,12 @@ TEST(ParseReal, ShortDecimalsReadAsFromCharsReadsThem) {
     std::string text;
     const int digits = 1 + static_cast<int>(next() % 19);
     for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + next() % 10);
-    if (next() % 4 != 0) text.insert(next() % (text.size() + 1), ".");
+    if (next() % 4 != 0) {
+      // Split and join rather than insert, which GCC 12 warns about wrongly
+      // (-Wrestrict) at -O2.
+      const std::size_t at = next() % (text.size() + 1);
+      text = text.substr(0, at) + "." + text.substr(at);
+    }
     if (text == ".") continue;
     texts.push_back(text);
   }

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "core/progress.h"
-#include "core/shared_values.h"
-#include "core/summary/day_record.h"
+#include "core/records/day_record_format.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "core/text/strings.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -79,12 +79,11 @@ int VehicleIndex::indexNumber(std::string_view vehicleId) {
   return parseInt(substring(vehicleId, 10, 4));
 }
 
-void InitCarNo(const std::string& fn, SharedValues& shared, ProgressSink& sink) {
+IndexSettings InitCarNo(const std::string& fn, VehicleIndex& index, ProgressSink& sink) {
   sink.line("--- ID&NUM : " + fn);
   LineList lines;
   lines.loadFromFile(fn);
   CommaFields fields;
-  VehicleIndex& index = shared.index;
   for (std::size_t i = 0; i < lines.count(); ++i) {
     fields.split(lines[i]);
     const int n = parseInt(fields.at(0));
@@ -96,9 +95,11 @@ void InitCarNo(const std::string& fn, SharedValues& shared, ProgressSink& sink) 
     index.setRegion(n, fields.at(2));
     index.setUsage(n, fields.at(3));
   }
-  shared.OutHeader = kOutHeader;
-  shared.SampleSeconds = kAllSeconds;
-  shared.SampleInterval = 1;
+  IndexSettings settings;
+  settings.OutHeader = kOutHeader;
+  settings.SampleSeconds = kAllSeconds;
+  settings.SampleInterval = 1;
+  return settings;
 }
 
 }  // namespace core

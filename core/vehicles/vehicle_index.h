@@ -2,13 +2,13 @@
 #define VOLTARYN_CORE_VEHICLES_VEHICLE_INDEX_H_
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace core {
 
 class ProgressSink;
-struct SharedValues;
 
 // The vehicle index: car number, region and usage per index number 18..218,
 // with fixed answers for every other index number. The index number is the
@@ -47,13 +47,19 @@ class VehicleIndex {
   std::array<std::string, kSlots> usage_;   // CarInfo2Table
 };
 
+// What each complete load of the vehicle index sets besides its tables.
+struct IndexSettings {
+  std::string OutHeader;            // the day summary file's header line
+  std::uint64_t SampleSeconds = 0;  // bit n: second n of the minute is processed
+  std::int32_t SampleInterval = 0;  // seconds one processed row stands for
+};
+
 // InitCarNo: logs "--- ID&NUM : <fn>", loads the vehicle index file `fn` into
-// shared.index and then sets OutHeader, SampleSeconds (0..59) and
-// SampleInterval (1). A line whose index number lies outside 18..218 is
-// skipped without reading its other fields. Throws Error on an unreadable
-// file, a short line or a non-integer index number; the slots written before
-// stay, the three values are then not set.
-void InitCarNo(const std::string& fn, SharedValues& shared, ProgressSink& sink);
+// `index` and returns OutHeader, SampleSeconds (0..59) and SampleInterval
+// (1). A line whose index number lies outside 18..218 is skipped without
+// reading its other fields. Throws Error on an unreadable file, a short line
+// or a non-integer index number; the slots written before stay.
+IndexSettings InitCarNo(const std::string& fn, VehicleIndex& index, ProgressSink& sink);
 
 }  // namespace core
 

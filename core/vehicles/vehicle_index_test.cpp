@@ -5,8 +5,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "core/shared_values.h"
-#include "core/summary/day_record.h"
+#include "core/records/day_record_format.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -92,60 +91,61 @@ class InitCarNoTest : public ::testing::Test {
   std::string load(const std::string& bytes) {
     const std::string fn = dir_.file("Index_ID_Num_ANSI.txt");
     writeFile(fn, bytes);
-    InitCarNo(fn, shared_, sink_);
+    settings_ = InitCarNo(fn, index_, sink_);
     return fn;
   }
 
   TempDir dir_;
-  SharedValues shared_;
+  VehicleIndex index_;
+  IndexSettings settings_;
   CollectingSink sink_;
 };
 
-TEST_F(InitCarNoTest, LoadsTablesAndSetsSharedValues) {
+TEST_F(InitCarNoTest, LoadsTablesAndReturnsTheIndexSettings) {
   const std::string fn = load("20,123.4567,Seoul,Taxi\r\n21,123.9999,\"New Town\",Bus,extra\r\n");
   ASSERT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink_.lines);
-  EXPECT_EQ("123.4567", shared_.index.carNoOf(20));
-  EXPECT_EQ("Seoul", shared_.index.regionOf(20));
-  EXPECT_EQ("Taxi", shared_.index.usageOf(20));
-  EXPECT_EQ("New Town", shared_.index.regionOf(21));
-  EXPECT_EQ("Bus", shared_.index.usageOf(21));
-  EXPECT_EQ(kOutHeader, shared_.OutHeader);
-  EXPECT_EQ(197u, shared_.OutHeader.size());
-  EXPECT_EQ(0x0FFFFFFFFFFFFFFFull, shared_.SampleSeconds);
-  EXPECT_EQ(1, shared_.SampleInterval);
+  EXPECT_EQ("123.4567", index_.carNoOf(20));
+  EXPECT_EQ("Seoul", index_.regionOf(20));
+  EXPECT_EQ("Taxi", index_.usageOf(20));
+  EXPECT_EQ("New Town", index_.regionOf(21));
+  EXPECT_EQ("Bus", index_.usageOf(21));
+  EXPECT_EQ(kOutHeader, settings_.OutHeader);
+  EXPECT_EQ(197u, settings_.OutHeader.size());
+  EXPECT_EQ(0x0FFFFFFFFFFFFFFFull, settings_.SampleSeconds);
+  EXPECT_EQ(1, settings_.SampleInterval);
 }
 
 TEST_F(InitCarNoTest, LaterLinesAndLoadsOverwriteButNeverEmpty) {
   load("20,old,A,B\n20,new,C,D\n30,thirty,E,F\n");
   load("30,again,G,H\n");
-  EXPECT_EQ("new", shared_.index.carNoOf(20));
-  EXPECT_EQ("C", shared_.index.regionOf(20));
-  EXPECT_EQ("again", shared_.index.carNoOf(30));
-  EXPECT_EQ("H", shared_.index.usageOf(30));
+  EXPECT_EQ("new", index_.carNoOf(20));
+  EXPECT_EQ("C", index_.regionOf(20));
+  EXPECT_EQ("again", index_.carNoOf(30));
+  EXPECT_EQ("H", index_.usageOf(30));
 }
 
 TEST_F(InitCarNoTest, BlankInUnquotedRegionShiftsTheUsage) {
   load("20,123.4567,New Town,Bus\n");
-  EXPECT_EQ("New", shared_.index.regionOf(20));
-  EXPECT_EQ("Town", shared_.index.usageOf(20));
+  EXPECT_EQ("New", index_.regionOf(20));
+  EXPECT_EQ("Town", index_.usageOf(20));
 }
 
 TEST_F(InitCarNoTest, NumbersWithoutSlotAreSkippedUnread) {
   load("17\n219,x\n-5\n20,a,b,c\n");
-  EXPECT_EQ("a", shared_.index.carNoOf(20));
-  EXPECT_EQ("999.0000", shared_.index.carNoOf(17));
-  EXPECT_EQ("957.0236", shared_.index.carNoOf(219));
-  EXPECT_EQ(kOutHeader, shared_.OutHeader);
+  EXPECT_EQ("a", index_.carNoOf(20));
+  EXPECT_EQ("999.0000", index_.carNoOf(17));
+  EXPECT_EQ("957.0236", index_.carNoOf(219));
+  EXPECT_EQ(kOutHeader, settings_.OutHeader);
 }
 
 TEST_F(InitCarNoTest, KoreanTextsComeFromTheLegacyCodePage) {
   // "서울" and "택시" in CP949.
   load("20,123.4567,\xBC\xAD\xBF\xEF,\xC5\xC3\xBD\xC3\r\n");
-  EXPECT_EQ("서울", shared_.index.regionOf(20));
-  EXPECT_EQ("택시", shared_.index.usageOf(20));
+  EXPECT_EQ("서울", index_.regionOf(20));
+  EXPECT_EQ("택시", index_.usageOf(20));
 }
 
-TEST_F(InitCarNoTest, FailuresKeepEarlierSlotsAndSharedValues) {
+TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
   struct Case {
     const char* name;
     const char* bytes;
@@ -162,31 +162,28 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlotsAndSharedValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SharedValues shared;
+    VehicleIndex index;
     CollectingSink sink;
     const std::string fn = dir_.file(std::string(c.name) + ".txt");
     writeFile(fn, c.bytes);
-    expectError([&] { InitCarNo(fn, shared, sink); }, c.message);
-    EXPECT_EQ(c.carNo20, shared.index.carNoOf(20));
+    expectError([&] { InitCarNo(fn, index, sink); }, c.message);
+    EXPECT_EQ(c.carNo20, index.carNoOf(20));
     EXPECT_EQ(std::vector<std::string>{"--- ID&NUM : " + fn}, sink.lines);
-    EXPECT_EQ("", shared.OutHeader);
-    EXPECT_EQ(0u, shared.SampleSeconds);
-    EXPECT_EQ(0, shared.SampleInterval);
   }
 }
 
 TEST_F(InitCarNoTest, FailedLoadKeepsValuesOfThePreviousLoad) {
   load("20,a,b,c\n");
-  shared_.OutHeader = "previous";
+  settings_.OutHeader = "previous";
   expectError([&] { load("21,d,e,f\nheader\n"); }, "'header' is not a valid integer value");
-  EXPECT_EQ("previous", shared_.OutHeader);
-  EXPECT_EQ("d", shared_.index.carNoOf(21));
+  EXPECT_EQ("previous", settings_.OutHeader);
+  EXPECT_EQ("d", index_.carNoOf(21));
 }
 
 TEST_F(InitCarNoTest, MissingFileFailsAfterTheLogLine) {
   const std::string fn = dir_.file("missing.txt");
   try {
-    InitCarNo(fn, shared_, sink_);
+    InitCarNo(fn, index_, sink_);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(0u, std::string(e.what()).rfind("Cannot open file \"" + fn + "\". ", 0)) << e.what();

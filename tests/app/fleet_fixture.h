@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "core/records/day_record_format.h"
 #include "core/store/load_big_data.h"
-#include "core/summary/day_record.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"

@@ -14,7 +14,7 @@
 
 #include "app/collection_view.h"
 #include "app/escape_state.h"
-#include "core/shared_values.h"
+#include "core/collection/program_state.h"
 #include "tests/app/fleet_fixture.h"
 #include "tests/app/ui_checks.h"
 
@@ -58,7 +58,7 @@ class TestCollection : public QObject {
  private slots:
   void init() {
     fleet_ = std::make_unique<fixture::Fleet>();
-    shared_ = std::make_unique<core::SharedValues>();
+    shared_ = std::make_unique<core::ProgramState>();
     view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
     view_->show();
     escape_state::setEscapeDown(false);
@@ -87,7 +87,7 @@ class TestCollection : public QObject {
 
  private:
   std::unique_ptr<fixture::Fleet> fleet_;
-  std::unique_ptr<core::SharedValues> shared_;
+  std::unique_ptr<core::ProgramState> shared_;
   std::unique_ptr<TfrmCollection> view_;
 };
 

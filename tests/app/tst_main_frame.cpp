@@ -19,8 +19,8 @@
 #include "app/language.h"
 #include "app/main_frame.h"
 #include "app/statics.h"
+#include "core/collection/program_state.h"
 #include "core/error.h"
-#include "core/shared_values.h"
 #include "core/store/big_data_store.h"
 #include "tests/app/fleet_fixture.h"
 #include "tests/app/ui_checks.h"
@@ -45,7 +45,7 @@ class TestMainFrame : public QObject {
   void init() {
     fleet_ = std::make_unique<fixture::Fleet>();
     fleet_->writeDatabase();
-    shared_ = std::make_unique<core::SharedValues>();
+    shared_ = std::make_unique<core::ProgramState>();
   }
   void cleanup() {
     installLanguage(Language::Korean);
@@ -78,7 +78,7 @@ class TestMainFrame : public QObject {
   }
 
   std::unique_ptr<fixture::Fleet> fleet_;
-  std::unique_ptr<core::SharedValues> shared_;
+  std::unique_ptr<core::ProgramState> shared_;
   std::unique_ptr<Program> program_;
 };
 

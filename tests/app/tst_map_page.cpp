@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/maps/make_maps.h"
-#include "core/shared_values.h"
+#include "core/maps/map_settings.h"
 #include "tests/testing.h"
 
 namespace {
@@ -150,11 +150,11 @@ void TstMapPage::standinDrawsThePage() {
   testing_util::TempDir dir;
   testing_util::writeFile(dir.file("A123_Out.txt"), kDaySummary);
   testing_util::writeFile(dir.file("A123_GPS.csv"), kGpsFile);
-  core::SharedValues shared;
-  shared.MinSpeed = 0;
-  shared.map.sdkHost = "127.0.0.1:" + std::to_string(server.port());
-  shared.map.appKey = kAppKey;
-  core::MakeMaps(dir.file("A123.csv"), shared);
+  core::MapSettings map;
+  map.sdkHost = "127.0.0.1:" + std::to_string(server.port());
+  map.appKey = kAppKey;
+  testing_util::CollectingSink sink;
+  core::MakeMaps(dir.file("A123.csv"), 0, map, sink);
 
   const QByteArray pageText = readBytes(QString::fromStdString(dir.path()) + page);
   QCOMPARE(pathPoints(pageText), points);

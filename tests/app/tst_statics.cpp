@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QWebEngineView>
 #include <QtTest>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/big_data.h"
+#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/map_viewer.h"
 #include "app/settings.h"
@@ -180,6 +182,7 @@ class TstStatics : public QObject {
   void mapFollowsTheRow();
   void settingsRemembered();
   void exports();
+  void chartsAndReportFollowTheFilter();
   void deleteRecord_data();
   void deleteRecord();
   void mapFromButtonAndDoubleClick();
@@ -769,7 +772,7 @@ void TstStatics::mapFollowsTheRow() {
   grid->setCurrentIndex(grid->model()->index(3, 0));
   const QUrl expected(
       QStringLiteral("http://127.0.0.1:9/Map/2021-01/Map_957.0236_2021-01-05.html"));
-  QTRY_COMPARE(browser->url(), expected);
+  QTRY_COMPARE(view_->mapAddress(), expected);
   QCOMPARE(child<QLabel>("lblMapCaption")->text(),
            QStringLiteral("957.0236 · 2021-01-05 · 1.2 km · 주행 0.7 h · 충전 0.2 h"));
   QTRY_VERIFY_WITH_TIMEOUT(loads.size() >= 2, 20000);
@@ -868,6 +871,31 @@ void TstStatics::exports() {
   // The folder is remembered for the next day.
   QCOMPARE(view_->findGpsFile(), QString::fromStdString(elsewhere.file("A123_GPS.csv")));
   QCOMPARE(errors().size(), 1);
+}
+
+// The charts tab draws the days of the current filter when it is shown and
+// again at every filter change; the report holds the same days.
+void TstStatics::chartsAndReportFollowTheFilter() {
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  QSignalSpy drawn(view_->chartsPanel(), &ChartsPanel::chartsDrawn);
+  child<QComboBox>("cbGroup")->setCurrentIndex(2);
+  QTest::qWait(50);
+  QCOMPARE(drawn.size(), 0);  // not shown: nothing read
+  child<QTabWidget>("tabLower")->setCurrentIndex(1);
+  QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
+  QCOMPARE(drawn.takeFirst().at(0).toInt(), 6);
+  child<QComboBox>("cbGroup")->setCurrentIndex(3);
+  QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
+  QCOMPARE(view_->chartsPanel()->scriptMessages(), QStringList());
+
+  const QString report = QString::fromStdString(dir_->file("report.html"));
+  view_->saveReport(report);
+  const QString html = QString::fromStdString(testing_util::readFile(report.toStdString()));
+  QVERIFY(html.contains(QStringLiteral("세부과제별 3세부")));
+  QVERIFY(html.contains(QStringLiteral("0312")));
+  QVERIFY(!html.contains(QStringLiteral("257.0212")));
+  QCOMPARE(errors(), QStringList());
 }
 
 void TstStatics::deleteRecord_data() {
@@ -988,32 +1016,40 @@ void TstStatics::mapWithoutRows() {
 void TstStatics::mapAddress_data() {
   QTest::addColumn<QString>("carNo");
   QTest::addColumn<QString>("dates");
-  QTest::addColumn<QString>("address");
+  QTest::addColumn<QString>("address");  // empty: refused with `error`
+  QTest::addColumn<QString>("error");
   const QString base = QString::fromLatin1(kServerUrl);
   QTest::newRow("plain") << "957.0236"
-                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+                         << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html"
+                         << QString();
   QTest::newRow("fourth character not a point")
       << "957-0236"
-      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
-  QTest::newRow("short car number") << "12"
-                                    << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html";
-  QTest::newRow("long car number") << "957.02361234"
-                                   << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html";
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html" << QString();
+  QTest::newRow("short car number")
+      << "12"
+      << "2021-01-05" << base + "2021-01/Map_12._2021-01-05.html" << QString();
+  QTest::newRow("long car number")
+      << "957.02361234"
+      << "2021-01-05" << base + "2021-01/Map_957.0236_2021-01-05.html" << QString();
   QTest::newRow("short date") << "957.0236"
-                              << "2021" << base + "2021/Map_957.0236_2021.html";
+                              << "2021" << QString()
+                              << "Not a map page date: '2021' (yyyy-mm-dd expected)";
   QTest::newRow("slash and query in the car number")
       << "9/7.0?36"
-      << "2021-01-05" << base + "2021-01/Map_9%2F7.0%3F36_2021-01-05.html";
+      << "2021-01-05" << QString() << "Not a map page car number: '9/7.0?36'";
   QTest::newRow("climbing date") << "957.0236"
-                                 << "../../x" << base + "..%2F..%2Fx/Map_957.0236_..%2F..%2Fx.html";
+                                 << "../../x" << QString()
+                                 << "Not a map page date: '../../x' (yyyy-mm-dd expected)";
   QTest::newRow("dot-dot date") << "957.0236"
-                                << ".." << QString();
+                                << ".." << QString()
+                                << "Not a map page date: '..' (yyyy-mm-dd expected)";
 }
 
 void TstStatics::mapAddress() {
   QFETCH(QString, carNo);
   QFETCH(QString, dates);
   QFETCH(QString, address);
+  QFETCH(QString, error);
   if (address.isEmpty()) {
     QString thrown;
     try {
@@ -1021,7 +1057,7 @@ void TstStatics::mapAddress() {
     } catch (const core::Error& e) {
       thrown = QString::fromUtf8(e.what());
     }
-    QCOMPARE(thrown, "Invalid date for a map page: \"" + dates + "\"");
+    QCOMPARE(thrown, error);
     return;
   }
   const QUrl url = mapPageUrl(kServerUrl, carNo.toStdString(), dates.toStdString());

@@ -16,7 +16,7 @@
 #include "app/collection_view.h"
 #include "app/language.h"
 #include "app/main_frame.h"
-#include "core/shared_values.h"
+#include "core/collection/program_state.h"
 #include "tests/app/fleet_fixture.h"
 
 namespace {
@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
   fixture::Fleet fleet;
   fleet.writeDatabase();
   addDayRecords(fleet.file("BigData.db"));
-  core::SharedValues shared;
+  core::ProgramState shared;
   Program program;
   startProgram(program, shared);
   TfrmMain& frm = *program.frmMain;

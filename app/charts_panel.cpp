@@ -1,0 +1,70 @@
+#include "app/charts_panel.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "core/charts/chart_json.h"
+#include "core/charts/charts.h"
+
+namespace {
+
+// A page that hands its script console's warnings and errors to the panel.
+class ChartsPage : public QWebEnginePage {
+ public:
+  ChartsPage(QStringList* messages, QObject* parent)
+      : QWebEnginePage(parent), messages_(messages) {}
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override {
+    if (level == InfoMessageLevel) return;
+    messages_->append(QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(message));
+  }
+
+ private:
+  QStringList* messages_;
+};
+
+}  // namespace
+
+// Resources of a static library are registered by hand.
+static void initChartsResources() { Q_INIT_RESOURCE(charts); }
+
+ChartsPanel::ChartsPanel(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
+  initChartsResources();
+  setObjectName(QStringLiteral("ChartsPanel"));
+  view_->setObjectName(QStringLiteral("wbCharts"));
+  view_->setPage(new ChartsPage(&scriptMessages_, view_));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    loaded_ = ok;
+    if (ok && !pending_.empty()) draw();
+  });
+  view_->setUrl(QUrl(QStringLiteral("qrc:/charts/chart_page.html")));
+}
+
+void ChartsPanel::showCharts(const std::string& json) {
+  pending_ = json;
+  if (loaded_) draw();
+}
+
+void ChartsPanel::showDays(std::span<const core::ChartDay> days) {
+  showCharts(core::chartsJson(core::fleetCharts(days)));
+}
+
+void ChartsPanel::draw() {
+  // The JSON is a JavaScript expression as it stands (chart_json.h).
+  const QString script = QStringLiteral(
+                             "(function (doc) { var c = document.getElementById('charts');"
+                             " VoltarynCharts.draw(c, doc); return Number(c.dataset.drawn); })(") +
+                         QString::fromStdString(pending_) + QStringLiteral(")");
+  pending_.clear();
+  QPointer<ChartsPanel> panel(this);
+  view_->page()->runJavaScript(script, [panel](const QVariant& drawn) {
+    if (panel) emit panel->chartsDrawn(drawn.toInt());
+  });
+}

@@ -1,0 +1,48 @@
+#ifndef VOLTARYN_APP_CHARTS_PANEL_H_
+#define VOLTARYN_APP_CHARTS_PANEL_H_
+
+#include <QStringList>
+#include <QWidget>
+#include <span>
+#include <string>
+
+#include "core/charts/chart_day.h"
+
+QT_BEGIN_NAMESPACE
+class QWebEngineView;
+QT_END_NAMESPACE
+
+// The "차트" panel of the statistics view: the six fleet charts of the
+// current filter, drawn by Chart.js in a web view from the JSON that
+// core/charts computes. The page, Chart.js and the drawing script come from
+// the program's resources (qrc:/charts/); nothing is fetched.
+class ChartsPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ChartsPanel(QWidget* parent = nullptr);
+
+  // Draws the charts of a chartsJson() document, replacing what is shown.
+  // Before the page has loaded the latest document waits and is drawn then.
+  void showCharts(const std::string& json);
+  // Computes the charts of `days` (core::fleetCharts) and shows them.
+  void showDays(std::span<const core::ChartDay> days);
+
+  QWebEngineView* view() const { return view_; }
+  // Script errors and warnings of the page since it was created.
+  const QStringList& scriptMessages() const { return scriptMessages_; }
+
+ signals:
+  // The charts of the last showCharts() are on the page; `count` of them.
+  void chartsDrawn(int count);
+
+ private:
+  void draw();
+
+  QWebEngineView* view_;
+  bool loaded_ = false;
+  std::string pending_;
+  QStringList scriptMessages_;
+};
+
+#endif  // VOLTARYN_APP_CHARTS_PANEL_H_

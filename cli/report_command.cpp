@@ -1,0 +1,113 @@
+// voltaryn-cli report: the fleet report of the day records a filter picks,
+// written as one self-contained HTML page.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "core/charts/chart_day.h"
+#include "core/charts/report.h"
+#include "core/error.h"
+#include "core/store/big_data_store.h"
+#include "core/store/day_query.h"
+#include "core/text/paths.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kReportUsage =
+    "usage: voltaryn-cli [--home DIR] report [--db FILE] [--group N] [--month YYYY-MM]\n"
+    "         [--region TEXT] [--charging yes|no] [--car DIGITS] -o FILE";
+
+struct ReportArguments {
+  std::string db;
+  std::string output;
+  core::DayFilter filter;  // as query reads the same options
+  std::string description;
+};
+
+void describe(ReportArguments& a, const std::string& text) {
+  if (!a.description.empty()) a.description += ", ";
+  a.description += text;
+}
+
+bool isMonth(std::string_view text) {
+  if (text.size() != 7 || text[4] != '-') return false;
+  for (std::size_t i = 0; i < 7; ++i) {
+    if (i != 4 && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  return true;
+}
+
+void addFilter(ReportArguments& a, const std::string& option, const std::string& value) {
+  core::DayFilter& f = a.filter;
+  if (option == "--group") {
+    if (value.size() != 1 || value[0] < '1' || (value[0] > '5' && value[0] != '9')) {
+      throw core::Error("Bad --group '" + value + "': a group is 1 to 5, or 9 (other)");
+    }
+    f.group = value[0] == '9' ? 6 : value[0] - '0';  // the group box's position
+    describe(a, "세부과제 " + value);
+  } else if (option == "--month") {
+    if (!isMonth(value)) throw core::Error("Bad --month '" + value + "': YYYY-MM");
+    f.month = value;
+    describe(a, "월 " + value);
+  } else if (option == "--region") {
+    if (value.empty()) throw core::Error("Bad --region: empty");
+    f.region = value;
+    describe(a, "지역 " + value);
+  } else if (option == "--charging") {
+    if (value != "yes" && value != "no") {
+      throw core::Error("Bad --charging '" + value + "': yes or no");
+    }
+    f.charging = value == "yes" ? 1 : 2;
+    describe(a, value == "yes" ? "충전사용" : "충전없음");
+  } else {
+    if (value.empty()) throw core::Error("Bad --car: empty");
+    f.carNo = value;
+    describe(a, "차량번호 " + value);
+  }
+}
+
+ReportArguments readReportArguments(const std::vector<std::string>& args) {
+  ReportArguments a;
+  a.db = core::programFolder() + "BigData.db";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (i + 1 >= args.size()) throw core::Error(kReportUsage);
+    const std::string& value = args[++i];
+    if (option == "--db") {
+      a.db = value;
+    } else if (option == "-o") {
+      a.output = value;
+    } else if (option == "--group" || option == "--month" || option == "--region" ||
+               option == "--charging" || option == "--car") {
+      addFilter(a, option, value);
+    } else {
+      throw core::Error("voltaryn-cli: unknown option " + option + "\n" + kReportUsage);
+    }
+  }
+  if (a.output.empty()) throw core::Error(kReportUsage);
+  if (a.description.empty()) a.description = "전체";
+  return a;
+}
+
+}  // namespace
+
+int reportCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+  const ReportArguments a = readReportArguments(args);
+  if (!core::fileExists(a.db)) {
+    throw core::Error("Database \"" + a.db +
+                      "\" does not exist; make one with voltaryn-cli load-db");
+  }
+  core::Connection connection(a.db);
+  const core::SqlWhere where = core::dayWhere(a.filter);
+  const std::vector<core::ChartDay> days =
+      core::readChartDays(connection, where.sql, where.parameters);
+  core::writeFleetReport(a.output, a.description, days);
+  std::printf("Wrote the report of %zu days to %s\n", days.size(), a.output.c_str());
+  return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,151 @@
+#include "core/charts/charts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace core {
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+ChartDay day(std::string carNo, std::string date, double metres, double runDays, double chargeDays,
+             std::string chrTime, std::string chrStart, double socStart, double socEnd) {
+  ChartDay d;
+  d.group = carNo.empty() ? kNone : carNo[0] - '0';
+  d.carNo = std::move(carNo);
+  d.date = std::move(date);
+  d.distGps = metres;
+  d.runDays = runDays;
+  d.chargeDays = chargeDays;
+  d.chrTime = std::move(chrTime);
+  d.chrStart = std::move(chrStart);
+  d.socStart = socStart;
+  d.socEnd = socEnd;
+  return d;
+}
+
+// Five days of two cars, checked by hand below.
+std::vector<ChartDay> fixture() {
+  return {
+      day("1.0001", "2021-01-05", 12345, 0.25, 0, "00:00:00", "00:00:00", 90, 60),
+      day("1.0001", "2021-02-01", 10000, 0.5, 0.125, "03:00:00", "22:15:00", 60, 95),
+      day("2.0002", "2021-01-09", 299999, 1.0 / 24, 0.0625, "01:30:00", "07:00:00", 80, 20),
+      day("2.0002", "2021-01-10", 300000, 0, 0.01, "00:14:24", "00:00:00", 50, kNone),
+      day("2.0002", "2021-03-01", kNone, kNone, kNone, "", "", kNone, kNone),
+  };
+}
+
+TEST(Charts, DaysPerMonth) {
+  const auto days = fixture();
+  const Chart chart = daysPerMonthChart(days);
+  EXPECT_EQ((std::vector<std::string>{"2021-01", "2021-02", "2021-03"}), chart.labels);
+  EXPECT_EQ((std::vector<double>{3, 1, 1}), chart.series.at(0).values);
+  EXPECT_NE(std::string::npos, chart.yTitle.find("("));
+}
+
+TEST(Charts, DistanceHistogramBins) {
+  struct Case {
+    const char* name;
+    double metres;
+    const char* label;  // the bin it falls in, or "" for none
+  };
+  const Case cases[] = {
+      {"zero", 0, "0-10"},
+      {"just below an edge", 9999.9, "0-10"},
+      {"on an edge", 10000, "10-20"},
+      {"middle bin", 60000, "50-75"},
+      {"below the open bin", 299999, "200-300"},
+      {"open bin", 300000, "300+"},
+      {"far", 2500000, "300+"},
+      {"negative", -5, ""},
+      {"missing", kNone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ChartDay> days{day("1.0001", "2021-01-01", c.metres, 0, 0, "", "", 0, 0)};
+    const Chart chart = distanceHistogramChart(days);
+    ASSERT_EQ(chart.labels.size(), chart.series.at(0).values.size());
+    double total = 0;
+    for (std::size_t i = 0; i < chart.labels.size(); ++i) {
+      total += chart.series[0].values[i];
+      if (chart.labels[i] == c.label) {
+        EXPECT_EQ(1, chart.series[0].values[i]);
+      }
+    }
+    EXPECT_EQ(*c.label ? 1 : 0, total);
+  }
+}
+
+TEST(Charts, HoursPerCarSortedByTotal) {
+  auto days = fixture();
+  days.push_back(day("3.0003", "2021-01-01", 0, 0.25, 0.25, "06:00:00", "01:00:00", 0, 0));
+  const Chart chart = hoursPerCarChart(days);
+  // 1.0001: 6 + 12 driving, 3 charging = 21 h; 3.0003: 6 + 6 = 12 h;
+  // 2.0002: 1 driving, 1.5 + 0.24 charging = 2.74 h.
+  EXPECT_EQ((std::vector<std::string>{"1.0001", "3.0003", "2.0002"}), chart.labels);
+  ASSERT_EQ(2u, chart.series.size());
+  const std::vector<double> driving{18, 6, 1};
+  const std::vector<double> charging{3, 6, 1.74};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(chart.labels[i]);
+    EXPECT_NEAR(driving[i], chart.series[0].values[i], 1e-12);
+    EXPECT_NEAR(charging[i], chart.series[1].values[i], 1e-12);
+  }
+  EXPECT_EQ(ChartKind::StackedBar, chart.kind);
+}
+
+TEST(Charts, HoursPerCarTiesKeepCarOrder) {
+  std::vector<ChartDay> days{day("9.0002", "2021-01-01", 0, 0.5, 0, "", "", 0, 0),
+                             day("1.0005", "2021-01-01", 0, 0.25, 0.25, "", "", 0, 0)};
+  EXPECT_EQ((std::vector<std::string>{"1.0005", "9.0002"}), hoursPerCarChart(days).labels);
+}
+
+TEST(Charts, SocStartEndOnePointPerDayWithBoth) {
+  const auto days = fixture();
+  const Chart chart = socStartEndChart(days);
+  ASSERT_EQ(2u, chart.series.size());
+  EXPECT_EQ((std::vector<ChartPoint>{{90, 60}, {60, 95}, {80, 20}}), chart.series[0].points);
+  EXPECT_TRUE(chart.series[1].line);
+  EXPECT_EQ((std::vector<ChartPoint>{{0, 0}, {100, 100}}), chart.series[1].points);
+}
+
+TEST(Charts, ChargingStartHour) {
+  auto days = fixture();
+  days.push_back(day("3.0003", "2021-01-01", 0, 0, 0.1, "02:24:00", "22:59:59", 0, 0));
+  days.push_back(day("3.0003", "2021-01-02", 0, 0, 0.1, "02:24:00", "7:00", 0, 0));
+  // A day that did not charge counts nowhere, whatever its ChrStart says.
+  days.push_back(day("3.0003", "2021-01-03", 0, 0, 0, "00:00:00", "05:00:00", 0, 0));
+  const Chart chart = chargingStartHourChart(days);
+  ASSERT_EQ(24u, chart.labels.size());
+  std::vector<double> expected(24, 0.0);
+  expected[22] = 2;  // 22:15:00 and 22:59:59
+  expected[7] = 1;   // 07:00:00; "7:00" is no time, 2.0002's 00:00:00 never rose
+  EXPECT_EQ(expected, chart.series.at(0).values);
+}
+
+TEST(Charts, DistanceAgainstSocUsed) {
+  const auto days = fixture();
+  const Chart chart = distanceSocUsedChart(days);
+  EXPECT_EQ((std::vector<ChartPoint>{{12.345, 30}, {10, -35}, {299.999, 60}}),
+            chart.series.at(0).points);
+}
+
+TEST(Charts, EmptyDaysGiveEmptyCharts) {
+  const std::vector<Chart> charts = fleetCharts({});
+  ASSERT_EQ(6u, charts.size());
+  EXPECT_TRUE(charts[0].labels.empty());
+  EXPECT_EQ(0, charts[1].series[0].values[0]);
+  EXPECT_TRUE(charts[3].series[0].points.empty());
+  for (const Chart& chart : charts) {
+    SCOPED_TRACE(chart.id);
+    EXPECT_FALSE(chart.title.empty());
+    EXPECT_FALSE(chart.xTitle.empty());
+    EXPECT_FALSE(chart.yTitle.empty());
+  }
+}
+
+}  // namespace
+}  // namespace core

@@ -1,0 +1,121 @@
+// Draws the fleet charts and the fleet map from the JSON that core/charts
+// writes (chart_json.h, report.h). Used by the report, where it is inlined,
+// and by the statistics view's chart panel, which loads it from the
+// program's resources. Needs Chart.js 4 (window.Chart) and, for the map,
+// Leaflet 1.9 (window.L); fetches nothing.
+(function (global) {
+  'use strict';
+
+  var FONT = '"NanumBarunGothic", "NanumGothic", "Nanum Gothic", "Noto Sans CJK KR", sans-serif';
+  var COLOURS = ['#2f6db5', '#e07b39', '#3a9e5c', '#b8433f'];
+  var charts = [];
+
+  function axis(title, stacked) {
+    return {
+      stacked: stacked,
+      beginAtZero: true,
+      title: { display: true, text: title, font: { size: 13, weight: 'bold' } }
+    };
+  }
+
+  function barSets(chart) {
+    return chart.series.map(function (series, i) {
+      return { label: series.label, data: series.values, backgroundColor: COLOURS[i % COLOURS.length] };
+    });
+  }
+
+  function scatterSets(chart) {
+    return chart.series.map(function (series, i) {
+      var points = series.points.map(function (p) { return { x: p[0], y: p[1] }; });
+      if (series.line) {
+        return {
+          type: 'line', label: series.label, data: points, showLine: true, pointRadius: 0,
+          pointStyle: 'line',
+          borderColor: '#888888', borderDash: [6, 4], borderWidth: 1, fill: false
+        };
+      }
+      return {
+        label: series.label, data: points, pointRadius: 2.5,
+        backgroundColor: COLOURS[i % COLOURS.length] + '99', borderWidth: 0
+      };
+    });
+  }
+
+  function config(chart) {
+    var scatter = chart.type === 'scatter';
+    var stacked = chart.type === 'stackedBar';
+    return {
+      type: scatter ? 'scatter' : 'bar',
+      data: { labels: scatter ? undefined : chart.labels, datasets: scatter ? scatterSets(chart) : barSets(chart) },
+      options: {
+        animation: false,
+        responsive: true,
+        maintainAspectRatio: false,
+        plugins: {
+          title: { display: true, text: chart.title, font: { size: 16, weight: 'bold' } },
+          legend: { display: chart.series.length > 1, labels: { usePointStyle: scatter } }
+        },
+        scales: { x: axis(chart.xTitle, stacked), y: axis(chart.yTitle, stacked) }
+      }
+    };
+  }
+
+  // Replaces what `container` shows by one figure with a canvas per chart of
+  // `doc` ({"charts": [...]}); sets container.dataset.drawn to their number.
+  function draw(container, doc) {
+    charts.forEach(function (c) { c.destroy(); });
+    charts = [];
+    container.textContent = '';
+    Chart.defaults.font.family = FONT;
+    Chart.defaults.font.size = 12;
+    doc.charts.forEach(function (chart) {
+      var figure = document.createElement('figure');
+      figure.className = 'chart';
+      figure.dataset.chart = chart.id;
+      var canvas = document.createElement('canvas');
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-label', chart.title);
+      figure.appendChild(canvas);
+      container.appendChild(figure);
+      charts.push(new Chart(canvas, config(chart)));
+    });
+    container.dataset.drawn = String(charts.length);
+  }
+
+  function positionBounds(positions, geography) {
+    if (positions.length === 0) {
+      var b = geography.bbox;
+      return L.latLngBounds([b[1], b[0]], [b[3], b[2]]);
+    }
+    return L.latLngBounds(positions.map(function (p) { return [p[0], p[1]]; })).pad(0.15);
+  }
+
+  // Draws the positions of `data` ({"positions": [[lat, lon, days], ...]})
+  // over `geography` (the land and border GeoJSON) in `container`; sets
+  // container.dataset.drawn to the number of positions drawn.
+  function drawMap(container, geography, data) {
+    var map = L.map(container, { attributionControl: false, preferCanvas: true, zoomSnap: 0.25 });
+    L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
+    // The view must be set before a vector layer is added, or Leaflet throws.
+    map.fitBounds(positionBounds(data.positions, geography));
+    L.geoJSON(geography, {
+      interactive: false,
+      style: function (feature) {
+        return feature.properties.kind === 'land'
+          ? { stroke: false, fillColor: '#efeadc', fillOpacity: 1 }
+          : { color: '#8a7f6a', weight: 1, dashArray: '4 3', fill: false };
+      }
+    }).addTo(map);
+    data.positions.forEach(function (p) {
+      L.circleMarker([p[0], p[1]], {
+        radius: Math.min(3 + Math.sqrt(p[2]), 12), color: '#b8433f', weight: 1,
+        fillColor: '#e0564f', fillOpacity: 0.6
+      }).bindTooltip(p[2] + '일').addTo(map);
+    });
+    L.control.scale({ imperial: false }).addTo(map);
+    container.dataset.drawn = String(data.positions.length);
+    return map;
+  }
+
+  global.VoltarynCharts = { draw: draw, drawMap: drawMap };
+})(window);

@@ -1,0 +1,31 @@
+#ifndef VOLTARYN_CORE_TEXT_STRINGS_H_
+#define VOLTARYN_CORE_TEXT_STRINGS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// General text helpers over UTF-8. Character counts are UTF-16 code units,
+// as the file formats count them: one per character, two for a character
+// beyond the basic plane.
+
+// The UTF-16 code units of `utf8`.
+std::size_t utf16Length(std::string_view utf8);
+
+// True when both texts are equal with ASCII letters compared without regard
+// to case (names of fields, keys and SQL types); other bytes must match.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// True when `part` occurs in `text` under the rule of equalsIgnoringCase.
+bool containsIgnoringCase(std::string_view text, std::string_view part);
+
+// True when `part` occurs anywhere in `text` (case-sensitive).
+bool contains(std::string_view text, std::string_view part);
+// `count` characters from position `start` (counted from 1); fewer when the
+// text ends first; empty when start lies beyond the end or count <= 0.
+std::string substring(std::string_view text, long long start, long long count);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_TEXT_STRINGS_H_
