@@ -1,11 +1,12 @@
 #include "app/big_data.h"
 
 #include "core/store/big_data_store.h"
+#include "core/store/day_query.h"
 #include "core/text/paths.h"
 
 TdmBigData::TdmBigData()
     : conFD_(std::make_unique<core::Connection>()),
-      qryFD_(std::make_unique<core::TableQuery>(*conFD_)),
+      qryFD_(std::make_unique<core::DayQuery>(*conFD_)),
       qryFDSQL_(std::make_unique<core::SqlQuery>(*conFD_)) {}
 
 // The queries refer to the connection, so they go first.
@@ -16,9 +17,11 @@ TdmBigData::~TdmBigData() {
 
 void TdmBigData::DataModuleCreate() {
   conFD_->setDatabase(core::programFolder() + "BigData.db");
+  // Browsing never makes a database: an empty file would only hide where
+  // the real one is missing.
+  conFD_->setCreateMissing(false);
   conFD_->connect();
-  qryFD_->open();
+  qryFD_->open(core::DayFilter{});
   // The clipped display of the long-text fields (width 10, GPS-File and
-  // Usage 20) and the string size of both queries are fixed by the store's
-  // field list, so nothing is left to set here.
+  // Usage 20) is the grid model's; nothing is left to set here.
 }

@@ -5,7 +5,7 @@
 
 namespace core {
 class Connection;
-class TableQuery;
+class DayQuery;
 class SqlQuery;
 }  // namespace core
 
@@ -20,18 +20,20 @@ class TdmBigData {
   TdmBigData& operator=(const TdmBigData&) = delete;
 
   // The creation handler: sets the database path, connects conFD and opens
-  // qryFD (unfiltered), then sets the display of the long-text fields.
-  // Throws core::Error at the step that fails; the later steps do not run.
+  // qryFD (unfiltered, first page). The connection never creates a missing
+  // file: it fails with a message that names the path and says how to make
+  // one. Throws core::Error at the step that fails; the later steps do not
+  // run.
   void DataModuleCreate();
 
   // The three components; valid for the module's lifetime.
   core::Connection& conFD() { return *conFD_; }
-  core::TableQuery& qryFD() { return *qryFD_; }
+  core::DayQuery& qryFD() { return *qryFD_; }
   core::SqlQuery& qryFDSQL() { return *qryFDSQL_; }
 
  private:
   std::unique_ptr<core::Connection> conFD_;
-  std::unique_ptr<core::TableQuery> qryFD_;
+  std::unique_ptr<core::DayQuery> qryFD_;
   std::unique_ptr<core::SqlQuery> qryFDSQL_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace dialogs {
@@ -11,7 +12,26 @@ Hook& hook() {
   return instance;
 }
 
+FileHook& fileHook() {
+  static FileHook instance;
+  return instance;
+}
+
 }  // namespace
+
+void setFileHook(FileHook h) { fileHook() = std::move(h); }
+
+QString saveFileName(QWidget* parent, const QString& caption, const QString& start,
+                     const QString& filter) {
+  if (fileHook()) return fileHook()(caption, start);
+  return QFileDialog::getSaveFileName(parent, caption, start, filter);
+}
+
+QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                     const QString& filter) {
+  if (fileHook()) return fileHook()(caption, start);
+  return QFileDialog::getOpenFileName(parent, caption, start, filter);
+}
 
 void setHook(Hook h) { hook() = std::move(h); }
 
@@ -23,10 +43,11 @@ void showError(QWidget* parent, const QString& message) {
   QMessageBox::critical(parent, QApplication::applicationName(), message);
 }
 
-bool askYesNo(QWidget* parent, const QString& question) {
-  if (hook()) return hook()(Kind::Question, question);
+bool askYesNo(QWidget* parent, const QString& question, bool defaultYes) {
+  if (hook()) return hook()(defaultYes ? Kind::Question : Kind::RiskyQuestion, question);
   return QMessageBox::question(parent, QApplication::applicationName(), question,
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                               QMessageBox::Yes | QMessageBox::No,
+                               defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
 void showInformation(QWidget* parent, const QString& text) {

@@ -11,7 +11,8 @@ class QWidget;
 // records their texts and answers them, so no box ever blocks a test.
 namespace dialogs {
 
-enum class Kind { Error, Question, Information, Confirmation };
+// RiskyQuestion: a Yes/No question whose default button is No.
+enum class Kind { Error, Question, Information, Confirmation, RiskyQuestion };
 
 // The hook gets the kind and text of a box and returns the answer (true for
 // Yes or OK). While no hook is set the real boxes are shown.
@@ -21,11 +22,24 @@ void setHook(Hook hook);
 // The standard error box (QMessageBox::critical) with the failure's message.
 void showError(QWidget* parent, const QString& message);
 // A question box with Yes and No and the question icon; true for Yes.
-bool askYesNo(QWidget* parent, const QString& question);
+// `defaultYes` false makes No the default button (Return and Escape say No).
+bool askYesNo(QWidget* parent, const QString& question, bool defaultYes = true);
 // A plain message box with OK.
 void showInformation(QWidget* parent, const QString& text);
 // A confirmation with OK and Cancel; true for OK.
 bool askOkCancel(QWidget* parent, const QString& question);
+
+// The file dialogs. Tests replace them by a hook that gets the dialog's
+// caption and starting folder or file and returns the chosen path ("" for
+// Cancel). While no hook is set the real dialogs are shown.
+using FileHook = std::function<QString(const QString& caption, const QString& start)>;
+void setFileHook(FileHook hook);
+// The standard Save dialog; "" when cancelled.
+QString saveFileName(QWidget* parent, const QString& caption, const QString& start,
+                     const QString& filter);
+// The standard Open dialog; "" when cancelled.
+QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                     const QString& filter);
 
 }  // namespace dialogs
 

@@ -6,22 +6,29 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
 
 #include "app/big_data.h"
+#include "app/charts_panel.h"
+#include "app/dialogs.h"
 #include "app/least_size.h"
+#include "app/settings.h"
 #include "app/signal_widgets.h"
 #include "app/statics.h"
 #include "app/table_model.h"
 #include "core/store/big_data_store.h"
-#include "core/store/filter_text.h"
 
 namespace {
 
@@ -37,9 +44,25 @@ int columnWidth(const QTableView* grid, const QString& title, int displayWidth) 
   return std::max(cells, header) + 4;
 }
 
+// A note in the middle of an empty grid ("no rows match", "no database").
+QLabel* makeEmptyNote(QTableView* grid, const char* name) {
+  auto* note = new QLabel(grid->viewport());
+  note->setObjectName(QLatin1String(name));
+  note->setAlignment(Qt::AlignCenter);
+  note->setWordWrap(true);
+  note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  note->setAttribute(Qt::WA_TransparentForMouseEvents);
+  note->hide();
+  // The note fills the viewport, whatever its size.
+  auto* fill = new QVBoxLayout(grid->viewport());
+  fill->addWidget(note);
+  return note;
+}
+
 void setUpGrid(QTableView* grid) {
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Several rows can be chosen for copying; the current row is the record.
+  grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setShowGrid(true);
   grid->setWordWrap(false);
@@ -71,7 +94,7 @@ QLabel* makeLabel(QWidget* parent, const char* name) {
 }  // namespace
 
 TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* owner)
-    : QWidget(owner), dm_(dm), map_(map), clauses_(std::make_unique<core::FilterClauses>()) {
+    : QWidget(owner), dm_(dm), map_(map) {
   setObjectName(QStringLiteral("frmStatics"));
   resize(1111, 730);
 
@@ -81,7 +104,14 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(pnlMain);
 
+  mapTimer_ = new QTimer(this);
+  mapTimer_->setSingleShot(true);
+  mapTimer_->setInterval(300);
+  connect(mapTimer_, &QTimer::timeout, this, &TfrmStatics::btnMapClick);
+
   createFilterBar();
+  createGridBar();
+  createMapPane();
   createGrids();
   createSqlBar();
 
@@ -93,25 +123,31 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   upper->addWidget(pnlSub);
   upper->addWidget(dbgBigDataSource, 1);
 
+  upper->addWidget(pnlGridBar);
+
   pnlBottom = new QWidget(pnlMain);
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
   auto* bottom = new QVBoxLayout(pnlBottom);
   bottom->setContentsMargins(0, 0, 0, 0);
   bottom->setSpacing(0);
-  bottom->addWidget(pnlQry);
   bottom->addWidget(Splitter1, 1);
 
-  // The table grid starts 300 pixels high; the lower half takes what the
-  // view gains, and the user may move the border.
+  // Grid, SQL bar and result pane, each border movable. The table grid
+  // starts 300 pixels high; the result pane takes what the view gains.
   upperSplitter_ = new QSplitter(Qt::Vertical, pnlMain);
   upperSplitter_->setObjectName(QStringLiteral("splUpper"));
   upperSplitter_->setChildrenCollapsible(false);
   upperSplitter_->setHandleWidth(5);
   upperSplitter_->addWidget(pnlUpper);
+  upperSplitter_->addWidget(pnlQry);
   upperSplitter_->addWidget(pnlBottom);
   upperSplitter_->setStretchFactor(0, 0);
-  upperSplitter_->setStretchFactor(1, 1);
-  upperSplitter_->setSizes({kUpperHeight, height() - kUpperHeight - upperSplitter_->handleWidth()});
+  upperSplitter_->setStretchFactor(1, 0);
+  upperSplitter_->setStretchFactor(2, 1);
+  const int sqlHeight = pnlQry->minimumSizeHint().height();
+  upperSplitter_->setSizes(
+      {kUpperHeight, sqlHeight,
+       height() - kUpperHeight - sqlHeight - 2 * upperSplitter_->handleWidth()});
   auto* main = new QVBoxLayout(pnlMain);
   main->setContentsMargins(0, 0, 0, 0);
   main->setSpacing(0);
@@ -119,9 +155,86 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
 
   retranslateUi();
   FormCreate();
+  restoreSettings();
 }
 
-TfrmStatics::~TfrmStatics() = default;
+TfrmStatics::~TfrmStatics() { saveSettings(); }
+
+void TfrmStatics::restoreSettings() {
+  const QVariant sql = app_settings::value(QStringLiteral("Statics/SQL"));
+  if (sql.isValid()) mmoSQL->setPlainText(sql.toString());
+  app_settings::restoreSplitter(QStringLiteral("Statics/Splitter"), upperSplitter_);
+  app_settings::restoreSplitter(QStringLiteral("Statics/MapSplitter"), Splitter1);
+  app_settings::restoreWindowSize(QStringLiteral("Statics/Size"), this);
+}
+
+void TfrmStatics::saveSettings() const {
+  app_settings::setValue(QStringLiteral("Statics/SQL"), mmoSQL->toPlainText());
+  app_settings::saveSplitter(QStringLiteral("Statics/Splitter"), upperSplitter_);
+  app_settings::saveSplitter(QStringLiteral("Statics/MapSplitter"), Splitter1);
+  app_settings::saveWindowSize(QStringLiteral("Statics/Size"), this);
+}
+
+void TfrmStatics::hideEvent(QHideEvent* event) {
+  saveSettings();
+  QWidget::hideEvent(event);
+}
+
+// Below the table grid: the row count at the left, the exports at the right.
+void TfrmStatics::createGridBar() {
+  pnlGridBar = new QWidget(this);
+  pnlGridBar->setObjectName(QStringLiteral("pnlGridBar"));
+  lblRowCount = new QLabel(pnlGridBar);
+  lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
+  btnExport = new QToolButton(pnlGridBar);
+  btnExport->setObjectName(QStringLiteral("btnExport"));
+  btnExport->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(btnExport);
+  menu->setObjectName(QStringLiteral("mnuExport"));
+  QAction* table = menu->addAction(QString());
+  table->setObjectName(QStringLiteral("actExportTable"));
+  QAction* result = menu->addAction(QString());
+  result->setObjectName(QStringLiteral("actExportResult"));
+  connect(table, &QAction::triggered, this, [this] { chooseExport(true); });
+  connect(result, &QAction::triggered, this, [this] { chooseExport(false); });
+  btnExport->setMenu(menu);
+  btnRouteExport = new QPushButton(pnlGridBar);
+  btnRouteExport->setObjectName(QStringLiteral("btnRouteExport"));
+  connect(btnRouteExport, &QPushButton::clicked, this, &TfrmStatics::chooseRouteExport);
+  btnReport = new QPushButton(pnlGridBar);
+  btnReport->setObjectName(QStringLiteral("btnReport"));
+  connect(btnReport, &QPushButton::clicked, this, &TfrmStatics::chooseReport);
+  auto* bar = new QHBoxLayout(pnlGridBar);
+  bar->setContentsMargins(8, 2, 8, 2);
+  bar->setSpacing(6);
+  bar->addWidget(lblRowCount);
+  bar->addStretch(1);
+  bar->addWidget(btnExport);
+  bar->addWidget(btnRouteExport);
+  bar->addWidget(btnReport);
+}
+
+// The route pane: a caption naming the day above the browser.
+void TfrmStatics::createMapPane() {
+  pnlMap = new QWidget(this);
+  pnlMap->setObjectName(QStringLiteral("pnlMap"));
+  lblMapCaption = new QLabel(pnlMap);
+  lblMapCaption->setObjectName(QStringLiteral("lblMapCaption"));
+  // A long caption must not widen the pane; it is cut at the right instead.
+  lblMapCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  WebBrowser1 = new QWebEngineView(pnlMap);
+  WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+  WebBrowser1->setMinimumWidth(200);
+  WebBrowser1->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    if (!ok && !showingMapFailure_ && !mapTried_.isEmpty()) showMapFailure(mapTried_);
+  });
+  auto* pane = new QVBoxLayout(pnlMap);
+  pane->setContentsMargins(0, 0, 0, 0);
+  pane->setSpacing(2);
+  pane->addWidget(lblMapCaption);
+  pane->addWidget(WebBrowser1, 1);
+}
 
 // The filter bar in the order of the design, each box at least its design
 // width; cbDBcon stays at the right edge when the view widens.
@@ -179,6 +292,9 @@ void TfrmStatics::createFilterBar() {
   connect(cbCharging, &QComboBox::currentIndexChanged, this, &TfrmStatics::cbChargingChange);
   connect(carNo, &KeyUpLineEdit::keyReleased, this, &TfrmStatics::edCarNoKeyUp);
   connect(btnMap, &QPushButton::clicked, this, &TfrmStatics::btnMapClick);
+  connect(btnSearch, &QPushButton::clicked, this, &TfrmStatics::btnSearchClick);
+  // Typed text counts when the user leaves the box or presses Return.
+  connect(cbRegion->lineEdit(), &QLineEdit::editingFinished, this, &TfrmStatics::cbRegionChange);
   connect(cbDBcon, &QCheckBox::clicked, this, &TfrmStatics::cbDBconClick);
 }
 
@@ -203,6 +319,16 @@ void TfrmStatics::retranslateUi() {
   btnMap->setText(tr("지도"));
   cbDBcon->setText(tr("DB 연결"));
   Button1->setText(tr("SQL Ex"));
+  btnExport->setText(tr("내보내기"));
+  btnExport->menu()->actions()[0]->setText(tr("표의 행 (현재 필터)…"));
+  btnExport->menu()->actions()[1]->setText(tr("SQL 결과…"));
+  btnRouteExport->setText(tr("경로 내보내기"));
+  btnReport->setText(tr("보고서"));
+  tabLower->setTabText(0, tr("SQL 결과"));
+  tabLower->setTabText(1, tr("차트"));
+  lblMapCaption->setToolTip(tr("차량 · 날짜 · km · 주행 h · 충전 h"));
+  updateRowCount();
+  updateEmptyNotes();
   applyLeastSizes();
 }
 
@@ -233,6 +359,18 @@ void TfrmStatics::createGrids() {
   dbgBigDataSource->setPalette(palette);
   dsBigData = new BigDataTableModel(dm_->qryFD(), this);
   dbgBigDataSource->setModel(dsBigData);
+  // A click on a column title orders by it; the first order is the table's.
+  dbgBigDataSource->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  dbgBigDataSource->setSortingEnabled(true);
+  connect(dsBigData, &BigDataTableModel::sortRequested, this, [this](int field, bool descending) {
+    sort_ = core::DaySort{field, descending};
+    FilterSearch();
+  });
+  connect(dsBigData, &BigDataTableModel::fetchFailed, this,
+          [this](const QString& message) { dialogs::showError(this, message); });
+  connect(dbgBigDataSource->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &TfrmStatics::scheduleMap);
+  lblTableEmpty = makeEmptyNote(dbgBigDataSource, "lblTableEmpty");
   const auto& fields = core::bigDataFields();
   for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
     const core::FieldDef& field = fields[dsBigData->fieldOfColumn(column)];
@@ -249,24 +387,35 @@ void TfrmStatics::createGrids() {
   setUpGrid(DBGrid1);
   dsSQL = new SqlResultModel(dm_->qryFDSQL(), this);
   DBGrid1->setModel(dsSQL);
+  lblResultEmpty = makeEmptyNote(DBGrid1, "lblResultEmpty");
 
-  // Ctrl+Delete in either grid deletes its current row after a question.
+  // Ctrl+Delete in either grid deletes its current row after a question;
+  // Ctrl+C copies the chosen rows as tab-separated text.
   for (QTableView* grid : {dbgBigDataSource, DBGrid1}) {
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), grid, nullptr, nullptr,
-                                   Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, grid] { deleteCurrentRecord(grid); });
+    auto* remove = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), grid, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(remove, &QShortcut::activated, this, [this, grid] { deleteCurrentRecord(grid); });
+    auto* copy =
+        new QShortcut(QKeySequence::Copy, grid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QShortcut::activated, this, [this, grid] { copySelection(grid); });
   }
-
-  WebBrowser1 = new QWebEngineView(this);
-  WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-  WebBrowser1->setMinimumWidth(200);
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(5);
   Splitter1->setChildrenCollapsible(false);
-  Splitter1->addWidget(DBGrid1);
-  Splitter1->addWidget(WebBrowser1);
+  // The result grid and the charts share the lower left pane as tabs.
+  chartsPanel_ = new ChartsPanel(this);
+  chartsPanel_->setObjectName(QStringLiteral("pnlCharts"));
+  tabLower = new QTabWidget(this);
+  tabLower->setObjectName(QStringLiteral("tabLower"));
+  tabLower->addTab(DBGrid1, QString());
+  tabLower->addTab(chartsPanel_, QString());
+  connect(tabLower, &QTabWidget::currentChanged, this, [this] {
+    if (chartsStale_) refreshCharts();
+  });
+  Splitter1->addWidget(tabLower);
+  Splitter1->addWidget(pnlMap);
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);
   Splitter1->setSizes({width() - kBrowserWidth - Splitter1->handleWidth(), kBrowserWidth});

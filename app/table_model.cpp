@@ -1,8 +1,10 @@
 #include "app/table_model.h"
 
+#include <QCoreApplication>
 #include <string_view>
 
 #include "core/store/big_data_store.h"
+#include "core/store/day_query.h"
 
 namespace {
 
@@ -26,13 +28,67 @@ QVariant cellData(const core::Value& value, const std::string& shown, const std:
   }
 }
 
+// A long text longer than `width` characters shows its first `width`
+// characters and "...", as the grids the users know do.
+std::string clipped(const std::string& text, int width) {
+  const QString whole = QString::fromStdString(text);
+  if (whole.size() <= width) return text;
+  return (whole.left(width) + QStringLiteral("...")).toStdString();
+}
+
+// Day fractions to 4 decimals (about 9 seconds), positions to 6 (about
+// 0.1 metre); other reals to 2.
+int decimalsOf(std::string_view field) {
+  if (field == "fRuntime" || field == "fChrTime") return 4;
+  if (field == "GPS-Lat" || field == "GPS-Lon") return 6;
+  return 2;
+}
+
+// Whole-number columns keep their digits; reals show fixed decimals so
+// that the points line up down a column.
+QString fixedDecimals(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// The header's tool tip: what a column holds and in which unit.
+QString fieldDescription(std::string_view field) {
+  struct Tip {
+    const char* field;
+    const char* text;
+  };
+  static const Tip tips[] = {
+      {"No", QT_TRANSLATE_NOOP("BigDataTableModel", "병합 표의 행 번호")},
+      {"Groups", QT_TRANSLATE_NOOP("BigDataTableModel", "세부과제 번호")},
+      {"CarNO", QT_TRANSLATE_NOOP("BigDataTableModel", "차량 번호")},
+      {"Dates", QT_TRANSLATE_NOOP("BigDataTableModel", "날짜 (yyyy-mm-dd)")},
+      {"DistGPS", QT_TRANSLATE_NOOP("BigDataTableModel", "GPS 주행 거리 (m)")},
+      {"DistCan", QT_TRANSLATE_NOOP("BigDataTableModel", "차속 주행 거리 (m)")},
+      {"MaxR", QT_TRANSLATE_NOOP("BigDataTableModel", "출발점에서 가장 먼 거리 (m)")},
+      {"RunTime", QT_TRANSLATE_NOOP("BigDataTableModel", "주행 시간 (h:mm:ss)")},
+      {"RunStart", QT_TRANSLATE_NOOP("BigDataTableModel", "주행 시작 시각 (hh:mm:ss)")},
+      {"ChrTime", QT_TRANSLATE_NOOP("BigDataTableModel", "충전 시간 (h:mm:ss)")},
+      {"ChrStart", QT_TRANSLATE_NOOP("BigDataTableModel", "충전 시작 시각 (hh:mm:ss)")},
+      {"fRuntime", QT_TRANSLATE_NOOP("BigDataTableModel", "주행 시간 (일, 24 h = 1)")},
+      {"fChrTime", QT_TRANSLATE_NOOP("BigDataTableModel", "충전 시간 (일, 24 h = 1)")},
+      {"SOCstr", QT_TRANSLATE_NOOP("BigDataTableModel", "하루 시작 충전 상태 (%)")},
+      {"SOCend", QT_TRANSLATE_NOOP("BigDataTableModel", "하루 끝 충전 상태 (%)")},
+      {"GPS-File", QT_TRANSLATE_NOOP("BigDataTableModel", "차량 기록 파일 이름")},
+      {"GPS-Lat", QT_TRANSLATE_NOOP("BigDataTableModel", "마지막 위치의 위도 (°)")},
+      {"GPS-Lon", QT_TRANSLATE_NOOP("BigDataTableModel", "마지막 위치의 경도 (°)")},
+      {"Region", QT_TRANSLATE_NOOP("BigDataTableModel", "지역")},
+      {"Usage", QT_TRANSLATE_NOOP("BigDataTableModel", "용도")},
+  };
+  for (const Tip& tip : tips) {
+    if (field == tip.field) return QCoreApplication::translate("BigDataTableModel", tip.text);
+  }
+  return {};
+}
+
 bool servesRole(int role) {
   return role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::TextAlignmentRole;
 }
 
 }  // namespace
 
-BigDataTableModel::BigDataTableModel(core::TableQuery& query, QObject* parent)
+BigDataTableModel::BigDataTableModel(core::DayQuery& query, QObject* parent)
     : QAbstractTableModel(parent), query_(query) {
   int column = 0;
   const auto& fields = core::bigDataFields();
@@ -43,9 +99,12 @@ BigDataTableModel::BigDataTableModel(core::TableQuery& query, QObject* parent)
   }
 }
 
+int BigDataTableModel::fieldOfColumn(int column) const {
+  return column >= 0 && column < kColumnCount ? fields_[column] : -1;
+}
+
 int BigDataTableModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !query_.isOpen()) return 0;
-  return static_cast<int>(query_.rowCount());
+  return parent.isValid() ? 0 : rows_;
 }
 
 int BigDataTableModel::columnCount(const QModelIndex& parent) const {
@@ -53,24 +112,63 @@ int BigDataTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BigDataTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || !servesRole(role) || index.row() >= rowCount()) return {};
+  if (!index.isValid() || !servesRole(role) || index.row() >= rows_) return {};
   const auto row = static_cast<std::size_t>(index.row());
   const int field = fields_[index.column()];
-  return cellData(query_.value(row, field), query_.displayText(row, field),
-                  role == Qt::ToolTipRole ? query_.text(row, field) : std::string(), role);
+  const core::FieldDef& def = core::bigDataFields()[static_cast<std::size_t>(field)];
+  const core::Value& value = query_.value(row, field);
+  if (const double* real = std::get_if<double>(&value); real && role == Qt::DisplayRole) {
+    return fixedDecimals(*real, decimalsOf(def.name));
+  }
+  const std::string whole = query_.text(row, field);
+  return cellData(value, clipped(whole, def.displayWidth), whole, role);
 }
 
 QVariant BigDataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-      section < kColumnCount) {
+  if (orientation == Qt::Horizontal && section >= 0 && section < kColumnCount) {
     const std::string_view name = core::bigDataFields()[fields_[section]].name;
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    if (role == Qt::DisplayRole) {
+      return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    if (role == Qt::ToolTipRole) return fieldDescription(name);
   }
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+bool BigDataTableModel::canFetchMore(const QModelIndex& parent) const {
+  if (parent.isValid() || !query_.isOpen()) return false;
+  return rows_ < static_cast<int>(query_.rowCount()) || query_.canFetchMore();
+}
+
+void BigDataTableModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || !query_.isOpen()) return;
+  try {
+    if (rows_ == static_cast<int>(query_.rowCount())) query_.fetchMore();
+  } catch (const std::exception& e) {
+    emit fetchFailed(QString::fromUtf8(e.what()));
+  }
+  const int now = static_cast<int>(query_.rowCount());
+  if (now <= rows_) return;
+  beginInsertRows(QModelIndex(), rows_, now - 1);
+  rows_ = now;
+  endInsertRows();
+}
+
+void BigDataTableModel::fetchUntil(int row) {
+  while (rows_ <= row && canFetchMore(QModelIndex())) {
+    const int before = rows_;
+    fetchMore(QModelIndex());
+    if (rows_ == before) break;
+  }
+}
+
+void BigDataTableModel::sort(int column, Qt::SortOrder order) {
+  emit sortRequested(fieldOfColumn(column), order == Qt::DescendingOrder);
+}
+
 void BigDataTableModel::reload() {
   beginResetModel();
+  rows_ = query_.isOpen() ? static_cast<int>(query_.rowCount()) : 0;
   endResetModel();
 }
 
@@ -96,9 +194,10 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   const core::Value& value = query_.value(row, column);
   // Sums and other computed reals carry binary noise in their last digits
-  // (0.24984953999999998); fifteen significant digits show the number.
+  // (0.24984953999999998); six fixed decimals show the number and line the
+  // points up down the column.
   if (const double* real = std::get_if<double>(&value); real && role == Qt::DisplayRole) {
-    return QString::number(*real, 'g', 15);
+    return fixedDecimals(*real, 6);
   }
   return cellData(value, query_.displayText(row, column),
                   role == Qt::ToolTipRole ? query_.text(row, column) : std::string(), role);

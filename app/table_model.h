@@ -5,36 +5,53 @@
 #include <array>
 
 namespace core {
-class TableQuery;
+class DayQuery;
 class SqlQuery;
 }  // namespace core
 
 // The data source dsBigData: the table grid's columns over qryFD. The
 // columns are fixed (No .. Usage without GPS-str and GPS-end), each titled
-// with its field name; a long text shows clipped, its whole text is the
-// tool tip. `query` must outlive the model. Call reload() after the query
-// opened, closed, filtered or lost a row.
+// with its field name and its unit in the tool tip; a long text shows
+// clipped, its whole text is the tool tip; day fractions and positions show
+// with a fixed number of decimals. Rows come in pages as the grid scrolls
+// (canFetchMore/fetchMore, as QSqlQueryModel does). A click on a header
+// asks for another order through sortRequested; the owner reopens the query
+// and calls reload(). `query` must outlive the model. Call reload() after
+// the query opened or closed.
 class BigDataTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   static constexpr int kColumnCount = 20;
 
-  explicit BigDataTableModel(core::TableQuery& query, QObject* parent = nullptr);
+  explicit BigDataTableModel(core::DayQuery& query, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+  // Column -1: the table's own order.
+  void sort(int column, Qt::SortOrder order) override;
 
-  // The index among the query's 22 fields that a column shows.
-  int fieldOfColumn(int column) const { return fields_[column]; }
+  // The index among the query's 22 fields that a column shows; -1 for -1.
+  int fieldOfColumn(int column) const;
   void reload();
+  // Reads pages until row `row` is there or no row is left.
+  void fetchUntil(int row);
+
+ signals:
+  // The user asked for the rows ordered by `field` (-1: table order).
+  void sortRequested(int field, bool descending);
+  // fetchMore failed; the rows read so far stay.
+  void fetchFailed(const QString& message);
 
  private:
-  core::TableQuery& query_;
+  core::DayQuery& query_;
   std::array<int, kColumnCount> fields_;
+  int rows_ = 0;  // rows announced to the view
 };
 
 // The data source dsSQL: one column per column of qryFDSQL's result set,

@@ -190,6 +190,15 @@ void readDays(Connection& connection, const DayFilter& filter, const DaySort& so
   sink.end();
 }
 
+void deleteDay(Connection& connection, std::int64_t rowid) {
+  requireTable(connection);
+  sqlite3* db = connection.handle();
+  Statement stmt(db, "DELETE FROM BigData WHERE rowid = ?1");
+  if (sqlite3_bind_int64(stmt.get(), 1, rowid) != SQLITE_OK) throwEngineError(db);
+  stmt.step();
+  if (sqlite3_changes(db) == 0) throw Error("The row is no longer in table BigData");
+}
+
 DayQuery::DayQuery(Connection& connection) : connection_(connection) {}
 
 DayQuery::~DayQuery() { close(); }

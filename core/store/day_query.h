@@ -73,6 +73,12 @@ std::int64_t countAllDays(Connection& connection);
 // `sink`; holds no more than one row in memory.
 void readDays(Connection& connection, const DayFilter& filter, const DaySort& sort, RowSink& sink);
 
+// Deletes the row of table BigData whose rowid is `rowid` (as DayQuery::rowid
+// gives it). Connects when needed. Throws Error "The row is no longer in
+// table BigData" when no row has that rowid, or the engine's message. Close
+// a DayQuery that is reading the table first: its rows are then stale.
+void deleteDay(Connection& connection, std::int64_t rowid);
+
 // The table grid's query: the rows of a filter in a chosen order, read in
 // pages as the grid scrolls (a 1,000,000-row table shows its first page at
 // once). While rows remain, a statement stays open on the connection: close()

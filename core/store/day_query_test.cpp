@@ -254,6 +254,23 @@ TEST(DayQuery, StreamsEveryRow) {
   EXPECT_EQ((std::vector<std::string>{"5?.0001", "5*.0001", "5%.0001"}), sink.carNos);
 }
 
+TEST(DayQuery, DeleteDayByRowid) {
+  TempDir dir;
+  const std::string path = makeDatabase(dir);
+  Connection connection(path);
+  DayQuery query(connection);
+  query.open({}, {});
+  const std::int64_t second = query.rowid(1);
+  const std::int64_t secondNo = std::get<std::int64_t>(query.value(1, 0));
+  query.close();
+  deleteDay(connection, second);
+  EXPECT_EQ(static_cast<std::int64_t>(std::size(kDays)) - 1, countAllDays(connection));
+  query.open({}, {});
+  for (std::int64_t no : allNumbers(query)) EXPECT_NE(secondNo, no);
+  query.close();
+  expectError([&] { deleteDay(connection, second); }, "The row is no longer in table BigData");
+}
+
 TEST(DayQuery, MissingDatabaseIsNotCreated) {
   TempDir dir;
   const std::string path = dir.file("BigData.db");

@@ -342,8 +342,7 @@ void TestMainFrame::languageSwitch() {
   // The state stays: the chosen item, the loaded list's path and the filter.
   QCOMPARE(group->currentIndex(), 2);
   QCOMPARE(collection()->lbListFile->text(), listPath);
-  QCOMPARE(QString::fromStdString(program_->dmBigData->qryFD().filter()),
-           QStringLiteral("(NO<10000) AND (GROUPS=2)"));
+  QCOMPARE(frm.frmStatics->dayFilter().group, 2);
 
   installLanguage(Language::Korean);
   const Texts again = texts();

@@ -5,12 +5,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QWebEngineView>
 #include <QtTest>
@@ -20,12 +24,14 @@
 #include <vector>
 
 #include "app/big_data.h"
+#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/map_viewer.h"
+#include "app/settings.h"
 #include "app/statics.h"
 #include "core/error.h"
 #include "core/store/big_data_store.h"
-#include "core/store/filter_text.h"
+#include "core/store/day_query.h"
 #include "core/text/paths.h"
 #include "tests/app/ui_checks.h"
 #include "tests/testing.h"
@@ -42,7 +48,7 @@ const char kSchema[] =
     " Region TEXT, Usage TEXT);";
 
 // No, Groups, CarNO, Dates, ChrTime, Region, Usage; the other columns are
-// plain numbers and times. The last row's No hides it behind every filter.
+// plain numbers and times. The last row's No is above 9999.
 struct FixtureRow {
   int no;
   int group;
@@ -112,7 +118,37 @@ QStringList items(const QComboBox* box) {
   for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
   return texts;
 }
-QList<int> filteredNos() { return {1, 2, 3, 4, 5}; }
+
+// A table of `rows` days: No 1..rows, group (No % 5) + 1, month 2021-(No % 3
+// + 1), region 서울 for even No and 광주 for odd, charging on every fourth.
+void writeLargeDatabase(const std::string& path, int rows) {
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  exec(db, kSchema);
+  exec(db,
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(rows) +
+           ") INSERT INTO BigData SELECT i, i % 5 + 1, printf('%d57.%04d', i % 5 + 1, i % 97),"
+           " printf('2021-%02d-%02d', i % 3 + 1, i % 28 + 1), i, i, i, '00:40:00', '08:00:00',"
+           " CASE WHEN i % 4 = 0 THEN '01:00:00' ELSE '00:00:00' END, '00:00:00', 0.0277, 0.01,"
+           " 90, 70, 'A123', 1, 30, 37.5, 127.0, CASE WHEN i % 2 = 0 THEN '서울' ELSE '광주' END,"
+           " '업무용' FROM n");
+  sqlite3_close(db);
+}
+
+// Rows of the large table that match, counted by SQLite itself.
+int countWhere(const std::string& path, const std::string& where) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, ("SELECT count(*) FROM BigData WHERE " + where).c_str(), -1, &stmt,
+                     nullptr);
+  sqlite3_step(stmt);
+  const int n = sqlite3_column_int(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return n;
+}
 
 }  // namespace
 
@@ -135,8 +171,18 @@ class TstStatics : public QObject {
   void sqlRuns();
   void sqlFailures_data();
   void sqlFailures();
+  void changingSqlAsksFirst();
   void connectToggle();
   void reconnectBeforeAnySql();
+  void uncheckedKeepsTheFileReleased();
+  void filtersOverManyRows_data();
+  void filtersOverManyRows();
+  void sortCountAndCopy();
+  void emptyResultSaysSo();
+  void mapFollowsTheRow();
+  void settingsRemembered();
+  void exports();
+  void chartsAndReportFollowTheFilter();
   void deleteRecord_data();
   void deleteRecord();
   void mapFromButtonAndDoubleClick();
@@ -229,18 +275,19 @@ void TstStatics::startState() {
   QCOMPARE(child<QCheckBox>("cbDBcon")->text(), QStringLiteral("DB 연결"));
   QCOMPARE(child<QPushButton>("btnMap")->text(), QStringLiteral("지도"));
   QCOMPARE(child<QPushButton>("btnSearch")->text(), QStringLiteral("검색"));
-  QCOMPARE(child<QPlainTextEdit>("mmoSQL")->toPlainText(),
-           QStringLiteral("select Groups, LTRIM(CarNO,8), count(*), sum(fRunTime), "
-                          "round(sum(fRunTime)-0.499,0) as day, Time(sum(fRunTime),'12 hours') "
-                          "as time, sum(fChrTime), Time(sum(fChrTime)), LTrim(Region,3)\n"
-                          "FROM BigData WHERE Dates like '2021-01%' \n"
-                          "Group by CarNO"));
-  QVERIFY(!dm_->qryFD().filtered());
+  // Both time sums carry the same '12 hours' modifier and a day count.
+  const QString sql = child<QPlainTextEdit>("mmoSQL")->toPlainText();
+  QCOMPARE(sql.count(QStringLiteral("'12 hours'")), 2);
+  QVERIFY(sql.contains(QStringLiteral("round(sum(fChrTime)-0.499,0)")));
+  QCOMPARE(sql, TfrmStatics::defaultSql());
   QVERIFY(child<QWebEngineView>("WebBrowser1")->url().isEmpty());
+  QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 6일"));
 
-  // The search button has no action of its own.
-  child<QPushButton>("btnSearch")->click();
+  // "검색" applies what the boxes show now, also text not yet confirmed.
+  child<QLineEdit>("edCarNo")->setText(QStringLiteral("0212"));
   QCOMPARE(shownNos(), allNos());
+  child<QPushButton>("btnSearch")->click();
+  QCOMPARE(shownNos(), QList<int>({2, 3}));
   QVERIFY(boxes_.empty());
 }
 
@@ -254,17 +301,30 @@ void TstStatics::startWithoutDatabase() {
   } catch (const core::Error& e) {
     thrown = QString::fromUtf8(e.what());
   }
-  QCOMPARE(thrown, QStringLiteral("no such table: BigData"));
-  QVERIFY(core::fileExists(empty.file("BigData.db")));
+  const QString path = QString::fromStdString(empty.file("BigData.db"));
+  QCOMPARE(thrown, "Database \"" + path + "\" does not exist; make one with voltaryn-cli load-db");
+  // Browsing never makes the file.
+  QVERIFY(!core::fileExists(empty.file("BigData.db")));
 
-  // The view opens on the closed table: an empty grid that filters quietly.
+  // The view opens on the closed table: an empty grid that says how to make
+  // a database, a box that shows no connection, filters that stay quiet.
   TfrmStatics view(&dm, core::MapSettings{}, nullptr);
   auto* grid = view.findChild<QTableView*>("dbgBigDataSource");
   QCOMPARE(grid->model()->rowCount(), 0);
   QCOMPARE(grid->model()->columnCount(), 20);
+  QVERIFY(!view.findChild<QCheckBox*>("cbDBcon")->isChecked());
+  const QString note = view.findChild<QLabel*>("lblTableEmpty")->text();
+  QVERIFY2(note.contains(path) && note.contains(QStringLiteral("voltaryn-cli load-db")),
+           qPrintable(note));
+  QVERIFY(view.findChild<QLabel*>("lblTableEmpty")->isVisibleTo(&view));
   view.findChild<QComboBox*>("cbGroup")->setCurrentIndex(1);
   QCOMPARE(grid->model()->rowCount(), 0);
   QCOMPARE(errors(), QStringList());
+  // Checking the box tries again and names the path; the box stays unchecked.
+  view.findChild<QCheckBox*>("cbDBcon")->click();
+  QVERIFY(!view.findChild<QCheckBox*>("cbDBcon")->isChecked());
+  QCOMPARE(errors(), QStringList{thrown});
+  QVERIFY(!core::fileExists(empty.file("BigData.db")));
 }
 
 void TstStatics::layout() {
@@ -332,37 +392,29 @@ void TstStatics::layout() {
 void TstStatics::singleFilter_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<int>("position");
-  QTest::addColumn<QString>("filter");
   QTest::addColumn<QList<int>>("nos");
 
-  QTest::newRow("group 2세부") << "cbGroup" << 2 << "(NO<10000) AND (GROUPS=2)" << QList<int>{2, 3};
-  QTest::newRow("group 3세부") << "cbGroup" << 3 << "(NO<10000) AND (GROUPS=3)" << QList<int>{5};
-  QTest::newRow("group 기타") << "cbGroup" << 6 << "(NO<10000) AND (GROUPS=9)" << QList<int>{4};
-  QTest::newRow("group 전체 hides No 10000 and more")
-      << "cbGroup" << 0 << "(NO<10000)" << filteredNos();
-  QTest::newRow("month 2021-01") << "cbMonth" << 1 << "(NO<10000) AND (Dates LIKE '%2021-01%')"
-                                 << QList<int>{1, 4};
-  QTest::newRow("region 서울") << "cbRegion" << 3 << "(NO<10000) AND (Region LIKE '%서울%')"
-                               << QList<int>{2, 3};
-  QTest::newRow("region 전체 chosen") << "cbRegion" << 0 << "(NO<10000)" << filteredNos();
-  QTest::newRow("charging 충전사용")
-      << "cbCharging" << 1 << "(NO<10000) AND (ChrTime NOT LIKE '%00:00:00%')" << QList<int>{2, 4};
-  QTest::newRow("charging 충전없음")
-      << "cbCharging" << 2 << "(NO<10000) AND (ChrTime LIKE '%00:00:00%')" << QList<int>{1, 3, 5};
+  QTest::newRow("group 2세부") << "cbGroup" << 2 << QList<int>{2, 3};
+  QTest::newRow("group 3세부") << "cbGroup" << 3 << QList<int>{5};
+  QTest::newRow("group 기타") << "cbGroup" << 6 << QList<int>{4};
+  QTest::newRow("group 1세부 keeps No 10000 and more") << "cbGroup" << 1 << QList<int>{1, 10001};
+  QTest::newRow("group 전체 keeps every row") << "cbGroup" << 0 << allNos();
+  QTest::newRow("month 2021-01") << "cbMonth" << 1 << QList<int>{1, 4, 10001};
+  QTest::newRow("region 서울") << "cbRegion" << 3 << QList<int>{2, 3};
+  QTest::newRow("region 전체 chosen") << "cbRegion" << 0 << allNos();
+  QTest::newRow("charging 충전사용") << "cbCharging" << 1 << QList<int>{2, 4};
+  QTest::newRow("charging 충전없음") << "cbCharging" << 2 << QList<int>{1, 3, 5, 10001};
 }
 
 void TstStatics::singleFilter() {
   QFETCH(QString, control);
   QFETCH(int, position);
-  QFETCH(QString, filter);
   QFETCH(QList<int>, nos);
 
   auto* box = child<QComboBox>(control.toLatin1().constData());
   // "전체" is already selected in most boxes: pick another item first.
   if (box->currentIndex() == position) box->setCurrentIndex(position + 1);
   box->setCurrentIndex(position);
-  QCOMPARE(QString::fromStdString(dm_->qryFD().filter()), filter);
-  QVERIFY(dm_->qryFD().filtered());
   QCOMPARE(shownNos(), nos);
   // The matching rows show from the first one.
   QCOMPARE(child<QTableView>("dbgBigDataSource")->currentIndex().row(), 0);
@@ -374,22 +426,19 @@ void TstStatics::combinedFilters() {
   child<QComboBox>("cbMonth")->setCurrentIndex(3);
   child<QComboBox>("cbCharging")->setCurrentIndex(2);
   QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("12"));
-  QCOMPARE(QString::fromStdString(dm_->qryFD().filter()),
-           QStringLiteral("(NO<10000) AND (GROUPS=2) AND (Dates LIKE '%2021-03%') AND "
-                          "(ChrTime LIKE '%00:00:00%') AND (CarNo LIKE '%12%')"));
   QCOMPARE(shownNos(), QList<int>{3});
-  QCOMPARE(view_->filterClauses().GroupFilter, std::string("(GROUPS=2)"));
+  QCOMPARE(view_->dayFilter().group, 2);
+  QCOMPARE(view_->dayFilter().month, std::string("2021-03"));
+  QCOMPARE(view_->dayFilter().carNo, std::string("12"));
 
-  // Back to "전체" everywhere: filtering stays on with "(NO<10000)".
+  // Back to "전체" everywhere: every row again, whatever its No.
   child<QComboBox>("cbGroup")->setCurrentIndex(0);
   child<QComboBox>("cbMonth")->setCurrentIndex(0);
   child<QComboBox>("cbCharging")->setCurrentIndex(0);
   auto* edit = child<QLineEdit>("edCarNo");
   QTest::keyClick(edit, Qt::Key_Backspace);
   QTest::keyClick(edit, Qt::Key_Backspace);
-  QCOMPARE(QString::fromStdString(dm_->qryFD().filter()), QStringLiteral("(NO<10000)"));
-  QVERIFY(dm_->qryFD().filtered());
-  QCOMPARE(shownNos(), filteredNos());
+  QCOMPARE(shownNos(), allNos());
   QCOMPARE(errors(), QStringList());
 }
 
@@ -397,7 +446,7 @@ void TstStatics::carNumberKeys() {
   auto* edit = child<QLineEdit>("edCarNo");
   // A single quote is part of the searched text and cannot end the literal.
   QTest::keyClicks(edit, QStringLiteral("7'0"));
-  QCOMPARE(view_->filterClauses().CarNoFilter, std::string("(CarNo LIKE '%7''0%')"));
+  QCOMPARE(view_->dayFilter().carNo, std::string("7'0"));
   QCOMPARE(shownNos(), QList<int>{5});
   QCOMPARE(errors(), QStringList());
 
@@ -418,17 +467,23 @@ void TstStatics::carNumberKeys() {
 void TstStatics::regionTypedText() {
   auto* region = child<QComboBox>("cbRegion");
   QVERIFY(region->lineEdit());
-  // Typed text that names no item changes nothing.
-  region->lineEdit()->setText(QStringLiteral("부산"));
-  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
-  QCOMPARE(region->currentIndex(), -1);
-  QVERIFY(!dm_->qryFD().filtered());
   // Text that names an item selects it and filters by it.
   region->lineEdit()->setText(QStringLiteral("제주"));
   QTest::keyClick(region->lineEdit(), Qt::Key_Return);
   QCOMPARE(region->currentIndex(), 4);
-  QCOMPARE(view_->filterClauses().RegionFilter, std::string("(Region LIKE '%제주%')"));
+  QCOMPARE(view_->dayFilter().region, std::string("제주"));
   QCOMPARE(shownNos(), QList<int>{5});
+  // Typed text that names no item filters by that text: the box and the
+  // grid agree (no day of 부산), also after an item was chosen before.
+  region->lineEdit()->setText(QStringLiteral("부산"));
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QCOMPARE(region->currentText(), QStringLiteral("부산"));
+  QCOMPARE(view_->dayFilter().region, std::string("부산"));
+  QCOMPARE(shownNos(), QList<int>());
+  // Part of a name matches as the item filters do.
+  region->lineEdit()->setText(QStringLiteral("서"));
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QCOMPARE(shownNos(), QList<int>({2, 3}));
   QCOMPARE(errors(), QStringList());
 }
 
@@ -445,7 +500,7 @@ void TstStatics::sqlRuns() {
   auto* result = child<QTableView>("DBGrid1");
   child<QPushButton>("Button1")->click();
   QCOMPARE(errors(), QStringList());
-  QCOMPARE(result->model()->columnCount(), 9);
+  QCOMPARE(result->model()->columnCount(), 10);
   QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
   QCOMPARE(result->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("day"));
   QCOMPARE(result->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("time"));
@@ -457,7 +512,7 @@ void TstStatics::sqlRuns() {
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select 0.1 + 0.2 as r, 'abcdefghijklm' as t"));
   child<QPushButton>("Button1")->click();
-  QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("0.3"));
+  QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("0.300000"));
   QCOMPARE(result->model()->index(0, 1).data().toString(), QStringLiteral("abcdefghij..."));
   QCOMPARE(result->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
            QStringLiteral("abcdefghijklm"));
@@ -471,6 +526,7 @@ void TstStatics::sqlRuns() {
   showActive();
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+  QCOMPARE(shownNos(), QList<int>({2, 3, 4, 5, 10001}));
   child<QPushButton>("Button1")->click();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("5"));
   QCOMPARE(errors(), QStringList());
@@ -481,8 +537,8 @@ void TstStatics::sqlFailures_data() {
   QTest::addColumn<QString>("message");
   QTest::newRow("rejected") << "select nonsense\nfrom nowhere"
                             << "no such table: nowhere";
-  QTest::newRow("no result set") << "update BigData set DistGPS = 0 where No = 1"
-                                 << "The statement ran but returned no result set (1 row changed)";
+  QTest::newRow("only a comment") << "-- nothing"
+                                  << "No SQL statement to run";
 }
 
 void TstStatics::sqlFailures() {
@@ -526,9 +582,48 @@ void TstStatics::connectToggle() {
   toggle->click();
   QVERIFY(toggle->isChecked());
   QCOMPARE(shownNos(), QList<int>({2, 3}));
-  QCOMPARE(child<QTableView>("DBGrid1")->model()->rowCount(), 2);
+  // The SQL result is cleared, not run again.
+  QCOMPARE(child<QTableView>("DBGrid1")->model()->rowCount(), 0);
   QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(0, 4).data().toString(),
            QStringLiteral("7"));
+  QCOMPARE(errors(), QStringList());
+}
+
+// An update in the SQL box runs once: reconnecting reopens only the table.
+void TstStatics::changingSqlAsksFirst() {
+  const std::string path = dbPath().toStdString();
+  auto* sql = child<QPlainTextEdit>("mmoSQL");
+  auto* toggle = child<QCheckBox>("cbDBcon");
+  sql->setPlainText(QStringLiteral("update BigData set MaxR = MaxR + 1 where No = 2"));
+
+  // No (the default) runs nothing.
+  answer_ = false;
+  child<QPushButton>("Button1")->click();
+  QCOMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].first, dialogs::Kind::RiskyQuestion);
+  QVERIFY(boxes_[0].second.contains(QStringLiteral("update BigData set MaxR")));
+  QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
+           QStringLiteral("800"));
+
+  // Yes runs it once, reports the rows as information and shows them anew.
+  answer_ = true;
+  boxes_.clear();
+  child<QPushButton>("Button1")->click();
+  QCOMPARE(boxes_.size(), std::size_t{2});
+  QCOMPARE(boxes_[1].first, dialogs::Kind::Information);
+  QCOMPARE(boxes_[1].second, QStringLiteral("1개 행이 바뀌었습니다."));
+  QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
+           QStringLiteral("801"));
+  QCOMPARE(child<QTableView>("DBGrid1")->model()->columnCount(), 0);
+
+  toggle->click();
+  toggle->click();
+  toggle->click();
+  toggle->click();
+  QVERIFY(toggle->isChecked());
+  QCOMPARE(countWhere(path, "No = 2 AND MaxR = 801"), 1);
+  QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
+           QStringLiteral("801"));
   QCOMPARE(errors(), QStringList());
 }
 
@@ -536,65 +631,302 @@ void TstStatics::reconnectBeforeAnySql() {
   auto* toggle = child<QCheckBox>("cbDBcon");
   toggle->click();
   toggle->click();
-  QCOMPARE(errors(), QStringList{"No SQL statement to run"});
+  QCOMPARE(errors(), QStringList());
   QVERIFY(toggle->isChecked());
   QVERIFY(dm_->conFD().connected());
   QCOMPARE(shownNos(), allNos());
 
-  // SQL Ex while disconnected connects again; the toggle keeps its state.
+  // SQL Ex while disconnected connects again, and the box says so.
   toggle->click();
   child<QPushButton>("Button1")->click();
-  QVERIFY(!toggle->isChecked());
+  QVERIFY(toggle->isChecked());
+  QVERIFY(dm_->conFD().connected());
   QCOMPARE(child<QTableView>("DBGrid1")->model()->rowCount(), 2);
+  QCOMPARE(shownNos(), allNos());
+}
+
+// While unchecked nothing takes the file: another program can lock it
+// exclusively through filter changes, the map and the search button.
+void TstStatics::uncheckedKeepsTheFileReleased() {
+  const std::string path = dbPath().toStdString();
+  auto* toggle = child<QCheckBox>("cbDBcon");
+  QCOMPARE(execOnSecondConnection(path, "BEGIN EXCLUSIVE; COMMIT"), SQLITE_BUSY);
+  toggle->click();
+  QCOMPARE(execOnSecondConnection(path, "BEGIN EXCLUSIVE; COMMIT"), SQLITE_OK);
+  child<QComboBox>("cbGroup")->setCurrentIndex(2);
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("02"));
+  child<QPushButton>("btnSearch")->click();
+  child<QPushButton>("btnMap")->click();
+  QVERIFY(!toggle->isChecked());
+  QVERIFY(!dm_->conFD().connected());
+  QCOMPARE(execOnSecondConnection(path, "BEGIN EXCLUSIVE; COMMIT"), SQLITE_OK);
   QCOMPARE(shownNos(), QList<int>());
+  QCOMPARE(child<QLabel>("lblTableEmpty")->text(),
+           QStringLiteral("데이터베이스 연결이 끊겨 있습니다. \"DB 연결\"을 켜세요."));
+  // Checking applies the filters kept meanwhile.
+  toggle->click();
+  QCOMPARE(shownNos(), QList<int>({2, 3}));
+  QCOMPARE(errors(), QStringList());
+}
+
+void TstStatics::filtersOverManyRows_data() {
+  QTest::addColumn<int>("group");
+  QTest::addColumn<int>("charging");
+  QTest::addColumn<QString>("where");
+  QTest::newRow("all") << 0 << 0 << "1";
+  QTest::newRow("group 1") << 1 << 0 << "Groups = 1";
+  QTest::newRow("group 5, charged") << 5 << 1 << "Groups = 5 AND ChrTime <> '00:00:00'";
+  QTest::newRow("no charging") << 0 << 2 << "ChrTime = '00:00:00'";
+}
+
+// 12,000 days: every filter shows every matching row, No 10000 and above too.
+void TstStatics::filtersOverManyRows() {
+  QFETCH(int, group);
+  QFETCH(int, charging);
+  QFETCH(QString, where);
+  view_.reset();
+  dm_.reset();
+  QFile::remove(dbPath());
+  const std::string path = dbPath().toStdString();
+  writeLargeDatabase(path, 12000);
+  dm_ = std::make_unique<TdmBigData>();
+  dm_->DataModuleCreate();
+  view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+  child<QComboBox>("cbGroup")->setCurrentIndex(group == 0 ? 1 : 0);
+  child<QComboBox>("cbGroup")->setCurrentIndex(group);
+  child<QComboBox>("cbCharging")->setCurrentIndex(charging);
+  auto* model = child<QTableView>("dbgBigDataSource")->model();
+  while (model->canFetchMore(QModelIndex())) model->fetchMore(QModelIndex());
+  const int expected = countWhere(path, where.toStdString());
+  QCOMPARE(model->rowCount(), expected);
+  QCOMPARE(countWhere(path, where.toStdString() + " AND No >= 10000") > 0, true);
+  const QLocale locale;
+  QCOMPARE(child<QLabel>("lblRowCount")->text(),
+           QStringLiteral("%1일 중 %2일").arg(locale.toString(12000), locale.toString(expected)));
+  QCOMPARE(errors(), QStringList());
+}
+
+// A click on a title orders the rows; the count and the copy follow.
+void TstStatics::sortCountAndCopy() {
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  QHeaderView* header = grid->horizontalHeader();
+  const int no = 0;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(no) + 5, header->height() / 2));
+  const QList<int> first = shownNos();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(no) + 5, header->height() / 2));
+  const QList<int> second = shownNos();
+  QCOMPARE(first.size(), allNos().size());
+  QList<int> reversed(first.rbegin(), first.rend());
+  QCOMPARE(second, reversed);
+  QCOMPARE(qMax(second.first(), first.first()), 10001);
+  QVERIFY(view_->daySort().field == 0);
+
+  // Units in the titles' tips; fractions with fixed decimals.
+  QVERIFY(grid->model()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString().contains("(m)"));
+  QVERIFY(grid->model()->headerData(13, Qt::Horizontal, Qt::ToolTipRole).toString().contains("%"));
+  QCOMPARE(grid->model()->index(0, 11).data().toString(), QStringLiteral("0.0277"));
+  QCOMPARE(grid->model()->index(0, 16).data().toString(), QStringLiteral("37.500000"));
+
+  // Ctrl+C: the chosen rows, whole values, tab-separated.
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("957"));
+  showActive();
+  grid->setFocus();
+  grid->selectRow(0);
+  QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+  const QStringList cells = QApplication::clipboard()->text().split(QLatin1Char('\t'));
+  QCOMPARE(cells.size(), 20);
+  QCOMPARE(cells[0], QStringLiteral("4"));
+  QCOMPARE(cells[2], QStringLiteral("957.0236"));
+  QCOMPARE(cells[19], QStringLiteral("abcdefghijklmnopqrstuvwxy\n"));
+  QCOMPARE(errors(), QStringList());
+}
+
+void TstStatics::emptyResultSaysSo() {
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("nothing"));
+  QCOMPARE(shownNos(), QList<int>());
+  QCOMPARE(child<QLabel>("lblTableEmpty")->text(), QStringLiteral("필터에 맞는 날이 없습니다."));
+  QVERIFY(child<QLabel>("lblTableEmpty")->isVisibleTo(view_.get()));
+  QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 0일"));
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData where 0"));
+  child<QPushButton>("Button1")->click();
+  QVERIFY(child<QLabel>("lblResultEmpty")->isVisibleTo(view_.get()));
+  QTest::keyClick(child<QLineEdit>("edCarNo"), Qt::Key_Backspace);
+  child<QLineEdit>("edCarNo")->clear();
+  QTest::keyClick(child<QLineEdit>("edCarNo"), Qt::Key_Backspace);
+  QVERIFY(!child<QLabel>("lblTableEmpty")->isVisibleTo(view_.get()));
+}
+
+// The route pane follows the current row after a pause, names the day, and
+// shows its own page with the address when the map server does not answer.
+void TstStatics::mapFollowsTheRow() {
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  auto* browser = child<QWebEngineView>("WebBrowser1");
+  QSignalSpy loads(browser, &QWebEngineView::loadFinished);
+  grid->setCurrentIndex(grid->model()->index(1, 0));
+  grid->setCurrentIndex(grid->model()->index(3, 0));
+  const QUrl expected(
+      QStringLiteral("http://127.0.0.1:9/Map/2021-01/Map_957.0236_2021-01-05.html"));
+  QTRY_COMPARE(view_->mapAddress(), expected);
+  QCOMPARE(child<QLabel>("lblMapCaption")->text(),
+           QStringLiteral("957.0236 · 2021-01-05 · 1.2 km · 주행 0.7 h · 충전 0.2 h"));
+  QTRY_VERIFY_WITH_TIMEOUT(loads.size() >= 2, 20000);
+  QString text;
+  browser->page()->toPlainText([&](const QString& t) { text = t; });
+  QTRY_VERIFY(!text.isEmpty());
+  QVERIFY2(text.contains(expected.toString()), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("scripts/run")));
+  QCOMPARE(errors(), QStringList());
+}
+
+void TstStatics::settingsRemembered() {
+  auto* splitter = child<QSplitter>("splUpper");
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select 42"));
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  view_->resize(1000, 700);
+  QTRY_COMPARE(view_->size(), QSize(1000, 700));
+  splitter->setSizes({200, 80, 400});
+  const QList<int> sizes = splitter->sizes();
+  view_.reset();
+  QVERIFY(QFileInfo::exists(app_settings::statePath()));
+  QCOMPARE(QDir(QFileInfo(app_settings::statePath()).absolutePath()),
+           QDir(QString::fromStdString(dir_->path())));
+
+  view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+  QCOMPARE(child<QPlainTextEdit>("mmoSQL")->toPlainText(), QStringLiteral("select 42"));
+  QCOMPARE(view_->size(), QSize(1000, 700));
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  QCOMPARE(child<QSplitter>("splUpper")->sizes(), sizes);
+
+  // The collection view's helpers: the Open dialog's folder and filter.
+  QCOMPARE(app_settings::openFolder(), QString::fromStdString(core::programFolder()));
+  app_settings::rememberOpenFolder(QString::fromStdString(dir_->file("sub/x_List.csv")));
+  QCOMPARE(app_settings::openFolder(), QString::fromStdString(core::programFolder()));
+  QDir(QString::fromStdString(dir_->path())).mkdir(QStringLiteral("sub"));
+  QCOMPARE(QDir(app_settings::openFolder()), QDir(QString::fromStdString(dir_->file("sub"))));
+  QVERIFY(app_settings::listFileFilter().contains(
+      QStringLiteral("(*_List*.csv Auto_Collect.txt Result_Merge.txt)")));
+}
+
+void TstStatics::exports() {
+  child<QComboBox>("cbGroup")->setCurrentIndex(2);
+  const QString csv = QString::fromStdString(dir_->file("days.csv"));
+  view_->exportTable(csv);
+  const std::string bytes = testing_util::readFile(csv.toStdString());
+  QVERIFY(bytes.rfind("\xEF\xBB\xBFNo,Groups,CarNO,Dates,", 0) == 0);
+  // Two days of group 2, each a CRLF line, under the header.
+  QCOMPARE(QString::fromStdString(bytes).count(QStringLiteral("\r\n")), 3);
+  QVERIFY(bytes.find("257.0212") != std::string::npos);
+
+  const QString xlsx = QString::fromStdString(dir_->file("days.xlsx"));
+  view_->exportTable(xlsx);
+  QVERIFY(testing_util::readFile(xlsx.toStdString()).rfind("PK", 0) == 0);
+
+  // The result grid's rows; nothing to export before a run is an error.
+  const QString result = QString::fromStdString(dir_->file("result.csv"));
+  view_->exportResult(result);
+  QCOMPARE(errors().size(), 1);
+  QVERIFY(!QFileInfo::exists(result));
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("select CarNO, count(*) as n from BigData group by CarNO order by CarNO"));
+  child<QPushButton>("Button1")->click();
+  view_->exportResult(result);
+  QCOMPARE(testing_util::readFile(result.toStdString()),
+           std::string("\xEF\xBB\xBF"
+                       "CarNO,n\r\n157.0101,2\r\n257.0212,2\r\n357'0312,1\r\n"
+                       "957.0236,1\r\n"));
+
+  // The route of the current day (257.0212, 2021-03-02) from A123_GPS.csv;
+  // the file is looked for in the program folder, else asked for.
+  testing_util::writeFile(dir_->file("A123_GPS.csv"),
+                          "A,2021-03-02,08:00:00,37.500000,127.000000,0,0,0,0\r\n"
+                          "A,2021-03-02,08:00:01,37.500100,127.000100,0,0,0,0\r\n");
+  QCOMPARE(view_->findGpsFile(), QString::fromStdString(dir_->file("A123_GPS.csv")));
+  const QString gpx = QString::fromStdString(dir_->file("route.gpx"));
+  view_->exportRoute(gpx);
+  const std::string track = testing_util::readFile(gpx.toStdString());
+  QVERIFY(track.find("2021-03-02T08:00:01+09:00") != std::string::npos);
+  const QString json = QString::fromStdString(dir_->file("route.geojson"));
+  QFile::remove(QString::fromStdString(dir_->file("A123_GPS.csv")));
+  testing_util::TempDir elsewhere;
+  testing_util::writeFile(elsewhere.file("A123_GPS.csv"),
+                          "A,2021-03-02,08:00:00,37.500000,127.000000,0,0,0,0\r\n");
+  QStringList asked;
+  dialogs::setFileHook([&](const QString& caption, const QString& start) {
+    asked << caption << start;
+    return QString::fromStdString(elsewhere.file("A123_GPS.csv"));
+  });
+  view_->exportRoute(json);
+  dialogs::setFileHook(nullptr);
+  QCOMPARE(asked.size(), 2);
+  QCOMPARE(QDir(QFileInfo(asked[1]).absolutePath()), QDir(QString::fromStdString(dir_->path())));
+  QVERIFY(testing_util::readFile(json.toStdString()).find("\"Point\"") != std::string::npos);
+  // The folder is remembered for the next day.
+  QCOMPARE(view_->findGpsFile(), QString::fromStdString(elsewhere.file("A123_GPS.csv")));
+  QCOMPARE(errors().size(), 1);
+}
+
+// The charts tab draws the days of the current filter when it is shown and
+// again at every filter change; the report holds the same days.
+void TstStatics::chartsAndReportFollowTheFilter() {
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  QSignalSpy drawn(view_->chartsPanel(), &ChartsPanel::chartsDrawn);
+  child<QComboBox>("cbGroup")->setCurrentIndex(2);
+  QTest::qWait(50);
+  QCOMPARE(drawn.size(), 0);  // not shown: nothing read
+  child<QTabWidget>("tabLower")->setCurrentIndex(1);
+  QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
+  QCOMPARE(drawn.takeFirst().at(0).toInt(), 6);
+  child<QComboBox>("cbGroup")->setCurrentIndex(3);
+  QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
+  QCOMPARE(view_->chartsPanel()->scriptMessages(), QStringList());
+
+  const QString report = QString::fromStdString(dir_->file("report.html"));
+  view_->saveReport(report);
+  const QString html = QString::fromStdString(testing_util::readFile(report.toStdString()));
+  QVERIFY(html.contains(QStringLiteral("세부과제별 3세부")));
+  QVERIFY(html.contains(QStringLiteral("0312")));
+  QVERIFY(!html.contains(QStringLiteral("257.0212")));
+  QCOMPARE(errors(), QStringList());
 }
 
 void TstStatics::deleteRecord_data() {
   QTest::addColumn<QString>("grid");
-  QTest::addColumn<int>("row");
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QList<int>>("left");
-  QTest::addColumn<int>("currentNo");  // No of the current row afterwards
-  // The row after the deleted one becomes current; after the last, the new
-  // last row.
-  QTest::newRow("table grid, OK") << "dbgBigDataSource" << 2 << true
-                                  << QList<int>({1, 2, 4, 5, 10001}) << 4;
-  QTest::newRow("table grid, last row")
-      << "dbgBigDataSource" << 5 << true << QList<int>({1, 2, 3, 4, 5}) << 5;
-  QTest::newRow("table grid, Cancel") << "dbgBigDataSource" << 2 << false << allNos() << 3;
-  QTest::newRow("result grid, OK")
-      << "DBGrid1" << 2 << true << QList<int>({1, 2, 4, 5, 10001}) << 4;
-  QTest::newRow("result grid, last row")
-      << "DBGrid1" << 5 << true << QList<int>({1, 2, 3, 4, 5}) << 5;
-  QTest::newRow("result grid, Cancel") << "DBGrid1" << 2 << false << allNos() << 3;
+  QTest::newRow("table grid, Yes") << "dbgBigDataSource" << true << QList<int>({1, 2, 4, 5, 10001});
+  QTest::newRow("table grid, No") << "dbgBigDataSource" << false << allNos();
+  QTest::newRow("result grid, Yes") << "DBGrid1" << true << QList<int>({1, 2, 4, 5, 10001});
+  QTest::newRow("result grid, No") << "DBGrid1" << false << allNos();
 }
 
 void TstStatics::deleteRecord() {
   QFETCH(QString, grid);
-  QFETCH(int, row);
   QFETCH(bool, ok);
   QFETCH(QList<int>, left);
-  QFETCH(int, currentNo);
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData"));
   child<QPushButton>("Button1")->click();
 
   auto* view = child<QTableView>(grid.toLatin1().constData());
   showActive();
   view->setFocus();
-  view->setCurrentIndex(view->model()->index(row, 0));
+  view->setCurrentIndex(view->model()->index(2, 0));  // the row of No 3
   answer_ = ok;
   QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
   QCOMPARE(boxes_.size(), std::size_t{1});
-  QCOMPARE(boxes_[0].first, dialogs::Kind::Confirmation);
-  QCOMPARE(boxes_[0].second, QStringLiteral("Delete record?"));
+  // The question names car and day; No is its default.
+  QCOMPARE(boxes_[0].first, dialogs::Kind::RiskyQuestion);
+  QCOMPARE(boxes_[0].second, QStringLiteral("257.0212 차량의 2021-03-03 기록을 지울까요?"));
   QCOMPARE(view->model()->rowCount(), left.size());
-  QCOMPARE(view->model()->index(view->currentIndex().row(), 0).data().toInt(), currentNo);
-
-  // The table itself lost the row: read it anew.
-  dm_->qryFD().open();
-  child<QComboBox>("cbGroup")->setCurrentIndex(1);
-  child<QComboBox>("cbGroup")->setCurrentIndex(0);
-  left.removeAll(10001);
+  // The table grid shows the table as it is now.
   QCOMPARE(shownNos(), left);
 
   // Delete alone, without Ctrl, asks nothing.
@@ -658,11 +990,10 @@ void TstStatics::choicesFollowTheTable() {
   QCOMPARE(month->currentText(), QStringLiteral("2021-03"));
   QCOMPARE(items(region), QStringList({"전체", "대전", "부산", "서울"}));
   QCOMPARE(region->currentIndex(), 0);
-  QCOMPARE(QString::fromStdString(dm_->qryFD().filter()),
-           QStringLiteral("(NO<10000) AND (Dates LIKE '%2021-03%')"));
+  QCOMPARE(view_->dayFilter().month, std::string("2021-03"));
+  QCOMPARE(view_->dayFilter().region, std::string());
   QCOMPARE(shownNos(), QList<int>({2, 3}));
-  // "No SQL statement to run" of the reconnect; the choices raise nothing.
-  QCOMPARE(errors(), QStringList{"No SQL statement to run"});
+  QCOMPARE(errors(), QStringList());
 }
 
 void TstStatics::mapWithoutRows() {

@@ -81,5 +81,9 @@ int main(int argc, char* argv[]) {
     ok = shoot(frm, frm.btnCollection, size, out + "/collection" + suffix) && ok;
     ok = shoot(frm, frm.btnStatics, size, out + "/statistics" + suffix) && ok;
   }
+  // The statistics view on a common full-HD screen as well.
+  ok = shoot(frm, frm.btnStatics, QSize(1920, 1080),
+             out + QStringLiteral("/statistics_1920x1080_%1.png").arg(code)) &&
+       ok;
   return ok ? 0 : 1;
 }
