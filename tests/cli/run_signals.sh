@@ -16,11 +16,11 @@ cp "$source_dir/tests/data/Index_ID_Num_ANSI.txt" "$data/"
 unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
 export LC_ALL=C.UTF-8
 
-# About 400,000 records over five days: long enough that the signal comes
-# while the extraction still reads.
+# About 2,000,000 records (220 MB) over five days: long enough that the
+# signal comes while the extraction still reads, also on a quiet machine.
 awk 'BEGIN {
-  for (i = 0; i < 400000; i++) {
-    d = 1 + int(i / 80000); t = i % 80000
+  for (i = 0; i < 2000000; i++) {
+    d = 1 + int(i / 400000); t = i % 80000
     printf "KEVLOGR010021A,2021-03-%02d,%02d:%02d:%02d,1,0,0,0,0,0,0,0,0,0,0,127.%06d,37.%06d,35.2,%d.5,90,0,12.6,80,40,0,0,0,0,N\r\n",
       d, int(t / 3600), int(t / 60) % 60, t % 60, i % 999999, i % 999999, i % 13
   }
