@@ -61,9 +61,7 @@ std::string ensureIndexFile() {
   return path;
 }
 
-std::string gpsFileOf(const std::string& log) {
-  return log.substr(0, log.size() - 4) + "_GPS.csv";
-}
+std::string gpsFileOf(const std::string& log) { return log.substr(0, log.size() - 4) + "_GPS.csv"; }
 
 double megabytesOf(const std::string& path) {
   return static_cast<double>(std::filesystem::file_size(path)) / 1e6;
@@ -93,8 +91,8 @@ struct Pipeline {
 };
 
 void print(const char* name, const Timing& t, double megabytes) {
-  std::printf("%-34s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s\n", name, t.min(),
-              t.avg(), t.max(), megabytes / t.min());
+  std::printf("%-34s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s\n", name, t.min(), t.avg(),
+              t.max(), megabytes / t.min());
 }
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
@@ -128,8 +126,8 @@ double childPeakMegabytes(const std::string& step, const std::string& log,
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
-    const char* args[] = {"pipeline_bench", "--child", step.c_str(), log.c_str(),
-                          indexFile.c_str(), nullptr};
+    const char* args[] = {"pipeline_bench", "--child",         step.c_str(),
+                          log.c_str(),      indexFile.c_str(), nullptr};
     execv("/proc/self/exe", const_cast<char* const*>(args));
     _exit(127);
   }
@@ -137,7 +135,8 @@ double childPeakMegabytes(const std::string& step, const std::string& log,
   std::string report;
   char chunk[256];
   ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) report.append(chunk, static_cast<std::size_t>(n));
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
+    report.append(chunk, static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -172,8 +171,7 @@ struct PipelineResult {
   Timing baseline, extract, collect, both;
 };
 
-PipelineResult timePipeline(const std::string& log, const std::string& indexFile,
-                            int repetitions) {
+PipelineResult timePipeline(const std::string& log, const std::string& indexFile, int repetitions) {
   Pipeline p(indexFile);
   scanBytes(log);  // warms the page cache
   core::ExtractGPS(log, p.sink);
@@ -236,7 +234,8 @@ bool benchProportion(const std::vector<std::pair<int, std::string>>& logs,
   for (const auto& [days, log] : logs) {
     // Shorter logs run more often, so that every size gets the same time
     // and the minimum is as little disturbed by other work on the machine.
-    const PipelineResult r = timePipeline(log, indexFile, repetitions * std::max(1, longest / days));
+    const PipelineResult r =
+        timePipeline(log, indexFile, repetitions * std::max(1, longest / days));
     const double perDay = r.both.min() / days;
     const double perDayBaseline = r.baseline.min() / days;
     std::printf("%2d days: %7.3f s  %7.4f s/day  (baseline %7.4f s/day, ratio %.2f)\n", days,
@@ -260,8 +259,8 @@ bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
     const double extract = childPeakMegabytes("extract", log, indexFile);
     const double collect = childPeakMegabytes("collect", log, indexFile);
     const bool ok = extract < kMaxStepMegabytes && collect < kMaxStepMegabytes;
-    std::printf("%2d days: ExtractGPS %7.1f MB  CollectDay %7.1f MB  (target < %.0f MB) %s\n",
-                days, extract, collect, kMaxStepMegabytes, verdict(ok));
+    std::printf("%2d days: ExtractGPS %7.1f MB  CollectDay %7.1f MB  (target < %.0f MB) %s\n", days,
+                extract, collect, kMaxStepMegabytes, verdict(ok));
     met = met && ok;
   }
   const std::string& longest = logs.back().second;

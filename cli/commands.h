@@ -8,12 +8,12 @@ namespace cli {
 
 // Options common to every sub-command, read by main before the command name.
 struct Options {
-  std::string home;        // --home DIR (else VOLTARYN_HOME, else the binary's folder)
-  bool gps = false;        // --gps
-  bool out = false;        // --out
-  bool map = false;        // --map
-  std::string speed = "5"; // --speed KMH
-  int jobs = 0;            // --jobs N (0: the number of cores)
+  std::string home;           // --home DIR (else VOLTARYN_HOME, else the binary's folder)
+  bool gps = false;           // --gps
+  bool out = false;           // --out
+  bool map = false;           // --map
+  std::string speed = "5";    // --speed KMH
+  int jobs = 0;               // --jobs N (0: the number of cores)
   bool skipUpToDate = false;  // --skip-up-to-date
 };
 

@@ -72,11 +72,10 @@ TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
       "--- Summary : 5 logs analysed, 1 not found, 1 failed, 0 skipped, 11 day records "
       "written, T s",
       withoutTime(oneSink.lines).back());
-  const Lines expectedAround = {
-      "--- Failed : " + one.path() + "a/V4.csv : " + one.path() +
-          "a/V4.csv:4: List index out of bounds (14)",
-      "--- Auto Collect : " + one.path() + "c/Idata_3_List.csv",
-      "--- Auto Collect : " + one.path() + "b/Idata_2_List.csv"};
+  const Lines expectedAround = {"--- Failed : " + one.path() + "a/V4.csv : " + one.path() +
+                                    "a/V4.csv:4: List index out of bounds (14)",
+                                "--- Auto Collect : " + one.path() + "c/Idata_3_List.csv",
+                                "--- Auto Collect : " + one.path() + "b/Idata_2_List.csv"};
   EXPECT_NE(std::search(oneSink.lines.begin(), oneSink.lines.end(), expectedAround.begin(),
                         expectedAround.end()),
             oneSink.lines.end());

@@ -32,10 +32,10 @@ class CollectionControls {
   virtual void setAutoEnabled(bool enabled) = 0;
   virtual void setMergeEnabled(bool enabled) = 0;
 
-  virtual bool gpsFileChecked() const = 0;  // cbGPSfile
-  virtual bool outFileChecked() const = 0;  // cbOutFile
-  virtual bool mapFileChecked() const = 0;  // cbMapfile
-  virtual std::string speedText() const = 0; // cbIV, km/h
+  virtual bool gpsFileChecked() const = 0;    // cbGPSfile
+  virtual bool outFileChecked() const = 0;    // cbOutFile
+  virtual bool mapFileChecked() const = 0;    // cbMapfile
+  virtual std::string speedText() const = 0;  // cbIV, km/h
 
   // Empties the message log mmOut.
   virtual void clearLog() = 0;
@@ -67,7 +67,10 @@ class CollectionModel : public CollectionControls {
 
   int itemCount() const override { return static_cast<int>(items.size()); }
   std::string item(int index) const override;
-  void setItems(const std::vector<std::string>& lines) override { items = lines; selected = -1; }
+  void setItems(const std::vector<std::string>& lines) override {
+    items = lines;
+    selected = -1;
+  }
   int selectedIndex() const override { return selected; }
   void select(int index) override { selected = index; }
   bool listEnabled() const override { return listIsEnabled; }

@@ -81,8 +81,8 @@ std::vector<std::string> mapPagesOf(const std::string& fn) {
   for (std::size_t i = 1; i < days.count(); ++i) {
     record.split(days[i]);
     if (record.count() < 3 || record.at(1).empty()) continue;  // the map step writes no page
-    pages.push_back(folder + "Map_" + std::string(record.at(1)) + "_" +
-                    std::string(record.at(2)) + ".html");
+    pages.push_back(folder + "Map_" + std::string(record.at(1)) + "_" + std::string(record.at(2)) +
+                    ".html");
   }
   return pages;
 }

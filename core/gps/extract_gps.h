@@ -13,8 +13,8 @@ class ProgressSink;
 // sink.stopRequested() before every record. Returns at once when `fn` does
 // not exist. The rows are streamed to a temporary file beside the GPS file
 // and renamed into place at the end, so a failure or a stop leaves the
-// earlier file. Throws RunStopped when a stop is requested, and Error with the messages of the line reader, "List index out of
-// bounds (n)" and "Cannot create file ...".
+// earlier file. Throws RunStopped when a stop is requested, and Error with the messages of the line
+// reader, "List index out of bounds (n)" and "Cannot create file ...".
 void ExtractGPS(const std::string& fn, ProgressSink& sink);
 
 }  // namespace core

@@ -79,9 +79,9 @@ TEST_F(ExtractGpsTest, WritesRowsAndLogsEveryStep) {
   ExtractGPS(log_, sink_);
 
   const std::vector<std::string> expected = {
-      "--- Read : " + log_,         "1 | " + lines[0], "2 | " + lines[1],
-      "3 | " + lines[2],            "4 | " + lines[3], "5 | " + lines[4],
-      gpsRow(0, "127.000"),         "--- Count : 4",   "--- Write : " + gps_};
+      "--- Read : " + log_, "1 | " + lines[0], "2 | " + lines[1],
+      "3 | " + lines[2],    "4 | " + lines[3], "5 | " + lines[4],
+      gpsRow(0, "127.000"), "--- Count : 4",   "--- Write : " + gps_};
   EXPECT_EQ(expected, sink_.lines);
   EXPECT_EQ(gpsRow(0, "127.000") + "\r\n" + gpsRow(2, "127.00100") + "\r\n" + gpsRow(4, "000") +
                 "\r\n" + gpsRow(5, "127.003456") + "\r\n",
@@ -132,8 +132,8 @@ TEST_F(ExtractGpsTest, StopKeepsTheEarlierFile) {
     const char* name;
     int stopAfterQuestions;
   };
-  const Case cases[] = {{"before the first record", 0}, {"after three records", 3},
-                        {"before the last record", 9}};
+  const Case cases[] = {
+      {"before the first record", 0}, {"after three records", 3}, {"before the last record", 9}};
   std::string bytes;
   for (int s = 0; s < 10; ++s) bytes += logLine(s, "127.1") + "\r\n";
   writeFile(log_, bytes);

@@ -61,10 +61,15 @@ TEST(GpsRow, CutRule) {
 }
 
 TEST(GpsRow, BuildsNineFields) {
-  const std::string line =
-      record(30, {{0, "KEV-2021-0020Z"}, {1, "2021-03-01"}, {2, "08:00:01"}, {14, "127.0321987654"},
-                  {15, "37.50123456"}, {17, "13.4567"}, {21, "81.5"}, {22, "48"},
-                  {27, "Charging"}});
+  const std::string line = record(30, {{0, "KEV-2021-0020Z"},
+                                       {1, "2021-03-01"},
+                                       {2, "08:00:01"},
+                                       {14, "127.0321987654"},
+                                       {15, "37.50123456"},
+                                       {17, "13.4567"},
+                                       {21, "81.5"},
+                                       {22, "48"},
+                                       {27, "Charging"}});
   GpsRowText kind = GpsRowText::None;
   EXPECT_EQ("KEV-2021-0020Z,2021-03-01,08:00:01,37.501234,127.032198,13.45,81.5,48,C",
             gpsRowOf(line, &kind));
@@ -73,7 +78,8 @@ TEST(GpsRow, BuildsNineFields) {
 
 TEST(GpsRow, NonAsciiRowCountsCharacters) {
   // Korean text in a cut field is cut by characters, not bytes.
-  const std::string line = record(28, {{0, "서울-0020"}, {15, "가나다라마바사아자차"}, {27, "충전"}});
+  const std::string line =
+      record(28, {{0, "서울-0020"}, {15, "가나다라마바사아자차"}, {27, "충전"}});
   GpsRowText kind = GpsRowText::None;
   EXPECT_EQ("서울-0020,f1,f2,가나다라마바사아자,f1400,f1700,f21,f22,충", gpsRowOf(line, &kind));
   EXPECT_EQ(GpsRowText::NonAscii, kind);

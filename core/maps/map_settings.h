@@ -9,9 +9,9 @@ namespace core {
 // Where the map pages load the map library from, with which key, and where
 // the map server serves the pages.
 struct MapSettings {
-  std::string sdkHost = "dapi.kakao.com";              // MapSdkHost
-  std::string appKey;                                  // MapAppKey, never built in
-  std::string serverUrl = "http://localhost:8000/Map/"; // MapServerUrl
+  std::string sdkHost = "dapi.kakao.com";                // MapSdkHost
+  std::string appKey;                                    // MapAppKey, never built in
+  std::string serverUrl = "http://localhost:8000/Map/";  // MapServerUrl
 };
 
 // Reads section [Map], keys SdkHost, AppKey and ServerUrl, of "Voltaryn.ini"

@@ -110,12 +110,9 @@ TEST(DayQuery, LikeToGlob) {
     const char* glob;
   };
   const Case cases[] = {
-      {"plain", "2021-03", "2021-03"},
-      {"percent and underscore", "%1_3%", "*1?3*"},
-      {"glob star", "5*", "5[*]"},
-      {"glob question mark", "5?", "5[?]"},
-      {"glob bracket", "4[1]", "4[[]1]"},
-      {"quote", "4'x", "4'x"},
+      {"plain", "2021-03", "2021-03"},    {"percent and underscore", "%1_3%", "*1?3*"},
+      {"glob star", "5*", "5[*]"},        {"glob question mark", "5?", "5[?]"},
+      {"glob bracket", "4[1]", "4[[]1]"}, {"quote", "4'x", "4'x"},
       {"korean", "광주", "광주"},
   };
   for (const Case& c : cases) {
@@ -197,8 +194,8 @@ TEST(DayQuery, PagesAndOrder) {
   TempDir dir;
   Connection connection(makeDatabase(dir));
   DayQuery query(connection);
-  query.open({}, DaySort{4, true});  // DistGPS, 1000 * No
-  EXPECT_EQ(std::size(kDays), query.rowCount());      // one page holds them all
+  query.open({}, DaySort{4, true});               // DistGPS, 1000 * No
+  EXPECT_EQ(std::size(kDays), query.rowCount());  // one page holds them all
   EXPECT_FALSE(query.canFetchMore());
   EXPECT_EQ(std::int64_t{12000}, std::get<std::int64_t>(query.value(0, 0)));
   EXPECT_EQ(std::int64_t{1}, std::get<std::int64_t>(query.value(query.rowCount() - 1, 0)));
@@ -233,8 +230,8 @@ TEST(DayQuery, ClosingReleasesTheFile) {
   sqlite3* other = nullptr;
   sqlite3_open(path.c_str(), &other);
   sqlite3_busy_timeout(other, 0);
-  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "DELETE FROM BigData WHERE \"No\" = 1", nullptr,
-                                    nullptr, nullptr));
+  EXPECT_EQ(SQLITE_OK,
+            sqlite3_exec(other, "DELETE FROM BigData WHERE \"No\" = 1", nullptr, nullptr, nullptr));
   sqlite3_close(other);
 }
 

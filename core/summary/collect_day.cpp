@@ -70,8 +70,8 @@ class VehicleCache {
 
 // The value of the last text read by `Parse`: a GPS file repeats its date
 // on every row of a day, and its state of charge and vehicle speed on most
-// rows (positions and GPS speeds change too often to gain from it). The same text always gives the same
-// value, so a repeated text is not parsed again.
+// rows (positions and GPS speeds change too often to gain from it). The same text always gives the
+// same value, so a repeated text is not parsed again.
 template <double (*Parse)(std::string_view)>
 class LastParsed {
  public:

@@ -104,9 +104,9 @@ TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
       "  1, 123.4567, 2021-03-02,       0,       0,     0, 00:00:00, 00:00:00, 00:00:00, "
       "00:00:00,0.00000000,0.00000000,    82,    81,            A123,       4,       5,"
       "37.600000,127.100000,Seoul,Taxi";
-  EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader, first, second,
-                                      "--- End Count : 5"}),
-            sink_.lines);
+  EXPECT_EQ(
+      (std::vector<std::string>{"--- Read : " + gps_, kHeader, first, second, "--- End Count : 5"}),
+      sink_.lines);
   EXPECT_EQ((std::vector<std::string>{kHeader, first, second}), outLines());
   EXPECT_EQ(6, sink_.eventsProcessed);
 }
@@ -128,7 +128,7 @@ TEST_F(CollectDayTest, StopKeepsTheEarlierFile) {
     EXPECT_THROW(CollectDay(log_, options_, index_, sink), RunStopped);
     EXPECT_EQ("earlier\r\n", readFile(out_));
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir_.path()),
-                                std::filesystem::directory_iterator()));
+                               std::filesystem::directory_iterator()));
   }
   EXPECT_EQ(2, CollectDay(log_, options_, index_, sink_));  // day records written
 }

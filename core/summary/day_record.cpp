@@ -67,13 +67,27 @@ std::string formatDayRecord(const DayState& state, const GpsRow& closing,
   const std::string runStart = formatTime(state.RunStart);
   const std::string chrTime = formatTime(state.ChrTime);
   const std::string chrStart = formatTime(state.ChrStart);
-  return format(kDayRecordPattern,
-                {std::string_view(group), closing.carNo, std::string_view(dates), state.DistGPS,
-                 state.DistCan, state.MaxR, std::string_view(runTime),
-                 std::string_view(runStart), std::string_view(chrTime),
-                 std::string_view(chrStart), state.RunTime, state.ChrTime, state.SOCstr,
-                 state.SOCend, gpsFile, std::int64_t{state.GPSstr}, std::int64_t{state.GPSend},
-                 closing.lat, closing.lon, closing.region, closing.usage});
+  return format(kDayRecordPattern, {std::string_view(group),
+                                    closing.carNo,
+                                    std::string_view(dates),
+                                    state.DistGPS,
+                                    state.DistCan,
+                                    state.MaxR,
+                                    std::string_view(runTime),
+                                    std::string_view(runStart),
+                                    std::string_view(chrTime),
+                                    std::string_view(chrStart),
+                                    state.RunTime,
+                                    state.ChrTime,
+                                    state.SOCstr,
+                                    state.SOCend,
+                                    gpsFile,
+                                    std::int64_t{state.GPSstr},
+                                    std::int64_t{state.GPSend},
+                                    closing.lat,
+                                    closing.lon,
+                                    closing.region,
+                                    closing.usage});
 }
 
 }  // namespace core

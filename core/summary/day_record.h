@@ -33,26 +33,26 @@ struct GpsRow {
 struct DayState {
   explicit DayState(double sentinelDate) : PrevDate(sentinelDate) {}
 
-  std::int32_t LineNo = 0;   // GPS-file line being handled, from 1
-  double PrevDate;           // date of the day being summarised
+  std::int32_t LineNo = 0;  // GPS-file line being handled, from 1
+  double PrevDate;          // date of the day being summarised
   double DistGPS = 0;
   double DistCan = 0;
   double MaxR = 0;
   double RunTime = 0;
-  double RunStart = 0;       // -1 until driving is seen in the day
+  double RunStart = 0;  // -1 until driving is seen in the day
   double ChrTime = 0;
-  double ChrStart = 0;       // -1 until the state of charge rises in the day
+  double ChrStart = 0;  // -1 until the state of charge rises in the day
   double SOCstr = 0;
-  double SOCend = 0;         // never reset by a day change
-  std::int32_t GPSstr = 1;   // GPS-str
-  std::int32_t GPSend = 0;   // GPS-end
+  double SOCend = 0;        // never reset by a day change
+  std::int32_t GPSstr = 1;  // GPS-str
+  std::int32_t GPSend = 0;  // GPS-end
   double StartLat = 0;
   double StartLon = 0;
   double PrevTime = 0;
   double PrevLat = 0;
   double PrevLon = 0;
   double PrevSOC = 0;
-  double ChargeFlag = 0;     // 1 charging, 0 not, -1 no charging state
+  double ChargeFlag = 0;  // 1 charging, 0 not, -1 no charging state
 };
 
 // Sets ChargeFlag from field 8: "C" gives 1, "N" 0, "-" -1; any other text
@@ -76,8 +76,7 @@ void rememberRow(DayState& state, const GpsRow& row);
 // The day record of `state` (no line break): the vehicle columns and the
 // position come from `closing`, the row that closes the record; `gpsFile` is
 // the GPS-File column.
-std::string formatDayRecord(const DayState& state, const GpsRow& closing,
-                            std::string_view gpsFile);
+std::string formatDayRecord(const DayState& state, const GpsRow& closing, std::string_view gpsFile);
 
 }  // namespace core
 

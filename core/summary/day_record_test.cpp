@@ -91,8 +91,9 @@ TEST(DayRecord, ChargeFlag) {
     double after;
   };
   const Case cases[] = {
-      {"C charges", 0, "C", 1},   {"N does not", 1, "N", 0},     {"minus has no state", 1, "-", -1},
-      {"x carries 1", 1, "x", 1}, {"empty carries -1", -1, "", -1}, {"Ch is not C", 0, "Ch", 0},
+      {"C charges", 0, "C", 1},           {"N does not", 1, "N", 0},
+      {"minus has no state", 1, "-", -1}, {"x carries 1", 1, "x", 1},
+      {"empty carries -1", -1, "", -1},   {"Ch is not C", 0, "Ch", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

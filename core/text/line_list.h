@@ -53,8 +53,8 @@ class LineList {
   // Turns text_ into lines, ignoring its first `skip` bytes (a mark).
   void splitText(std::size_t skip);
 
-  std::string text_;                // all lines back to back
-  std::vector<std::size_t> starts_; // start of each line in text_
+  std::string text_;                 // all lines back to back
+  std::vector<std::size_t> starts_;  // start of each line in text_
   TextEncoding encoding_ = TextEncoding::Legacy;
 };
 

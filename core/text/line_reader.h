@@ -47,14 +47,14 @@ class LineReader {
 
   int fd_ = -1;
   std::string path_;
-  std::string buffer_;    // raw bytes of the current block(s)
-  std::size_t begin_ = 0; // first unread byte in buffer_
-  std::size_t end_ = 0;   // end of valid bytes in buffer_
-  bool eof_ = false;      // no more bytes from the file (or 1A seen)
-  bool mark_ = false;     // 1A seen
+  std::string buffer_;     // raw bytes of the current block(s)
+  std::size_t begin_ = 0;  // first unread byte in buffer_
+  std::size_t end_ = 0;    // end of valid bytes in buffer_
+  bool eof_ = false;       // no more bytes from the file (or 1A seen)
+  bool mark_ = false;      // 1A seen
   bool lineEnded_ = false;
-  bool ascii_ = true;     // every byte in [begin_, end_) is ASCII: lines need no decoding
-  std::string line_;      // scratch for lines that need copying or decoding
+  bool ascii_ = true;  // every byte in [begin_, end_) is ASCII: lines need no decoding
+  std::string line_;   // scratch for lines that need copying or decoding
   std::uint64_t consumed_ = 0;
   std::uint64_t size_ = 0;
 };

@@ -185,7 +185,11 @@ TEST(LineReader, TooManyOpenFiles) {
   // type checks may need to open files.
   for (int fd : held) close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);
-  expectError([&] { if (failure) std::rethrow_exception(failure); }, "Too many open files");
+  expectError(
+      [&] {
+        if (failure) std::rethrow_exception(failure);
+      },
+      "Too many open files");
 }
 
 }  // namespace

@@ -100,8 +100,7 @@ void StagedFile::commit() {
   if (error_ == 0) moveIntoPlace();
   if (error_ != 0) {
     discard();
-    throw Error("Cannot create file \"" + path_ + "\". " +
-                std::generic_category().message(error_));
+    throw Error("Cannot create file \"" + path_ + "\". " + std::generic_category().message(error_));
   }
   tempPath_.clear();
 }

@@ -58,8 +58,8 @@ Conversion readConversion(std::string_view pattern, std::size_t& pos) {
 std::string integerDigits(std::int64_t value, int minDigits) {
   char buf[24];
   // The magnitude as unsigned, so that INT64_MIN has one too.
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   auto result = std::to_chars(buf, buf + sizeof buf, magnitude);
   std::string digits(buf, result.ptr);
   if (static_cast<int>(digits.size()) < minDigits) {
@@ -118,7 +118,8 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
   days += 719468;
   std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   std::int64_t dayOfEra = days - era * 146097;
-  std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   std::int64_t mp = (5 * dayOfYear + 2) / 153;
   day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
@@ -156,8 +157,9 @@ std::string formatFixed(double value, int decimals) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   // 18 significant digits of the exact binary value: "d.ddd...de+XX".
   char buf[40];
-  auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
-                           std::chars_format::scientific, 17).ptr;
+  auto end =
+      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 17)
+          .ptr;
   *end = '\0';
   char digits[18];
   digits[0] = buf[0];

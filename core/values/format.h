@@ -37,8 +37,8 @@ void appendPadded(std::string& out, std::string_view text, int width);
 
 // ",0": rounded to a whole number (halves away from zero), digits grouped by
 // three with ','; ",#": the same, but zero gives an empty text.
-std::string formatCount(double value);       // ",0"
-std::string formatCountOrEmpty(double value); // ",#"
+std::string formatCount(double value);         // ",0"
+std::string formatCountOrEmpty(double value);  // ",#"
 
 // Date-time values count days since 1899-12-30; the fraction is the time.
 // "yyyy-mm-dd" of the date part (floor of the value); "0000-00-00" before

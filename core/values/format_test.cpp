@@ -1,11 +1,11 @@
 #include "core/values/format.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/values/parse.h"
 #include "tests/testing.h"
@@ -37,8 +37,8 @@ TEST(Format, Conversions) {
       {"%6.3d", "   007", format("%6.3d", {std::int64_t{7}})},
       {"%3d sign counts toward the width", "-12", format("%3d", {std::int64_t{-12}})},
       {"%5d wider when needed", "123456", format("%5d", {std::int64_t{123456}})},
-      {"merge line", "    7,A123, 2021-03-01", format("%5d,%s", {std::int64_t{7},
-                                                            std::string_view("A123, 2021-03-01")})},
+      {"merge line", "    7,A123, 2021-03-01",
+       format("%5d,%s", {std::int64_t{7}, std::string_view("A123, 2021-03-01")})},
       {"end count label", "[0] End Count : ", format("[%d] End Count : ", {std::int64_t{0}})},
       {"%% in a filter clause", "(Dates LIKE '%2021-03%')",
        format("(Dates LIKE '%%%s%%')", {std::string_view("2021-03")})},
@@ -62,9 +62,11 @@ TEST(Format, Conversions) {
 TEST(Format, WidthCountsUtf16Units) {
   // "서울" is two characters in six bytes; U+1F600 is one character of two
   // UTF-16 code units in four bytes.
-  EXPECT_EQ("  \xEC\x84\x9C\xEC\x9A\xB8", format("%4s", {std::string_view("\xEC\x84\x9C\xEC\x9A\xB8")}));
+  EXPECT_EQ("  \xEC\x84\x9C\xEC\x9A\xB8",
+            format("%4s", {std::string_view("\xEC\x84\x9C\xEC\x9A\xB8")}));
   EXPECT_EQ(" \xF0\x9F\x98\x80", format("%3s", {std::string_view("\xF0\x9F\x98\x80")}));
-  EXPECT_EQ("\xEC\x84\x9C\xEC\x9A\xB8", format("%1s", {std::string_view("\xEC\x84\x9C\xEC\x9A\xB8")}));
+  EXPECT_EQ("\xEC\x84\x9C\xEC\x9A\xB8",
+            format("%1s", {std::string_view("\xEC\x84\x9C\xEC\x9A\xB8")}));
 }
 
 TEST(Format, DayRecordPattern) {
@@ -75,14 +77,31 @@ TEST(Format, DayRecordPattern) {
   std::string chr = formatTime(0), chrStart = formatTime(-1);
   std::string date = formatDate(encodeDate(2021, 3, 1));
   EXPECT_EQ(
-      "  1,   1\xEA\xB0\x80" "1234, 2021-03-01,   52346,   51000,  9876, 01:30:00, 09:00:00, 00:00:00, "
+      "  1,   1\xEA\xB0\x80"
+      "1234, 2021-03-01,   52346,   51000,  9876, 01:30:00, 09:00:00, 00:00:00, "
       "00:00:00,0.06250000,0.00000000,    88,    61,            A123,       1,   40001,"
       "37.566500,126.978000,Seoul,Taxi",
-      format(pattern, {std::string_view("1"), std::string_view("1\xEA\xB0\x80" "1234"),
-                       std::string_view(date), 52345.5, 50999.7, 9876.4, std::string_view(run),
-                       std::string_view(start), std::string_view(chr), std::string_view(chrStart),
-                       0.0625, 0.0, 88.0, 60.5, std::string_view("A123"), std::int64_t{1},
-                       std::int64_t{40001}, 37.5665, 126.978, std::string_view("Seoul"),
+      format(pattern, {std::string_view("1"),
+                       std::string_view("1\xEA\xB0\x80"
+                                        "1234"),
+                       std::string_view(date),
+                       52345.5,
+                       50999.7,
+                       9876.4,
+                       std::string_view(run),
+                       std::string_view(start),
+                       std::string_view(chr),
+                       std::string_view(chrStart),
+                       0.0625,
+                       0.0,
+                       88.0,
+                       60.5,
+                       std::string_view("A123"),
+                       std::int64_t{1},
+                       std::int64_t{40001},
+                       37.5665,
+                       126.978,
+                       std::string_view("Seoul"),
                        std::string_view("Taxi")}));
 }
 
@@ -159,8 +178,8 @@ TEST(Format, Counts) {
   struct Case {
     const char* name;
     double value;
-    std::string withZero;   // ",0"
-    std::string orEmpty;    // ",#"
+    std::string withZero;  // ",0"
+    std::string orEmpty;   // ",#"
   };
   const Case cases[] = {
       {"zero", 0, "0", ""},

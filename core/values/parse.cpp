@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <charconv>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -116,9 +116,7 @@ bool parseDecimalDigits(std::string_view digits, std::uint32_t limit, std::uint3
   return true;
 }
 
-bool isLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int daysInMonth(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -347,9 +345,7 @@ double parseDate(std::string_view text) {
   return value;
 }
 
-void setCurrentYearForTesting(int year) {
-  fixedCurrentYear.store(year, std::memory_order_relaxed);
-}
+void setCurrentYearForTesting(int year) { fixedCurrentYear.store(year, std::memory_order_relaxed); }
 
 bool tryParseTime(std::string_view text, double& value) { return scanTime(text, value); }
 

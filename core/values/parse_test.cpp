@@ -1,13 +1,13 @@
 #include "core/values/parse.h"
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/values/format.h"
 #include "tests/testing.h"
@@ -74,9 +74,27 @@ TEST(ParseInt, Valid) {
 
 TEST(ParseInt, Invalid) {
   const char* cases[] = {
-      "",      " ",     "42 ",    "4 2",     "2147483648", "-2147483649", "99999999999999999999",
-      "$100000000", "$", "x",    "0x",      "-",          "+-1",         "- 1",
-      "1.0",   "\t1",   "$1G",    "1e3",     "0x-1",       "$ 1F",        "12a",
+      "",
+      " ",
+      "42 ",
+      "4 2",
+      "2147483648",
+      "-2147483649",
+      "99999999999999999999",
+      "$100000000",
+      "$",
+      "x",
+      "0x",
+      "-",
+      "+-1",
+      "- 1",
+      "1.0",
+      "\t1",
+      "$1G",
+      "1e3",
+      "0x-1",
+      "$ 1F",
+      "12a",
       "\xEF\xBC\x91",  // a full-width digit one
   };
   for (const char* text : cases) {
@@ -127,8 +145,15 @@ TEST(ParseReal, Valid) {
 
 TEST(ParseReal, CorrectlyRoundedLikeFormatted) {
   // Every double written with 17 significant digits reads back unchanged.
-  const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 37.566535, 127.0 - 1e-13, 6.02214076e23,
-                           5e-324, 2.2250738585072014e-308, 9007199254740993.0};
+  const double values[] = {0.1,
+                           1.0 / 3,
+                           2.0 / 3,
+                           37.566535,
+                           127.0 - 1e-13,
+                           6.02214076e23,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           9007199254740993.0};
   for (double v : values) {
     char text[40];
     *std::to_chars(text, text + sizeof text - 1, v, std::chars_format::general, 17).ptr = '\0';
@@ -146,8 +171,9 @@ TEST(ParseReal, ShortDecimalsReadAsFromCharsReadsThem) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return state >> 33;
   };
-  std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "900719925474099.3",
-                                    "0.000000000000000001", "1234567890123456789", "000.5"};
+  std::vector<std::string> texts = {"9007199254740992",    "9007199254740993",
+                                    "900719925474099.3",   "0.000000000000000001",
+                                    "1234567890123456789", "000.5"};
   for (int i = 0; i < 20000; ++i) {
     std::string text;
     const int digits = 1 + static_cast<int>(next() % 19);
@@ -170,17 +196,15 @@ TEST(ParseReal, ShortDecimalsReadAsFromCharsReadsThem) {
 
 TEST(ParseReal, Invalid) {
   const char* cases[] = {
-      "",    " ",   "1,000", "1.2.3", ".",   "e5",  "1e",   "1e+",  "inf",  "nan", "NaN",
-      "INF", "0x1p3", "1.5x", "1e400", "-1e400", "- 1", "\t1",  "1\t",  "1 2",  "--1", "1e2.5",
-      "1d5", "$1F",
+      "",      " ",    "1,000", "1.2.3",  ".",   "e5",  "1e",  "1e+", "inf", "nan",   "NaN", "INF",
+      "0x1p3", "1.5x", "1e400", "-1e400", "- 1", "\t1", "1\t", "1 2", "--1", "1e2.5", "1d5", "$1F",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     double value = 7;
     EXPECT_FALSE(tryParseReal(text, value));
     EXPECT_EQ(7, value);
-    expectError([&] { parseReal(text); },
-                quoted(text, " is not a valid floating point value"));
+    expectError([&] { parseReal(text); }, quoted(text, " is not a valid floating point value"));
   }
 }
 
@@ -236,10 +260,18 @@ TEST(ParseDate, EncodeDate) {
 TEST(ParseDate, Invalid) {
   FixedYear year(2026);
   const char* cases[] = {
-      "2021-02-30", "2021-02-29", "1900-02-29", "2021-13-01", "2021-00-10", "2021-01-00",
-      "2021-04-31", "0000-01-01", "10000-01-01", "2021-001-05", "2021-01-005", "2021/01/05",
-      "2021-01",    "2021",       "2021-01-05 x", "",          "   ",         "2021-01-05 12:00",
-      "2021--01-05", "-2021-01-05", "2021-01-05-", "\t2021-01-05", "2021-1-5\t", "+2021-1-5",
+      "2021-02-30",   "2021-02-29",
+      "1900-02-29",   "2021-13-01",
+      "2021-00-10",   "2021-01-00",
+      "2021-04-31",   "0000-01-01",
+      "10000-01-01",  "2021-001-05",
+      "2021-01-005",  "2021/01/05",
+      "2021-01",      "2021",
+      "2021-01-05 x", "",
+      "   ",          "2021-01-05 12:00",
+      "2021--01-05",  "-2021-01-05",
+      "2021-01-05-",  "\t2021-01-05",
+      "2021-1-5\t",   "+2021-1-5",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -288,10 +320,9 @@ TEST(ParseTime, Valid) {
 
 TEST(ParseTime, Invalid) {
   const char* cases[] = {
-      "24:00:00", "12:60",     "12:00:60", "12:00:00.1000", "0 AM",     "13 PM",    "",
-      "   ",      "7:",        "7::5",     "AM",            "7 AM PM",  "7:05:09.", "7.5",
-      "07-05",    "7:05 x",    "-1:00",    "\t7:05",        "7:05\t",   "1:2:3:4",  "99999999999",
-      "A 7",      "7 P",
+      "24:00:00", "12:60",  "12:00:60", "12:00:00.1000", "0 AM",        "13 PM", "",      "   ",
+      "7:",       "7::5",   "AM",       "7 AM PM",       "7:05:09.",    "7.5",   "07-05", "7:05 x",
+      "-1:00",    "\t7:05", "7:05\t",   "1:2:3:4",       "99999999999", "A 7",   "7 P",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

@@ -226,7 +226,8 @@ void TestCollection::open_data() {
   QTest::newRow("missing month list: an error, the list emptied")
       << "2021-05/Idata_1_List.csv" << true << QStringList() << -1 << true << "List File" << false
       << false << none
-      << QStringList({"Cannot open file \"$FLEET/2021-05/Idata_1_List.csv\". No such file or directory"});
+      << QStringList(
+             {"Cannot open file \"$FLEET/2021-05/Idata_1_List.csv\". No such file or directory"});
   QTest::newRow("name of no list") << "2021-03/Car18.csv" << true << QStringList() << -1 << true
                                    << "List File" << false << false << none << none;
 }
@@ -281,8 +282,7 @@ void TestCollection::missingIndexFile() {
   QCOMPARE(view_->lbListFile->text(), QStringLiteral("List File"));
   QVERIFY(!view_->btnAuto->isEnabled());
   QCOMPARE(boxes.texts(Kind::Error),
-           QStringList({"Cannot open file \"" +
-                        fleet_->path("Index_ID_Num_ANSI.txt") +
+           QStringList({"Cannot open file \"" + fleet_->path("Index_ID_Num_ANSI.txt") +
                         "\". No such file or directory"}));
 }
 
@@ -294,9 +294,8 @@ void TestCollection::autoOverMissingLogs() {
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
 
   const QStringList log = logLines(*view_);
-  QCOMPARE(log.mid(0, 2),
-           QStringList({"File Not Found : " + fleet_->path("2021-04/Car18.csv"),
-                        "File Not Found : " + fleet_->path("2021-04/Ghost.csv")}));
+  QCOMPARE(log.mid(0, 2), QStringList({"File Not Found : " + fleet_->path("2021-04/Car18.csv"),
+                                       "File Not Found : " + fleet_->path("2021-04/Ghost.csv")}));
   QCOMPARE(log.size(), 3);
   QVERIFY2(log[2].startsWith(QStringLiteral(
                "--- Summary : 0 logs analysed, 2 not found, 0 failed, 0 skipped, 0 day records")),
@@ -403,12 +402,14 @@ void TestCollection::failingLogIsLoggedAndTheRunGoesOn() {
 
   QVERIFY(boxes.shown.isEmpty());
   const QStringList log = logLines(*view_);
-  QCOMPARE(log.filter(QStringLiteral("--- Failed : ")),
-           QStringList({"--- Failed : " + fleet_->path("2021-03/Car18.csv") + " : File not found",
-                        "--- Failed : " + fleet_->path("2021-03/Car19.csv") + " : File not found",
-                        "--- Failed : " + fleet_->path("2021-03/Car20.csv") + " : File not found"}));
-  QVERIFY2(log.last().startsWith(QStringLiteral("--- Summary : 0 logs analysed, 0 not found, 3 failed")),
-           qPrintable(log.last()));
+  QCOMPARE(
+      log.filter(QStringLiteral("--- Failed : ")),
+      QStringList({"--- Failed : " + fleet_->path("2021-03/Car18.csv") + " : File not found",
+                   "--- Failed : " + fleet_->path("2021-03/Car19.csv") + " : File not found",
+                   "--- Failed : " + fleet_->path("2021-03/Car20.csv") + " : File not found"}));
+  QVERIFY2(
+      log.last().startsWith(QStringLiteral("--- Summary : 0 logs analysed, 0 not found, 3 failed")),
+      qPrintable(log.last()));
   QCOMPARE(selectedRow(*view_), 2);  // the item analysed last
   QVERIFY(!view_->running());
   QVERIFY(view_->btnAuto->isEnabled());

@@ -151,8 +151,7 @@ core::LineList collectionListLines(int groups, int months) {
   return lines;
 }
 
-core::LineList studyGroupListLines(const std::vector<FleetVehicle>& fleet, int group,
-                                   int months) {
+core::LineList studyGroupListLines(const std::vector<FleetVehicle>& fleet, int group, int months) {
   core::LineList lines;
   for (int m = 0; m < months; ++m) {
     for (const FleetVehicle& v : fleet) {

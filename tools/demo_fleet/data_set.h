@@ -53,8 +53,7 @@ core::LineList indexFileLines(const std::vector<FleetVehicle>& fleet);
 core::LineList groupListLines(const std::vector<FleetVehicle>& fleet, int group, int month);
 // The group's logs of every month, "<yyyy-mm>/<base name>", for the
 // study-wide group list Idata_<group>_List.csv beside the merge list.
-core::LineList studyGroupListLines(const std::vector<FleetVehicle>& fleet, int group,
-                                   int months);
+core::LineList studyGroupListLines(const std::vector<FleetVehicle>& fleet, int group, int months);
 core::LineList collectionListLines(int groups, int months);
 core::LineList mergeListLines(int groups);
 core::LineList settingsLines();
