@@ -340,6 +340,9 @@ void TfrmStatics::applyLeastSizes() {
   setLeastSize(btnMap, QSize(75, 0));
   setLeastSize(cbDBcon, QSize(64, 0));
   setLeastSize(Button1, QSize(75, 28));
+  // Place the bar's controls at their new sizes now, not at the next pass
+  // of the event loop, so no control overlaps its neighbour meanwhile.
+  if (pnlSub->layout()) pnlSub->layout()->activate();
 }
 
 void TfrmStatics::changeEvent(QEvent* event) {
