@@ -20,6 +20,7 @@
 #include "app/least_size.h"
 #include "app/path_label.h"
 #include "app/run_command.h"
+#include "app/settings.h"
 #include "app/signal_widgets.h"
 #include "app/widget_controls.h"
 #include "core/collection/collection.h"
@@ -227,9 +228,15 @@ void TfrmCollection::btnOpenClick() {
     QApplication::beep();
     return;
   }
+  // The dialog starts where the last list was chosen (else the program
+  // folder) and offers the three kinds of list; any name may still be typed.
+  OpenDialog1->setDirectory(app_settings::openFolder());
+  OpenDialog1->setNameFilter(app_settings::listFileFilter());
   if (OpenDialog1->exec() != QDialog::Accepted) return;
   const QStringList chosen = OpenDialog1->selectedFiles();
-  if (!chosen.isEmpty()) openPath(chosen.first());
+  if (chosen.isEmpty()) return;
+  app_settings::rememberOpenFolder(chosen.first());
+  openPath(chosen.first());
 }
 
 void TfrmCollection::btnAutoClick() {
