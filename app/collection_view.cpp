@@ -69,6 +69,7 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   collection_ = std::make_unique<core::Collection>(shared, *controls_, *this);
   escape_state::install();
   retranslateUi();
+  rememberSettings();
 
   connect(btnOpen, &QPushButton::clicked, this, &TfrmCollection::btnOpenClick);
   connect(btnAuto, &QPushButton::clicked, this, &TfrmCollection::btnAutoClick);
@@ -84,6 +85,26 @@ TfrmCollection::~TfrmCollection() = default;
 
 // The top bar in the order of the design, each control at least its design
 // size; the list file's path takes what is left, at the right edge.
+// The step boxes and the speed come back as the user left them, and are
+// saved as soon as they change.
+void TfrmCollection::rememberSettings() {
+  const struct {
+    const char* key;
+    QCheckBox* box;
+  } checks[] = {{"Collection/GPSfile", cbGPSfile},
+                {"Collection/OutFile", cbOutFile},
+                {"Collection/Mapfile", cbMapfile}};
+  for (const auto& check : checks) {
+    const QString key = QString::fromLatin1(check.key);
+    app_settings::restoreCheck(key, check.box);
+    QCheckBox* box = check.box;
+    connect(box, &QCheckBox::toggled, this, [key, box] { app_settings::saveCheck(key, box); });
+  }
+  app_settings::restoreComboText(QStringLiteral("Collection/Speed"), cbIV);
+  connect(cbIV, &QComboBox::currentTextChanged, this,
+          [this] { app_settings::saveComboText(QStringLiteral("Collection/Speed"), cbIV); });
+}
+
 void TfrmCollection::createHeader() {
   pnlHeader = named(new QWidget(this), "pnlHeader");
   pnlHeader->setMinimumHeight(31);

@@ -82,6 +82,7 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   void changeEvent(QEvent* event) override;
 
  private:
+  void rememberSettings();
   void createHeader();
   void createBody();
   // Sets every caption in the program's language.

@@ -84,6 +84,7 @@ class TestCollection : public QObject {
   void escapeDownWhenTheRunBeginsStartsNothing();
   void failingLogIsLoggedAndTheRunGoesOn();
   void commandsRefusedDuringRun();
+  void stepsAndSpeedRemembered();
 
  private:
   std::unique_ptr<fixture::Fleet> fleet_;
@@ -459,6 +460,18 @@ void TestCollection::commandsRefusedDuringRun() {
   QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Map_257.0019_2021-03-01.html")));
   QVERIFY(!view_->running());
   QVERIFY(view_->pbRun->isHidden());
+}
+
+void TestCollection::stepsAndSpeedRemembered() {
+  view_->cbGPSfile->setChecked(true);
+  view_->cbOutFile->setChecked(false);
+  view_->cbIV->setEditText(QStringLiteral("12"));
+  view_.reset();
+  view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
+  QVERIFY(view_->cbGPSfile->isChecked());
+  QVERIFY(!view_->cbOutFile->isChecked());
+  QVERIFY(!view_->cbMapfile->isChecked());
+  QCOMPARE(view_->cbIV->currentText(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(TestCollection)
