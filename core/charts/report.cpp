@@ -11,30 +11,10 @@
 #include "core/charts/web_assets.h"
 #include "core/charts/web_inline.h"
 #include "core/text/staged_file.h"
+#include "core/text/strings.h"
 
 namespace core {
 namespace {
-
-void appendHtmlText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
 
 std::string fixed(double value, int decimals) {
   char buffer[64];
@@ -44,7 +24,7 @@ std::string fixed(double value, int decimals) {
 
 void appendTotalsRow(std::string& out, const FleetTotals& totals, bool withCars) {
   out += "<tr><th>";
-  appendHtmlText(out, totals.name);
+  appendMarkupEscaped(out, totals.name);
   out += "</th>";
   if (withCars) out += "<td>" + std::to_string(totals.cars) + "</td>";
   out += "<td>" + std::to_string(totals.days) + "</td><td>" + fixed(totals.km, 1) + "</td><td>" +
@@ -120,7 +100,7 @@ std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDa
   out += inlineStyle("leaflet.css", web::leafletCss);
   out += inlineStyle("report.css", web::reportCss);
   out += "</style>\n</head>\n<body>\n<h1>차량 운행 보고서</h1>\n<p class=\"filter\">조건: ";
-  appendHtmlText(out, filterText);
+  appendMarkupEscaped(out, filterText);
   out += "</p>\n<section id=\"summary\">\n";
   appendTable(out, "세부과제별", "세부과제", summary.perGroup, summary.fleet, true);
   appendTable(out, "차량별", "차량번호", summary.perCar, summary.fleet, false);

@@ -8,6 +8,7 @@
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
+#include "core/text/strings.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -49,29 +50,6 @@ RoutePoint readPoint(const CommaFields& fields) {
 void appendNumber(std::string& out, double value) {
   char buffer[32];
   out.append(buffer, numberText(value, buffer));
-}
-
-std::string xmlEscaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 std::string jsonString(std::string_view text) {
@@ -140,7 +118,8 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
 }
 
 std::string routeGpx(const DayRoute& route) {
-  const std::string name = xmlEscaped(route.vehicle + " " + route.date);
+  std::string name;
+  appendMarkupEscaped(name, route.vehicle + " " + route.date);
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"Voltaryn\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"

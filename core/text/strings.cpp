@@ -60,4 +60,25 @@ std::string substring(std::string_view text, long long start, long long count) {
   return std::string(text.substr(from, i - from));
 }
 
+void appendMarkupEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
 }  // namespace core

@@ -23,6 +23,12 @@ TEST(Strings, Utf16Length) {
   }
 }
 
+TEST(Strings, AppendMarkupEscaped) {
+  std::string out = "x";
+  appendMarkupEscaped(out, "a<b>&\"c' 차");
+  EXPECT_EQ("xa&lt;b&gt;&amp;&quot;c' 차", out);
+}
+
 TEST(Strings, EqualsIgnoringCase) {
   struct Case {
     const char* name;
