@@ -12,25 +12,25 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
+#include <utility>
 
-#include "app/escape_state.h"
+#include "app/dialogs.h"
+#include "app/gui_calls.h"
 #include "app/least_size.h"
 #include "app/path_label.h"
-#include "app/run_command.h"
 #include "app/settings.h"
 #include "app/signal_widgets.h"
 #include "app/widget_controls.h"
 #include "core/collection/collection.h"
 
 namespace {
-
-// How often a long run lets the window repaint and take clicks. The core asks
-// on every record, millions of times per log, so most calls only read the
-// clock.
-constexpr std::chrono::milliseconds kEventInterval(30);
 
 template <typename T>
 T* named(T* widget, const char* name) {
@@ -46,6 +46,17 @@ QFont logFont() {
   return font;
 }
 
+// "1:02:03" or "2:03".
+QString clockText(double seconds) {
+  const long long s = static_cast<long long>(seconds + 0.5);
+  const QLatin1Char zero('0');
+  if (s < 3600) return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, zero);
+  return QStringLiteral("%1:%2:%3")
+      .arg(s / 3600)
+      .arg(s / 60 % 60, 2, 10, zero)
+      .arg(s % 60, 2, 10, zero);
+}
+
 }  // namespace
 
 TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWidget(owner) {
@@ -59,20 +70,33 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
 
   setTabOrder(btnOpen, cbIV);
   setTabOrder(cbIV, btnAuto);
-  setTabOrder(btnAuto, btnMerge);
+  setTabOrder(btnAuto, btnStop);
+  setTabOrder(btnStop, btnMerge);
   setTabOrder(btnMerge, cbGPSfile);
   setTabOrder(cbGPSfile, cbMapfile);
   setTabOrder(cbMapfile, cbOutFile);
+  setTabOrder(cbOutFile, seJobs);
+  setTabOrder(seJobs, cbChangedOnly);
 
-  controls_ = std::make_unique<WidgetControls>(CollectionWidgets{
-      this, lbList, lbListFile, btnAuto, btnMerge, cbGPSfile, cbOutFile, cbMapfile, cbIV, mmOut});
+  ui_ = std::make_unique<GuiCalls>(this);
+  controls_ = std::make_unique<WidgetControls>(
+      CollectionWidgets{this, lbList, lbListFile, btnAuto, btnMerge, cbGPSfile, cbOutFile,
+                        cbMapfile, cbIV, mmOut},
+      *ui_);
   collection_ = std::make_unique<core::Collection>(shared, *controls_, *this);
-  escape_state::install();
   retranslateUi();
   rememberSettings();
 
+  // Escape stops a run whenever the window is active, whichever view is in
+  // front; it is enabled only while a command runs.
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape_->setContext(Qt::WindowShortcut);
+  escape_->setEnabled(false);
+  connect(escape_, &QShortcut::activated, this, &TfrmCollection::requestStop);
+
   connect(btnOpen, &QPushButton::clicked, this, &TfrmCollection::btnOpenClick);
   connect(btnAuto, &QPushButton::clicked, this, &TfrmCollection::btnAutoClick);
+  connect(btnStop, &QPushButton::clicked, this, &TfrmCollection::requestStop);
   connect(btnMerge, &QPushButton::clicked, this, &TfrmCollection::btnMergeClick);
   // A double click anywhere in the list acts on the selected item, which the
   // first click of a double click on an item has made it.
@@ -81,7 +105,18 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
           &TfrmCollection::lbListDblClick);
 }
 
-TfrmCollection::~TfrmCollection() = default;
+// A command still running is stopped and waited for: it writes nothing
+// after the view has gone. Its calls into the view are abandoned rather than
+// waited for, since this thread no longer answers them.
+TfrmCollection::~TfrmCollection() {
+  if (worker_ == nullptr) return;
+  stop_.store(true);
+  collection_->requestStop();
+  ui_->abandon();
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+}
 
 // The top bar in the order of the design, each control at least its design
 // size; the list file's path takes what is left, at the right edge.
@@ -103,6 +138,14 @@ void TfrmCollection::rememberSettings() {
   app_settings::restoreComboText(QStringLiteral("Collection/Speed"), cbIV);
   connect(cbIV, &QComboBox::currentTextChanged, this,
           [this] { app_settings::saveComboText(QStringLiteral("Collection/Speed"), cbIV); });
+  app_settings::restoreCheck(QStringLiteral("Collection/ChangedOnly"), cbChangedOnly);
+  connect(cbChangedOnly, &QCheckBox::toggled, this, [this] {
+    app_settings::saveCheck(QStringLiteral("Collection/ChangedOnly"), cbChangedOnly);
+  });
+  const int jobs = app_settings::value(QStringLiteral("Collection/Jobs"), 0).toInt();
+  if (jobs >= seJobs->minimum() && jobs <= seJobs->maximum()) seJobs->setValue(jobs);
+  connect(seJobs, &QSpinBox::valueChanged, this,
+          [](int value) { app_settings::setValue(QStringLiteral("Collection/Jobs"), value); });
 }
 
 void TfrmCollection::createHeader() {
@@ -122,6 +165,9 @@ void TfrmCollection::createHeader() {
   btnAuto = named(new QPushButton(pnlHeader), "btnAuto");
   btnAuto->setEnabled(false);
 
+  btnStop = named(new QPushButton(pnlHeader), "btnStop");
+  btnStop->setEnabled(false);
+
   btnMerge = named(new QPushButton(pnlHeader), "btnMerge");
   btnMerge->setEnabled(false);
 
@@ -129,6 +175,13 @@ void TfrmCollection::createHeader() {
   cbOutFile = named(new QCheckBox(pnlHeader), "cbOutFile");
   cbOutFile->setChecked(true);
   cbMapfile = named(new QCheckBox(pnlHeader), "cbMapfile");
+
+  lbJobs = named(new QLabel(pnlHeader), "lbJobs");
+  seJobs = named(new QSpinBox(pnlHeader), "seJobs");
+  seJobs->setRange(1, 256);
+  seJobs->setValue(std::max(1, QThread::idealThreadCount()));
+  lbJobs->setBuddy(seJobs);
+  cbChangedOnly = named(new QCheckBox(pnlHeader), "cbChangedOnly");
 
   lbListFile = named(new PathLabel(pnlHeader), "lbListFile");
   lbListFile->setTextFormat(Qt::PlainText);
@@ -146,11 +199,16 @@ void TfrmCollection::createHeader() {
   bar->addWidget(Label1);
   bar->addSpacing(12);
   bar->addWidget(btnAuto);
+  bar->addWidget(btnStop);
   bar->addWidget(btnMerge);
   bar->addSpacing(12);
   bar->addWidget(cbGPSfile);
   bar->addWidget(cbOutFile);
   bar->addWidget(cbMapfile);
+  bar->addSpacing(12);
+  bar->addWidget(lbJobs);
+  bar->addWidget(seJobs);
+  bar->addWidget(cbChangedOnly);
   bar->addSpacing(12);
   bar->addWidget(lbListFile, 1);
 }
@@ -200,10 +258,17 @@ void TfrmCollection::retranslateUi() {
   btnOpen->setText(tr("Open"));
   Label1->setText(tr("km/h 이상"));
   btnAuto->setText(tr("Auto"));
+  btnStop->setText(tr("중지"));
+  btnStop->setToolTip(tr("진행 중인 작업을 멈춥니다 (Esc)"));
   btnMerge->setText(tr("Merge Static"));
   cbGPSfile->setText(tr("GPS file"));
   cbOutFile->setText(tr("Out File"));
   cbMapfile->setText(tr("Map file"));
+  lbJobs->setText(tr("동시 작업"));
+  seJobs->setToolTip(tr("동시에 분석하는 차량 로그의 수"));
+  cbChangedOnly->setText(tr("변경된 로그만"));
+  cbChangedOnly->setToolTip(
+      tr("선택한 단계의 출력이 로그, 차량 색인과 설정보다 새로우면 그 로그를 건너뜁니다"));
   // Once a list is loaded the label shows its path, which stays.
   const QString caption = tr("List File");
   if (listFileCaption_.isNull() || lbListFile->text() == listFileCaption_)
@@ -213,6 +278,7 @@ void TfrmCollection::retranslateUi() {
   setLeastSize(btnOpen, QSize(75, 25));
   setLeastSize(cbIV, QSize(38, 0));
   setLeastSize(btnAuto, QSize(75, 25));
+  setLeastSize(btnStop, QSize(60, 25));
   setLeastSize(btnMerge, QSize(103, 25));
   if (pbRun->isVisible()) showProgress();
 }
@@ -222,26 +288,62 @@ void TfrmCollection::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-bool TfrmCollection::running() const { return collection_->running(); }
-
-void TfrmCollection::runGuarded(const std::function<void()>& command) {
+void TfrmCollection::runGuarded(std::function<void()> command) {
   if (running()) {
     QApplication::beep();
     return;
   }
-  item_ = items_ = permille_ = 0;
+  stop_.store(false);
+  {
+    std::lock_guard<std::mutex> lock(progressMutex_);
+    runKnown_ = false;
+    item_ = items_ = permille_ = 0;
+  }
+  collection_->setRunOptions(seJobs->value(), cbChangedOnly->isChecked());
   // The list and its selection belong to the run: the daily summary writes
   // the selected item's text into every day record. The run selects its
   // items through the selection model; the user's clicks select nothing.
   lbList->setSelectionMode(QAbstractItemView::NoSelection);
-  runCommand(this, command);
+  btnStop->setEnabled(true);
+  escape_->setEnabled(true);
+  worker_ = QThread::create([this, command = std::move(command)] {
+    QString error;
+    try {
+      command();
+    } catch (const core::RunStopped&) {
+      // The core has logged where the run stopped, or the view is going.
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    } catch (...) {
+      error = QCoreApplication::translate("runCommand", "알 수 없는 오류");
+    }
+    // After every line and progress the command has posted.
+    ui_->post([this, error] { finishCommand(error); });
+  });
+  worker_->start();
+}
+
+void TfrmCollection::finishCommand(const QString& error) {
+  worker_->wait();  // it has nothing left to do but return
+  delete worker_;
+  worker_ = nullptr;
   lbList->setSelectionMode(QAbstractItemView::SingleSelection);
+  btnStop->setEnabled(false);
+  escape_->setEnabled(false);
   pbRun->setVisible(false);
+  if (!error.isEmpty()) dialogs::showError(this, error);
+  emit commandFinished();
+}
+
+void TfrmCollection::requestStop() {
+  if (!running()) return;
+  stop_.store(true);
+  collection_->requestStop();
+  btnStop->setEnabled(false);
 }
 
 void TfrmCollection::openPath(const QString& path) {
-  const std::string fn = path.toStdString();
-  runGuarded([&] { collection_->Open(fn); });
+  runGuarded([this, fn = path.toStdString()] { collection_->Open(fn); });
 }
 
 void TfrmCollection::btnOpenClick() {
@@ -261,51 +363,88 @@ void TfrmCollection::btnOpenClick() {
 }
 
 void TfrmCollection::btnAutoClick() {
-  runGuarded([&] { collection_->Auto(); });
+  runGuarded([this] { collection_->Auto(); });
 }
 
 void TfrmCollection::btnMergeClick() {
-  runGuarded([&] { collection_->MergeStatic(); });
+  runGuarded([this] { collection_->MergeStatic(); });
 }
 
 void TfrmCollection::lbListDblClick() {
-  runGuarded([&] { collection_->AnalyzeSelected(); });
+  runGuarded([this] { collection_->AnalyzeSelected(); });
 }
 
 void TfrmCollection::line(std::string_view text) {
-  mmOut->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  ui_->post([this, shown] { mmOut->appendPlainText(shown); });
 }
 
-bool TfrmCollection::stopRequested() { return escape_state::isEscapeDown(); }
-
-void TfrmCollection::processEvents() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastEvents_ < kEventInterval) return;
-  lastEvents_ = now;
-  QCoreApplication::processEvents();
-}
+bool TfrmCollection::stopRequested() { return stop_.load(); }
 
 void TfrmCollection::itemProgress(int item, int items) {
-  item_ = item;
-  items_ = items;
-  permille_ = 0;
-  showProgress();
+  {
+    std::lock_guard<std::mutex> lock(progressMutex_);
+    item_ = item;
+    items_ = items;
+    permille_ = 0;
+  }
+  postProgress();
 }
 
 void TfrmCollection::fileProgress(std::uint64_t done, std::uint64_t total) {
-  permille_ =
-      total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
-  showProgress();
+  {
+    std::lock_guard<std::mutex> lock(progressMutex_);
+    permille_ =
+        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
+  }
+  postProgress();
 }
 
+void TfrmCollection::runProgress(const core::RunProgress& progress) {
+  {
+    std::lock_guard<std::mutex> lock(progressMutex_);
+    run_ = progress;
+    runKnown_ = true;
+  }
+  postProgress();
+}
+
+void TfrmCollection::postProgress() {
+  {
+    std::lock_guard<std::mutex> lock(progressMutex_);
+    if (progressPosted_) return;
+    progressPosted_ = true;
+  }
+  ui_->post([this] {
+    // Progress that comes after the command has ended is stale.
+    if (running()) showProgress();
+  });
+}
+
+// A whole run: "목록 1/3 · 로그 4/12 · 37% · 남은 시간 2:10"; a single log:
+// its share read.
 void TfrmCollection::showProgress() {
-  const int percent = permille_ / 10;
-  if (items_ > 0) {
+  std::lock_guard<std::mutex> lock(progressMutex_);
+  progressPosted_ = false;
+  if (runKnown_ && run_.logs > 0) {
+    const std::uint64_t total = std::max<std::uint64_t>(1, run_.bytesTotal);
+    const int permille =
+        static_cast<int>(std::min<std::uint64_t>(run_.bytesDone, total) * 1000 / total);
+    const QString left = run_.secondsLeft < 0 ? QStringLiteral("-") : clockText(run_.secondsLeft);
+    pbRun->setValue(permille);
+    pbRun->setFormat(tr("목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6")
+                         .arg(run_.list)
+                         .arg(run_.lists)
+                         .arg(run_.log)
+                         .arg(run_.logs)
+                         .arg(permille / 10)
+                         .arg(left));
+  } else if (items_ > 0) {
     pbRun->setValue((item_ * 1000 + permille_) / items_);
-    pbRun->setFormat(tr("차량 로그 %1 / %2 · %3%").arg(item_ + 1).arg(items_).arg(percent));
+    pbRun->setFormat(tr("차량 로그 %1 / %2 · %3%").arg(item_ + 1).arg(items_).arg(permille_ / 10));
   } else {
     pbRun->setValue(permille_);
-    pbRun->setFormat(QStringLiteral("%1%").arg(percent));
+    pbRun->setFormat(QStringLiteral("%1%").arg(permille_ / 10));
   }
   pbRun->setVisible(true);
 }

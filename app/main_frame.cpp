@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
@@ -11,6 +12,7 @@
 
 #include "app/big_data.h"
 #include "app/collection_view.h"
+#include "app/dialogs.h"
 #include "app/least_size.h"
 #include "app/run_command.h"
 #include "app/statics.h"
@@ -123,6 +125,24 @@ void TfrmMain::btnStaticsClick() {
 }
 
 void TfrmMain::btnQuitClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (frmCollection == nullptr || !frmCollection->running()) {
+    QMainWindow::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (closeAfterRun_) return;  // already stopping
+  if (!dialogs::askYesNo(this, tr("데이터 수집이 진행 중입니다. 중지하고 종료할까요?"), false)) {
+    return;
+  }
+  closeAfterRun_ = true;
+  StatusBar1->showMessage(tr("작업을 중지하는 중..."));
+  connect(
+      frmCollection, &TfrmCollection::commandFinished, this, [this] { close(); },
+      Qt::QueuedConnection);
+  frmCollection->requestStop();
+}
 
 void applyProgramFont() {
   const QString segoe = QStringLiteral("Segoe UI");

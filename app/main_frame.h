@@ -49,11 +49,15 @@ class TfrmMain : public QMainWindow {
   void btnCollectionClick();
   void btnStaticsClick();
   // Closes the window, which ends the program once control is back in the
-  // event loop; a command running meanwhile goes on to its end.
+  // event loop.
   void btnQuitClick();
 
  protected:
   void changeEvent(QEvent* event) override;
+  // While the collection view runs a command, closing asks whether to stop
+  // it. Yes stops the run and closes the window once the run has ended, so
+  // nothing is written after the window has gone; No keeps both.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QToolButton* addButton(const char* name, const QString& image);
@@ -65,6 +69,7 @@ class TfrmMain : public QMainWindow {
 
   core::ProgramState& shared_;
   TdmBigData* dmBigData_ = nullptr;
+  bool closeAfterRun_ = false;
   QStackedLayout* views_;
 };
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "app/dialogs.h"
+#include "app/gui_calls.h"
 #include "core/error.h"
 
 namespace {
@@ -33,68 +34,99 @@ QString translated(std::string_view text) {
 
 }  // namespace
 
-int WidgetControls::itemCount() const { return w_.lbList->count(); }
+int WidgetControls::itemCount() const {
+  return ui_.call([&] { return w_.lbList->count(); });
+}
 
 std::string WidgetControls::item(int index) const {
-  if (index < 0 || index >= w_.lbList->count()) core::throwIndexOutOfBounds(index);
-  return w_.lbList->item(index)->text().toStdString();
+  return ui_.call([&] {
+    if (index < 0 || index >= w_.lbList->count()) core::throwIndexOutOfBounds(index);
+    return w_.lbList->item(index)->text().toStdString();
+  });
 }
 
 void WidgetControls::setItems(const std::vector<std::string>& items) {
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(items.size()));
   for (const std::string& text : items) texts.append(toQt(text));
-  w_.lbList->clear();
-  w_.lbList->addItems(texts);
-  select(-1);
+  ui_.call([&] {
+    w_.lbList->clear();
+    w_.lbList->addItems(texts);
+    w_.lbList->selectionModel()->clear();
+  });
 }
 
 int WidgetControls::selectedIndex() const {
-  const QModelIndexList rows = w_.lbList->selectionModel()->selectedIndexes();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  return ui_.call([&] {
+    const QModelIndexList rows = w_.lbList->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+  });
 }
 
 void WidgetControls::select(int index) {
-  QItemSelectionModel* selection = w_.lbList->selectionModel();
-  if (index < 0 || index >= w_.lbList->count()) {
-    selection->clear();
-    return;
-  }
-  // Through the selection model, so that it works whatever the user may
-  // click meanwhile; the item comes into sight as the run reaches it.
-  const QModelIndex row = w_.lbList->model()->index(index, 0);
-  selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
-  w_.lbList->scrollTo(row);
+  ui_.call([&] {
+    QItemSelectionModel* selection = w_.lbList->selectionModel();
+    if (index < 0 || index >= w_.lbList->count()) {
+      selection->clear();
+      return;
+    }
+    // Through the selection model, so that it works whatever the user may
+    // click meanwhile; the item comes into sight as the run reaches it.
+    const QModelIndex row = w_.lbList->model()->index(index, 0);
+    selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    w_.lbList->scrollTo(row);
+  });
 }
 
-bool WidgetControls::listEnabled() const { return w_.lbList->isEnabled(); }
+bool WidgetControls::listEnabled() const {
+  return ui_.call([&] { return w_.lbList->isEnabled(); });
+}
 
-void WidgetControls::setListEnabled(bool enabled) { w_.lbList->setEnabled(enabled); }
+void WidgetControls::setListEnabled(bool enabled) {
+  ui_.call([&] { w_.lbList->setEnabled(enabled); });
+}
 
-std::string WidgetControls::listFileText() const { return w_.lbListFile->text().toStdString(); }
+std::string WidgetControls::listFileText() const {
+  return ui_.call([&] { return w_.lbListFile->text().toStdString(); });
+}
 
 void WidgetControls::setListFileText(const std::string& text) {
-  w_.lbListFile->setText(toQt(text));
+  const QString shown = toQt(text);
+  ui_.call([&] { w_.lbListFile->setText(shown); });
 }
 
-void WidgetControls::setAutoEnabled(bool enabled) { w_.btnAuto->setEnabled(enabled); }
+void WidgetControls::setAutoEnabled(bool enabled) {
+  ui_.call([&] { w_.btnAuto->setEnabled(enabled); });
+}
 
-void WidgetControls::setMergeEnabled(bool enabled) { w_.btnMerge->setEnabled(enabled); }
+void WidgetControls::setMergeEnabled(bool enabled) {
+  ui_.call([&] { w_.btnMerge->setEnabled(enabled); });
+}
 
-bool WidgetControls::gpsFileChecked() const { return w_.cbGPSfile->isChecked(); }
+bool WidgetControls::gpsFileChecked() const {
+  return ui_.call([&] { return w_.cbGPSfile->isChecked(); });
+}
 
-bool WidgetControls::outFileChecked() const { return w_.cbOutFile->isChecked(); }
+bool WidgetControls::outFileChecked() const {
+  return ui_.call([&] { return w_.cbOutFile->isChecked(); });
+}
 
-bool WidgetControls::mapFileChecked() const { return w_.cbMapfile->isChecked(); }
+bool WidgetControls::mapFileChecked() const {
+  return ui_.call([&] { return w_.cbMapfile->isChecked(); });
+}
 
-std::string WidgetControls::speedText() const { return w_.cbIV->currentText().toStdString(); }
+std::string WidgetControls::speedText() const {
+  return ui_.call([&] { return w_.cbIV->currentText().toStdString(); });
+}
 
-void WidgetControls::clearLog() { w_.mmOut->clear(); }
+void WidgetControls::clearLog() {
+  ui_.call([&] { w_.mmOut->clear(); });
+}
 
 bool WidgetControls::confirm(std::string_view question) {
-  return dialogs::askYesNo(w_.owner, translated(question));
+  return ui_.call([&] { return dialogs::askYesNo(w_.owner, translated(question)); });
 }
 
 void WidgetControls::showMessage(std::string_view text) {
-  dialogs::showInformation(w_.owner, translated(text));
+  ui_.call([&] { dialogs::showInformation(w_.owner, translated(text)); });
 }

@@ -14,6 +14,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
+class GuiCalls;
 
 // The collection view's widgets as the pipeline reads and changes them.
 // Texts cross as UTF-8. The boxes go through app/dialogs, so tests answer
@@ -32,9 +33,11 @@ struct CollectionWidgets {
 };
 
 // core::CollectionControls over the widgets; every pointer must outlive it.
+// The collection's commands run on a thread of their own: each member runs
+// on the user-interface thread through `ui`, the caller waiting for it.
 class WidgetControls : public core::CollectionControls {
  public:
-  explicit WidgetControls(const CollectionWidgets& widgets) : w_(widgets) {}
+  WidgetControls(const CollectionWidgets& widgets, GuiCalls& ui) : w_(widgets), ui_(ui) {}
 
   int itemCount() const override;
   std::string item(int index) const override;  // throws core::Error
@@ -60,6 +63,7 @@ class WidgetControls : public core::CollectionControls {
 
  private:
   CollectionWidgets w_;
+  GuiCalls& ui_;
 };
 
 #endif  // VOLTARYN_APP_WIDGET_CONTROLS_H_

@@ -107,12 +107,12 @@
 <context>
     <name>Collection</name>
     <message>
-        <location filename="../widget_controls.cpp" line="26"/>
+        <location filename="../widget_controls.cpp" line="27"/>
         <source>데이터 수집 자동화 (5분이상 소요)</source>
         <translation>Automated data collection (takes 5 minutes or more)</translation>
     </message>
     <message>
-        <location filename="../widget_controls.cpp" line="27"/>
+        <location filename="../widget_controls.cpp" line="28"/>
         <source>데이터 수집 자동화 취소</source>
         <translation>Automated data collection cancelled</translation>
     </message>
@@ -120,52 +120,87 @@
 <context>
     <name>TfrmCollection</name>
     <message>
-        <location filename="../collection_view.cpp" line="178"/>
+        <location filename="../collection_view.cpp" line="258"/>
         <source>Open</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="179"/>
+        <location filename="../collection_view.cpp" line="259"/>
         <source>km/h 이상</source>
         <translation>km/h or more</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="180"/>
+        <location filename="../collection_view.cpp" line="260"/>
         <source>Auto</source>
         <translation>Auto</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="181"/>
+        <location filename="../collection_view.cpp" line="261"/>
+        <source>중지</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="262"/>
+        <source>진행 중인 작업을 멈춥니다 (Esc)</source>
+        <translation>Stops the work in progress (Esc)</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="263"/>
         <source>Merge Static</source>
         <translation>Merge Static</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="182"/>
+        <location filename="../collection_view.cpp" line="264"/>
         <source>GPS file</source>
         <translation>GPS file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="183"/>
+        <location filename="../collection_view.cpp" line="265"/>
         <source>Out File</source>
         <translation>Out File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="184"/>
+        <location filename="../collection_view.cpp" line="266"/>
         <source>Map file</source>
         <translation>Map file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="186"/>
+        <location filename="../collection_view.cpp" line="267"/>
+        <source>동시 작업</source>
+        <translation>Jobs</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="268"/>
+        <source>동시에 분석하는 차량 로그의 수</source>
+        <translation>How many vehicle logs are analysed at the same time</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="269"/>
+        <source>변경된 로그만</source>
+        <translation>Changed only</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="271"/>
+        <source>선택한 단계의 출력이 로그, 차량 색인과 설정보다 새로우면 그 로그를 건너뜁니다</source>
+        <translation>Skips a log whose outputs of the ticked steps are newer than the log, the vehicle index and the settings</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="273"/>
         <source>List File</source>
         <translation>List File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="190"/>
+        <location filename="../collection_view.cpp" line="277"/>
         <source>열기</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="277"/>
+        <location filename="../collection_view.cpp" line="436"/>
+        <source>목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6</source>
+        <translation>List %1/%2 · log %3/%4 · %5% · %6 left</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="446"/>
         <source>차량 로그 %1 / %2 · %3%</source>
         <translation>Vehicle log %1 / %2 · %3%</translation>
     </message>
@@ -173,19 +208,29 @@
 <context>
     <name>TfrmMain</name>
     <message>
-        <location filename="../main_frame.cpp" line="83"/>
+        <location filename="../main_frame.cpp" line="85"/>
         <source>데이터 수집</source>
         <translation>Collection</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="84"/>
+        <location filename="../main_frame.cpp" line="86"/>
         <source>통계 분석</source>
         <translation>Statistics</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="85"/>
+        <location filename="../main_frame.cpp" line="87"/>
         <source>종료</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <location filename="../main_frame.cpp" line="136"/>
+        <source>데이터 수집이 진행 중입니다. 중지하고 종료할까요?</source>
+        <translation>Data collection is running. Stop it and quit?</translation>
+    </message>
+    <message>
+        <location filename="../main_frame.cpp" line="140"/>
+        <source>작업을 중지하는 중...</source>
+        <translation>Stopping the work...</translation>
     </message>
 </context>
 <context>
@@ -468,6 +513,7 @@ Run it?</translation>
 <context>
     <name>runCommand</name>
     <message>
+        <location filename="../collection_view.cpp" line="318"/>
         <location filename="../run_command.cpp" line="16"/>
         <source>알 수 없는 오류</source>
         <translation>Unknown failure</translation>

@@ -1,5 +1,5 @@
 // The collection view over a tiny fleet: start state, the three kinds of
-// list file, Auto, the double click, Escape and failures.
+// list file, Auto, the double click, stopping a run and failures.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,13 +7,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QThread>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
 
 #include "app/collection_view.h"
-#include "app/escape_state.h"
 #include "core/collection/program_state.h"
 #include "tests/app/fleet_fixture.h"
 #include "tests/app/ui_checks.h"
@@ -50,6 +51,11 @@ void onFirstLogLine(TfrmCollection& view, const QString& prefix, std::function<v
   });
 }
 
+// Waits until the command started last has ended.
+[[nodiscard]] bool ended(const TfrmCollection& view) {
+  return QTest::qWaitFor([&] { return !view.running(); }, 60000);
+}
+
 }  // namespace
 
 class TestCollection : public QObject {
@@ -61,7 +67,6 @@ class TestCollection : public QObject {
     shared_ = std::make_unique<core::ProgramState>();
     view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
     view_->show();
-    escape_state::setEscapeDown(false);
   }
   void cleanup() {
     view_.reset();
@@ -79,9 +84,8 @@ class TestCollection : public QObject {
   void autoOverMissingLogs();
   void doubleClickAnalysesThatItem();
   void doubleClickOnEmptyList();
-  void escapeState_data();
-  void escapeState();
-  void escapeDownWhenTheRunBeginsStartsNothing();
+  void stopDuringRun_data();
+  void stopDuringRun();
   void failingLogIsLoggedAndTheRunGoesOn();
   void commandsRefusedDuringRun();
   void stepsAndSpeedRemembered();
@@ -100,6 +104,12 @@ void TestCollection::startState() {
   QVERIFY(!v.btnAuto->isEnabled());
   QCOMPARE(v.btnMerge->text(), QStringLiteral("Merge Static"));
   QVERIFY(!v.btnMerge->isEnabled());
+  QCOMPARE(v.btnStop->text(), QStringLiteral("중지"));
+  QVERIFY(!v.btnStop->isEnabled());
+  QCOMPARE(v.lbJobs->text(), QStringLiteral("동시 작업"));
+  QCOMPARE(v.seJobs->value(), std::max(1, QThread::idealThreadCount()));
+  QCOMPARE(v.cbChangedOnly->text(), QStringLiteral("변경된 로그만"));
+  QVERIFY(!v.cbChangedOnly->isChecked());
   QCOMPARE(v.Label1->text(), QStringLiteral("km/h 이상"));
 
   QVERIFY(v.cbIV->isEditable());
@@ -133,8 +143,9 @@ void TestCollection::startState() {
   QVERIFY(v.pbRun->isHidden());
 
   for (const char* name :
-       {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnMerge", "cbGPSfile", "cbOutFile",
-        "cbMapfile", "lbListFile", "lbList", "Splitter1", "mmOut", "OpenDialog1"})
+       {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnStop", "btnMerge", "cbGPSfile",
+        "cbOutFile", "cbMapfile", "lbJobs", "seJobs", "cbChangedOnly", "lbListFile", "lbList",
+        "Splitter1", "mmOut", "OpenDialog1"})
     QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
 }
 
@@ -157,8 +168,9 @@ void TestCollection::layout() {
 
   const QStringList faults = ui_checks::layoutFaults(&v);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-  const QList<QWidget*> order = {v.btnOpen,   v.cbIV,      v.Label1,    v.btnAuto,   v.btnMerge,
-                                 v.cbGPSfile, v.cbOutFile, v.cbMapfile, v.lbListFile};
+  const QList<QWidget*> order = {v.btnOpen,  v.cbIV,          v.Label1,    v.btnAuto,   v.btnStop,
+                                 v.btnMerge, v.cbGPSfile,     v.cbOutFile, v.cbMapfile, v.lbJobs,
+                                 v.seJobs,   v.cbChangedOnly, v.lbListFile};
   for (int i = 1; i < order.size(); ++i)
     QVERIFY2(order[i]->x() > order[i - 1]->geometry().right(), qPrintable(order[i]->objectName()));
   const struct {
@@ -179,8 +191,8 @@ void TestCollection::layout() {
 }
 
 void TestCollection::tabOrder() {
-  const QStringList expected = {"btnOpen",   "cbIV",      "btnAuto",  "btnMerge",
-                                "cbGPSfile", "cbMapfile", "cbOutFile"};
+  const QStringList expected = {"btnOpen",   "cbIV",      "btnAuto",   "btnStop", "btnMerge",
+                                "cbGPSfile", "cbMapfile", "cbOutFile", "seJobs",  "cbChangedOnly"};
   // Walk the focus chain from btnOpen and name each stop by the top-bar
   // control it belongs to (the speed box's edit field belongs to cbIV).
   QStringList order;
@@ -250,6 +262,7 @@ void TestCollection::open() {
   view_->cbGPSfile->setChecked(true);  // the collection run makes GPS files first
   view_->mmOut->appendPlainText(QStringLiteral("line of an earlier command"));
   view_->openPath(fleet_->path(list.toStdString()));
+  QVERIFY(ended(*view_));
 
   errors.replaceInStrings(QStringLiteral("$FLEET/"), fleet_->path(""));
   QCOMPARE(boxes.texts(Kind::Error), errors);
@@ -276,6 +289,7 @@ void TestCollection::missingIndexFile() {
   std::filesystem::remove(fleet_->file("Index_ID_Num_ANSI.txt"));
   view_->mmOut->appendPlainText(QStringLiteral("line of an earlier command"));
   view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
 
   QCOMPARE(view_->mmOut->toPlainText(),
            QStringLiteral("--- File not found : Index_ID_Num_ANSI.txt"));
@@ -290,9 +304,11 @@ void TestCollection::missingIndexFile() {
 void TestCollection::autoOverMissingLogs() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("2021-04/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
   std::filesystem::remove(fleet_->file("2021-04/Car18.csv"));
   view_->mmOut->clear();
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(ended(*view_));
 
   const QStringList log = logLines(*view_);
   QCOMPARE(log.mid(0, 2), QStringList({"File Not Found : " + fleet_->path("2021-04/Car18.csv"),
@@ -309,6 +325,7 @@ void TestCollection::autoOverMissingLogs() {
 void TestCollection::doubleClickAnalysesThatItem() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
   view_->cbGPSfile->setChecked(true);
   QListWidget* list = view_->lbList;
   const QRect third = list->visualItemRect(list->item(2));
@@ -316,6 +333,7 @@ void TestCollection::doubleClickAnalysesThatItem() {
   // a double click.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, third.center());
+  QVERIFY(ended(*view_));
 
   QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.value(0).second));
   QCOMPARE(selectedRow(*view_), 2);
@@ -341,47 +359,47 @@ void TestCollection::doubleClickAnalysesThatItem() {
 void TestCollection::doubleClickOnEmptyList() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("Empty_List.csv"));
+  QVERIFY(ended(*view_));
   QTest::mouseDClick(view_->lbList->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  QVERIFY(ended(*view_));
   QCOMPARE(boxes.texts(Kind::Error), QStringList({"List index out of bounds (-1)"}));
 }
 
-void TestCollection::escapeState_data() {
-  // Events in order: P press of Escape, R its release, r an auto-repeat
-  // release, a release of another key, D the program losing the focus.
-  QTest::addColumn<QString>("events");
-  QTest::addColumn<bool>("down");
-  QTest::newRow("pressed") << "P" << true;
-  QTest::newRow("pressed and released") << "PR" << false;
-  QTest::newRow("held: auto-repeat") << "PrPr" << true;
-  QTest::newRow("another key released") << "Pa" << true;
-  QTest::newRow("focus lost while held") << "PD" << false;
-  QTest::newRow("pressed again") << "PRP" << true;
+void TestCollection::stopDuringRun_data() {
+  QTest::addColumn<bool>("escape");  // else the Stop button
+  QTest::newRow("Stop button") << false;
+  QTest::newRow("Escape") << true;
 }
 
-void TestCollection::escapeState() {
-  QFETCH(QString, events);
-  QFETCH(bool, down);
-  for (const QChar e : events) {
-    if (e == 'D') {
-      QEvent deactivate(QEvent::ApplicationDeactivate);
-      QCoreApplication::sendEvent(qApp, &deactivate);
-      continue;
-    }
-    const QEvent::Type type = e == 'P' ? QEvent::KeyPress : QEvent::KeyRelease;
-    QKeyEvent key(type, e == 'a' ? Qt::Key_A : Qt::Key_Escape, Qt::NoModifier, QString(), e == 'r');
-    QCoreApplication::sendEvent(view_->lbList, &key);
-  }
-  QCOMPARE(escape_state::isEscapeDown(), down);
-  QCOMPARE(view_->stopRequested(), down);
-}
+// A stop asked for while the run waits for the user's Yes: no log starts, the
+// log says where the run stopped, and the Stop button is enabled only
+// meanwhile. Escape does nothing while no command runs.
+void TestCollection::stopDuringRun() {
+  QFETCH(bool, escape);
+  QApplication::setActiveWindow(view_.get());
+  QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+  QVERIFY(!view_->btnStop->isEnabled());
+  QTest::keyClick(view_.get(), Qt::Key_Escape);
+  QVERIFY(!view_->stopRequested());
 
-void TestCollection::escapeDownWhenTheRunBeginsStartsNothing() {
   fixture::Boxes boxes;
+  bool enabledDuringRun = false;
+  dialogs::setHook([&](Kind kind, const QString& text) {
+    boxes.shown.append({kind, text});
+    enabledDuringRun = view_->running() && view_->btnStop->isEnabled();
+    if (escape) {
+      QTest::keyClick(view_->mmOut, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(view_->btnStop, Qt::LeftButton);
+    }
+    return true;
+  });
   view_->cbGPSfile->setChecked(true);
-  // The key is down when the run begins: no log starts.
-  QTest::keyPress(view_->mmOut, Qt::Key_Escape);
   view_->openPath(fleet_->path("Auto_Collect.txt"));
+  QVERIFY(ended(*view_));
 
+  QVERIFY(enabledDuringRun);
+  QVERIFY(!view_->btnStop->isEnabled());
   QVERIFY(boxes.texts(Kind::Error).isEmpty());
   const QStringList log = logLines(*view_);
   const QString where = fleet_->path("2021-03/Car18.csv") + " (not started)";
@@ -389,17 +407,24 @@ void TestCollection::escapeDownWhenTheRunBeginsStartsNothing() {
   QVERIFY2(log.last().endsWith("; stopped at " + where), qPrintable(log.last()));
   QVERIFY(log.filter(QStringLiteral("--- Read : ")).isEmpty());
   QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
-  QVERIFY(escape_state::isEscapeDown());
-  QTest::keyRelease(view_->mmOut, Qt::Key_Escape);
-  QVERIFY(!escape_state::isEscapeDown());
+
+  // The next run is not stopped by the last one's request.
+  view_->openPath(fleet_->path("2021-04/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(ended(*view_));
+  QCOMPARE(logLines(*view_).filter(QStringLiteral("--- Stopped : ")), QStringList());
+  QVERIFY(std::filesystem::exists(fleet_->file("2021-04/Car18_Out.txt")));
 }
 
 void TestCollection::failingLogIsLoggedAndTheRunGoesOn() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
   // Only "Out File" is ticked and no GPS file was ever made: each log fails,
   // is logged, and the run goes on; no box interrupts it.
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(ended(*view_));
 
   QVERIFY(boxes.shown.isEmpty());
   const QStringList log = logLines(*view_);
@@ -419,6 +444,7 @@ void TestCollection::failingLogIsLoggedAndTheRunGoesOn() {
   // Still usable: with extraction ticked the same run now gets through.
   view_->cbGPSfile->setChecked(true);
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(ended(*view_));
   QVERIFY(boxes.shown.isEmpty());
   QCOMPARE(logLines(*view_).filter(QStringLiteral("--- Write : ")).size(), 3);
 }
@@ -426,6 +452,7 @@ void TestCollection::failingLogIsLoggedAndTheRunGoesOn() {
 void TestCollection::commandsRefusedDuringRun() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
   view_->cbGPSfile->setChecked(true);
   bool wasRunning = false;
   bool progressShown = false;
@@ -446,6 +473,7 @@ void TestCollection::commandsRefusedDuringRun() {
     view_->cbMapfile->setChecked(true);
   });
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(ended(*view_));
 
   QVERIFY(wasRunning);
   QVERIFY(progressShown);
@@ -466,12 +494,16 @@ void TestCollection::stepsAndSpeedRemembered() {
   view_->cbGPSfile->setChecked(true);
   view_->cbOutFile->setChecked(false);
   view_->cbIV->setEditText(QStringLiteral("12"));
+  view_->seJobs->setValue(3);
+  view_->cbChangedOnly->setChecked(true);
   view_.reset();
   view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
   QVERIFY(view_->cbGPSfile->isChecked());
   QVERIFY(!view_->cbOutFile->isChecked());
   QVERIFY(!view_->cbMapfile->isChecked());
   QCOMPARE(view_->cbIV->currentText(), QStringLiteral("12"));
+  QCOMPARE(view_->seJobs->value(), 3);
+  QVERIFY(view_->cbChangedOnly->isChecked());
 }
 
 QTEST_MAIN(TestCollection)

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
 
 #include "app/big_data.h"
@@ -59,7 +60,8 @@ class TestMainFrame : public QObject {
   void collectionViewCreatedOnce();
   void switchingViewsKeepsBoth();
   void quitClosesWithoutQuestion();
-  void quitDuringRunEndsAfterTheRun();
+  void quitDuringRun_data();
+  void quitDuringRun();
   void viewsFitTheWindow_data();
   void viewsFitTheWindow();
   void englishShowsNoKorean();
@@ -158,6 +160,7 @@ void TestMainFrame::collectionViewCreatedOnce() {
   QVERIFY(view->isWindow() == false);
   QCOMPARE(view->geometry(), frm.pnlLayout->rect());
   view->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(QTest::qWaitFor([&] { return !view->running(); }, 60000));
   view->cbIV->setCurrentText(QStringLiteral("12"));
   const QString log = view->mmOut->toPlainText();
 
@@ -178,6 +181,7 @@ void TestMainFrame::switchingViewsKeepsBoth() {
   QTest::mouseClick(frm.btnCollection, Qt::LeftButton);
   TfrmCollection* collection = frm.frmCollection;
   collection->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(QTest::qWaitFor([&] { return !collection->running(); }, 60000));
   const QString log = collection->mmOut->toPlainText();
   QVERIFY(!log.isEmpty());
 
@@ -214,32 +218,60 @@ void TestMainFrame::quitClosesWithoutQuestion() {
   QVERIFY(boxes.shown.isEmpty());
 }
 
-void TestMainFrame::quitDuringRunEndsAfterTheRun() {
+void TestMainFrame::quitDuringRun_data() {
+  QTest::addColumn<bool>("stop");
+  QTest::newRow("No: the run goes on") << false;
+  QTest::newRow("Yes: stop, then close") << true;
+}
+
+// Quitting while a collection run waits for the user's Yes asks whether to
+// stop it. Yes stops the run and closes the window only once it has ended;
+// No leaves both.
+void TestMainFrame::quitDuringRun() {
+  QFETCH(bool, stop);
   fixture::Boxes boxes;
   TfrmMain& frm = start();
   QTest::mouseClick(frm.btnCollection, Qt::LeftButton);
   QPointer<TfrmCollection> view = frm.frmCollection;
-  view->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
   view->cbGPSfile->setChecked(true);
+  bool runningWhenHidden = false;
+  struct HideWatch : QObject {
+    QPointer<TfrmCollection> view;
+    bool* running;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Hide && view != nullptr) *running = view->running();
+      return false;
+    }
+  } watch;
+  watch.view = view;
+  watch.running = &runningWhenHidden;
+  frm.installEventFilter(&watch);
 
-  // The user quits as the first vehicle log is being read.
-  bool quitClicked = false;
-  connect(view->mmOut, &QPlainTextEdit::textChanged, view, [&] {
-    if (quitClicked || !view->mmOut->toPlainText().contains(QStringLiteral("--- Read : "))) return;
-    quitClicked = true;
-    QTest::mouseClick(frm.btnQuit, Qt::LeftButton);
-    QVERIFY(!frm.isVisible());
+  QString quitQuestion;
+  dialogs::setHook([&](Kind kind, const QString& text) {
+    if (kind == Kind::RiskyQuestion) {
+      quitQuestion = text;
+      return stop;
+    }
+    QTest::mouseClick(frm.btnQuit, Qt::LeftButton);  // asks the question above
+    return true;
   });
-  QTimer::singleShot(0, view, [&] { QTest::mouseClick(view->btnAuto, Qt::LeftButton); });
-  // Closing the last window ends the loop; ctest's time limit catches a hang.
-  const int code = QCoreApplication::exec();
+  view->openPath(fleet_->path("Auto_Collect.txt"));
+  QVERIFY(QTest::qWaitFor([&] { return !view->running(); }, 60000));
 
-  QCOMPARE(code, 0);
-  QVERIFY(quitClicked);
-  // The run went on to its end; the view was not destroyed under it.
-  QVERIFY(view != nullptr);
-  QCOMPARE(view->mmOut->toPlainText().count(QStringLiteral("--- Write : ")), 3);
-  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(quitQuestion, QStringLiteral("데이터 수집이 진행 중입니다. 중지하고 종료할까요?"));
+  const QString log = view->mmOut->toPlainText();
+  if (stop) {
+    QTRY_VERIFY(!frm.isVisible());
+    QVERIFY(!runningWhenHidden);
+    QVERIFY2(log.contains(QStringLiteral("--- Stopped : ")), qPrintable(log));
+    QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
+  } else {
+    QVERIFY(frm.isVisible());
+    QCOMPARE(log.count(QStringLiteral("--- Write : ")), 4);
+    QVERIFY(!log.contains(QStringLiteral("--- Stopped : ")));
+  }
+  frm.removeEventFilter(&watch);
 }
 
 void TestMainFrame::viewsFitTheWindow_data() {
@@ -297,6 +329,7 @@ void TestMainFrame::englishShowsNoKorean() {
   QTest::mouseClick(frm.btnStatics, Qt::LeftButton);
   TfrmCollection* collection = frm.frmCollection;
   collection->openPath(fleet_->path("Auto_Collect.txt"));
+  QVERIFY(QTest::qWaitFor([&] { return !collection->running(); }, 60000));
 
   const auto isData = [](QComboBox* box, int item) {
     return item > 0 && (box->objectName() == "cbRegion" || box->objectName() == "cbMonth");
@@ -318,6 +351,7 @@ void TestMainFrame::languageSwitch() {
   auto* region = frm.frmStatics->findChild<QComboBox*>(QStringLiteral("cbRegion"));
   group->setCurrentIndex(2);
   collection()->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(QTest::qWaitFor([&] { return !collection()->running(); }, 60000));
   const QString listPath = collection()->lbListFile->text();
 
   struct Texts {

@@ -71,8 +71,13 @@ int main(int argc, char* argv[]) {
   TfrmMain& frm = *program.frmMain;
   frm.btnCollection->click();
   frm.frmCollection->cbGPSfile->setChecked(true);
+  const auto ended = [&] {
+    return QTest::qWaitFor([&] { return !frm.frmCollection->running(); }, 60000);
+  };
   frm.frmCollection->openPath(fleet.path("2021-03/Idata_1_List.csv"));
+  ended();
   frm.frmCollection->btnAutoClick();
+  ended();
 
   bool ok = true;
   for (const QSize size : {QSize(1024, 700), QSize(2560, 1440)}) {
