@@ -92,7 +92,11 @@ std::string WidgetControls::listFileText() const {
 
 void WidgetControls::setListFileText(const std::string& text) {
   const QString shown = toQt(text);
-  ui_.call([&] { w_.lbListFile->setText(shown); });
+  ui_.call([&] {
+    w_.lbListFile->setText(shown);
+    // The whole path, for when the label is too narrow to show it.
+    w_.lbListFile->setToolTip(shown);
+  });
 }
 
 void WidgetControls::setAutoEnabled(bool enabled) {
