@@ -136,6 +136,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   if (!dialogs::askYesNo(this, tr("데이터 수집이 진행 중입니다. 중지하고 종료할까요?"), false)) {
     return;
   }
+  if (!frmCollection->running()) {  // it ended while the question was open
+    event->accept();
+    return;
+  }
   closeAfterRun_ = true;
   StatusBar1->showMessage(tr("작업을 중지하는 중..."));
   connect(

@@ -62,6 +62,7 @@ class TestMainFrame : public QObject {
   void quitClosesWithoutQuestion();
   void quitDuringRun_data();
   void quitDuringRun();
+  void quitAnsweredAfterTheRunEnded();
   void viewsFitTheWindow_data();
   void viewsFitTheWindow();
   void englishShowsNoKorean();
@@ -272,6 +273,32 @@ void TestMainFrame::quitDuringRun() {
     QVERIFY(!log.contains(QStringLiteral("--- Stopped : ")));
   }
   frm.removeEventFilter(&watch);
+}
+
+// The run may end while the quit question is open: Yes then closes at once.
+void TestMainFrame::quitAnsweredAfterTheRunEnded() {
+  fixture::Boxes boxes;
+  TfrmMain& frm = start();
+  QTest::mouseClick(frm.btnCollection, Qt::LeftButton);
+  TfrmCollection* view = frm.frmCollection;
+  view->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(QTest::qWaitFor([&] { return !view->running(); }, 60000));
+  bool runEndedFirst = false;
+  dialogs::setHook([&](Kind, const QString&) {
+    runEndedFirst = QTest::qWaitFor([&] { return !view->running(); }, 60000);
+    return true;
+  });
+  bool quitClicked = false;
+  connect(view->mmOut, &QPlainTextEdit::textChanged, view, [&] {
+    if (quitClicked || !view->running()) return;
+    quitClicked = true;
+    QTest::mouseClick(frm.btnQuit, Qt::LeftButton);
+  });
+  QTest::mouseClick(view->btnAuto, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !view->running(); }, 60000));
+
+  QVERIFY(quitClicked && runEndedFirst);
+  QTRY_VERIFY(!frm.isVisible());
 }
 
 void TestMainFrame::viewsFitTheWindow_data() {
