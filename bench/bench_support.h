@@ -5,6 +5,7 @@
 // logs, the logs themselves, the read() baseline and the timing of runs.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,19 +40,85 @@ inline std::string benchFolder() {
   return folder;
 }
 
-// Generates a log of `days` days (one line per second from 2021-03-01) once
-// and returns its path; a run cut short leaves only the temporary file.
-inline std::string ensureLog(int days) {
-  const std::string folder = benchFolder();
-  const std::string path = folder + "log_" + std::to_string(days) + "d.csv";
-  if (std::filesystem::exists(path)) return path;
-  std::filesystem::create_directories(folder);
+// Generates the log `path` of vehicle `vehicleId` over `days` days (one line
+// per second from 2021-03-01) unless it exists; a run cut short leaves only
+// the temporary file.
+inline void ensureVehicleLog(const std::string& path, const std::string& vehicleId, int days,
+                             unsigned seed) {
+  if (std::filesystem::exists(path)) return;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::printf("generating %s ...\n", path.c_str());
   std::fflush(stdout);
   const std::string partial = path + ".partial";
-  demo::writeVehicleLog(partial, kVehicleId, 2021, 3, 1, days, 7);
+  demo::writeVehicleLog(partial, vehicleId, 2021, 3, 1, days, seed);
   std::filesystem::rename(partial, path);
+}
+
+// The log of `days` days of the vehicle kVehicleId, made once; its path.
+inline std::string ensureLog(int days) {
+  const std::string path = benchFolder() + "log_" + std::to_string(days) + "d.csv";
+  ensureVehicleLog(path, kVehicleId, days, 7);
   return path;
+}
+
+// The month list of the whole-run benchmarks: four 7-day logs V31 to V34
+// (vehicles VLT-EV-A-0031 to -0034) in benchFolder() + "run/", with their
+// index and the list file Idata_1_List.csv, made once.
+inline constexpr int kFleetLogs = 4;
+inline constexpr int kFleetDays = 7;
+inline std::string fleetFolder() { return benchFolder() + "run/"; }
+inline std::string fleetLogName(int i) { return "V" + std::to_string(31 + i); }
+inline std::string fleetListPath() { return fleetFolder() + "Idata_1_List.csv"; }
+
+inline void ensureFleet() {
+  const std::string folder = fleetFolder();
+  for (int i = 0; i < kFleetLogs; ++i) {
+    ensureVehicleLog(folder + fleetLogName(i) + ".csv", "VLT-EV-A-00" + std::to_string(31 + i),
+                     kFleetDays, 7 + static_cast<unsigned>(i));
+  }
+  std::FILE* index = std::fopen((folder + "Index_ID_Num_ANSI.txt").c_str(), "wb");
+  std::FILE* list = std::fopen(fleetListPath().c_str(), "wb");
+  if (index == nullptr || list == nullptr) throw std::runtime_error("cannot write " + folder);
+  for (int i = 0; i < kFleetLogs; ++i) {
+    std::fprintf(index, "%d,1%d.00%d,Seoul,Taxi\r\n", 31 + i, i, 31 + i);
+    std::fprintf(list, "%s\r\n", fleetLogName(i).c_str());
+  }
+  std::fclose(index);
+  std::fclose(list);
+}
+
+// Runs `args` (the program first; "/proc/self/exe" for this one) in a child
+// process and returns what it printed on stdout. Throws when it cannot be
+// started or does not exit with 0.
+inline std::string childOutput(const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string output;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
+    output.append(chunk, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string command;
+    for (const std::string& arg : args) command += (command.empty() ? "" : " ") + arg;
+    throw std::runtime_error("child run failed: " + command);
+  }
+  return output;
 }
 
 struct Counts {

@@ -8,9 +8,6 @@
 // Runs are interleaved so that each configuration sees the same load; the
 // minimum of the repetitions is the figure compared.
 // Usage: run_bench [repetitions]
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,41 +23,18 @@
 #include "core/progress.h"
 #include "core/summary/collect_day.h"
 #include "core/vehicles/vehicle_index.h"
-#include "tools/demo_fleet/demo_fleet.h"
 
 namespace {
 
 using bench::Timing;
 
-constexpr int kLogs = 4;
-constexpr int kDays = 7;
+constexpr int kLogs = bench::kFleetLogs;
 constexpr double kMaxJobsRatio = 0.6;
 constexpr double kMaxSkipRatio = 0.05;
 constexpr double kMemoryHeadroomMegabytes = 16;
 
-std::string runFolder() { return bench::benchFolder() + "run/"; }
-
-std::string logName(int i) { return "V" + std::to_string(31 + i); }
-
-// The four logs (vehicles VLT-EV-A-0031 to -0034) and their index, once.
-void ensureFleet() {
-  const std::string folder = runFolder();
-  std::filesystem::create_directories(folder);
-  for (int i = 0; i < kLogs; ++i) {
-    const std::string path = folder + logName(i) + ".csv";
-    if (std::filesystem::exists(path)) continue;
-    std::printf("generating %s ...\n", path.c_str());
-    std::fflush(stdout);
-    demo::writeVehicleLog(path + ".partial", "VLT-EV-A-00" + std::to_string(31 + i), 2021, 3, 1,
-                          kDays, 7 + i);
-    std::filesystem::rename(path + ".partial", path);
-  }
-  std::FILE* index = std::fopen((folder + "Index_ID_Num_ANSI.txt").c_str(), "wb");
-  if (index == nullptr) throw std::runtime_error("cannot write the index");
-  for (int i = 0; i < kLogs; ++i)
-    std::fprintf(index, "%d,1%d.00%d,Seoul,Taxi\r\n", 31 + i, i, 31 + i);
-  std::fclose(index);
-}
+std::string runFolder() { return bench::fleetFolder(); }
+std::string logName(int i) { return bench::fleetLogName(i); }
 
 long peakKilobytes() {
   std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -88,7 +62,7 @@ int runChild(int jobs, bool skip) {
   }
   core::RunRequest request;
   core::MonthListJob list;
-  list.path = folder + "Idata_1_List.csv";
+  list.path = bench::fleetListPath();
   for (int i = 0; i < kLogs; ++i) list.items.push_back(logName(i));
   request.lists.push_back(list);
   request.settings.gpsFile = request.settings.outFile = request.settings.mapFile = true;
@@ -121,30 +95,8 @@ struct ChildResult {
 };
 
 ChildResult runInChild(int jobs, bool skip) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  const std::string jobsText = std::to_string(jobs);
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    const char* args[] = {"run_bench", "--child", jobsText.c_str(), skip ? "1" : "0", nullptr};
-    execv("/proc/self/exe", const_cast<char* const*>(args));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string report;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-    report.append(chunk, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("child run failed");
-  }
+  const std::string report =
+      bench::childOutput({"/proc/self/exe", "--child", std::to_string(jobs), skip ? "1" : "0"});
   ChildResult result;
   long kb = 0;
   if (std::sscanf(report.c_str(), "%lf %ld %d", &result.seconds, &kb, &result.skipped) != 3) {
@@ -176,7 +128,7 @@ int main(int argc, char** argv) {
   }
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   try {
-    ensureFleet();
+    bench::ensureFleet();
     std::uint64_t bytes = 0;
     for (int i = 0; i < kLogs; ++i) {
       bytes += std::filesystem::file_size(runFolder() + logName(i) + ".csv");
@@ -184,7 +136,7 @@ int main(int argc, char** argv) {
     std::printf(
         "== one month list of %d logs of %d days (%.1f MB), all three steps, %d "
         "repetitions, %u cores\n",
-        kLogs, kDays, static_cast<double>(bytes) / 1e6, repetitions,
+        kLogs, bench::kFleetDays, static_cast<double>(bytes) / 1e6, repetitions,
         std::thread::hardware_concurrency());
     Timing one, two, first, rerun;
     double peakOne = 1e18, peakTwo = 1e18;
