@@ -127,9 +127,9 @@ class ConsoleControls : public core::CollectionModel {
 
 // One command's program-wide state: the shared values, the controls as the
 // view starts with the step boxes of the options, and the message log.
-class Session {
+class CommandState {
  public:
-  Session(const Options& options, bool assumeYes)
+  CommandState(const Options& options, bool assumeYes)
       : view_(assumeYes), collection_(shared_, view_, sink_) {
     const bool anyStep = options.gps || options.out || options.map;
     view_.gpsFile = options.gps;
@@ -145,9 +145,9 @@ class Session {
     collection_.setRunOptions(options.jobs, options.skipUpToDate);
     catchStopSignals();
   }
-  ~Session() { std::fflush(stdout); }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  ~CommandState() { std::fflush(stdout); }
+  CommandState(const CommandState&) = delete;
+  CommandState& operator=(const CommandState&) = delete;
 
   core::Collection& collection() { return collection_; }
   core::CollectionModel& view() { return view_; }
@@ -187,8 +187,8 @@ Arguments readArguments(const std::vector<std::string>& args, std::size_t count,
 // The exit status after a command: 128 + the signal after a stop (130 for
 // Ctrl+C, 143 for SIGTERM) with where it stopped on stderr; else 2 when a run
 // found a log missing or failed on one; else 0.
-int exitStatus(Session& session) {
-  const core::RunSummary& run = session.collection().lastRun();
+int exitStatus(CommandState& state) {
+  const core::RunSummary& run = state.collection().lastRun();
   std::fflush(stdout);
   if (stopSignal != 0) {
     std::cerr << "voltaryn-cli: stopped by " << (stopSignal == SIGTERM ? "SIGTERM" : "Ctrl+C");
@@ -211,51 +211,51 @@ std::string fullPath(const std::string& path) { return std::filesystem::absolute
 
 int openCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "open PATH [--yes]");
-  Session session(options, arguments.yes);
-  session.collection().Open(fullPath(arguments.positional[0]));
-  return exitStatus(session);
+  CommandState state(options, arguments.yes);
+  state.collection().Open(fullPath(arguments.positional[0]));
+  return exitStatus(state);
 }
 
 int autoCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "auto PATH [--yes]");
-  Session session(options, arguments.yes);
+  CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
-  session.collection().Open(path);
-  if (!session.view().autoEnabled) {
+  state.collection().Open(path);
+  if (!state.view().autoEnabled) {
     throw core::Error("Auto is not enabled after opening \"" + path +
                       "\" (a month list's path contains \"_List\")");
   }
-  session.collection().Auto();
-  return exitStatus(session);
+  state.collection().Auto();
+  return exitStatus(state);
 }
 
 int mergeCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "merge PATH [--yes]");
-  Session session(options, arguments.yes);
+  CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
-  session.collection().Open(path);
-  if (!session.view().mergeEnabled) {
+  state.collection().Open(path);
+  if (!state.view().mergeEnabled) {
     throw core::Error("Merge Static is not enabled after opening \"" + path +
                       "\" (a merge list's path contains \"Result_Merge.txt\")");
   }
-  session.collection().MergeStatic();
-  return exitStatus(session);
+  state.collection().MergeStatic();
+  return exitStatus(state);
 }
 
 int analyzeCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 2, "analyze PATH N [--yes]");
   const int item = core::parseInt(arguments.positional[1]);
-  Session session(options, arguments.yes);
+  CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
-  session.collection().Open(path);
-  if (!session.view().autoEnabled) {
+  state.collection().Open(path);
+  if (!state.view().autoEnabled) {
     throw core::Error("No month list is loaded after opening \"" + path +
                       "\" (a month list's path contains \"_List\")");
   }
   // As a double click on item N.
-  session.view().select(item);
-  session.collection().AnalyzeSelected();
-  return exitStatus(session);
+  state.view().select(item);
+  state.collection().AnalyzeSelected();
+  return exitStatus(state);
 }
 
 }  // namespace cli

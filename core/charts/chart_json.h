@@ -6,13 +6,9 @@
 #include <string_view>
 
 #include "core/charts/charts.h"
+#include "core/text/strings.h"  // appendJsonString
 
 namespace core {
-
-// Appends `text` (UTF-8) as a JSON string: quotes, backslashes and control
-// characters escaped, and '<', '>' and '&' written as \u003c, \u003e, \u0026
-// so that the JSON can sit inside an HTML script element as it is.
-void appendJsonString(std::string& out, std::string_view text);
 
 // Appends the shortest text that reads back as the same double (3, 0.1,
 // 1e-05); NaN and infinities, which JSON lacks, as null.

@@ -53,22 +53,9 @@ void appendNumber(std::string& out, double value) {
 }
 
 std::string jsonString(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
+  std::string out;
+  appendJsonString(out, text);
+  return out;
 }
 
 std::string isoTime(const DayRoute& route, const RoutePoint& point) {

@@ -52,7 +52,7 @@ TEST(RouteExport, SeveralPointsAreALine) {
   EXPECT_NE(
       std::string::npos,
       json.find("{\"type\":\"LineString\",\"coordinates\":[[127.25,37.5],[127.251,37.501]]}"));
-  EXPECT_NE(std::string::npos, json.find("\"vehicle\":\"a\\\"<b>\""));
+  EXPECT_NE(std::string::npos, json.find(R"("vehicle":"a\"\u003cb\u003e")"));
   EXPECT_NE(std::string::npos, routeGpx(route).find("<name>a&quot;&lt;b&gt; 2021-03-02</name>"));
 }
 

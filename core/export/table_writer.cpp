@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/text/strings.h"
 
 namespace core {
 
@@ -63,31 +64,12 @@ void TableWriter::field(std::string_view text) {
   }
 }
 
-void TableWriter::jsonString(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  buffer_ += '"';
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      buffer_ += '\\';
-      buffer_ += c;
-    } else if (u < 0x20) {
-      buffer_ += "\\u00";
-      buffer_ += kHex[u >> 4];
-      buffer_ += kHex[u & 15];
-    } else {
-      buffer_ += c;
-    }
-  }
-  buffer_ += '"';
-}
-
 void TableWriter::begin(const std::vector<std::string>& columns) {
   if (byteOrderMark_ && format_ == TableFormat::Csv) buffer_ += "\xEF\xBB\xBF";
   if (format_ == TableFormat::Json) {
     for (const std::string& name : columns) {
       buffer_.clear();
-      jsonString(name);
+      appendJsonString(buffer_, name);
       jsonNames_.push_back(buffer_ + ':');
     }
     buffer_.clear();
@@ -129,7 +111,7 @@ void TableWriter::row(const RowView& row) {
       }
       case CellKind::Text:
         if (json) {
-          jsonString(row.text(c));
+          appendJsonString(buffer_, row.text(c));
         } else {
           field(row.text(c));
         }

@@ -43,7 +43,6 @@ class TableWriter : public RowSink {
 
  private:
   void field(std::string_view text);
-  void jsonString(std::string_view text);
   void flushIfFull();
 
   TableFormat format_;

@@ -45,8 +45,8 @@ TEST(TableWriter, Formats) {
        written(TableFormat::Tsv, true, kColumns, kRows)},
       {"json numbers, texts and null",
        "[\n{\"No\":1,\"CarNO\":\"305.0020\",\"fRuntime\":0.04309028,\"Region\":\"광주\"},\n"
-       "{\"No\":-2,\"CarNO\":\"a,\\\"b\\\"\\u000ac\",\"fRuntime\":null,\"Region\":"
-       "\"x\\u0009y\\\\z\"}"
+       "{\"No\":-2,\"CarNO\":\"a,\\\"b\\\"\\nc\",\"fRuntime\":null,\"Region\":"
+       "\"x\\ty\\\\z\"}"
        "\n]\n",
        written(TableFormat::Json, false, kColumns, kRows)},
       {"json of no rows", "[\n]\n", written(TableFormat::Json, false, kColumns, {})},

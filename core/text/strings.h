@@ -30,6 +30,12 @@ std::string substring(std::string_view text, long long start, long long count);
 // and '"' as entities, every other byte unchanged.
 void appendMarkupEscaped(std::string& out, std::string_view text);
 
+// Appends `text` as a JSON string in double quotes: UTF-8 unchanged, '"' and
+// '\\' escaped, line breaks and tab as \n, \r, \t, other control characters
+// as \u00XX, and '<', '>', '&' as \u003c, \u003e, \u0026, so that the JSON
+// can also sit inside an HTML script element as it is.
+void appendJsonString(std::string& out, std::string_view text);
+
 }  // namespace core
 
 #endif  // VOLTARYN_CORE_TEXT_STRINGS_H_

@@ -93,5 +93,28 @@ TEST(Strings, Substring) {
   }
 }
 
+TEST(Strings, JsonString) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"plain", "abc", R"("abc")"},
+      {"korean stays as UTF-8", "월별 운행", "\"월별 운행\""},
+      {"quote and backslash", "a\"b\\c", R"("a\"b\\c")"},
+      {"line breaks and tab", "a\nb\r\tc", R"("a\nb\r\tc")"},
+      {"control character", std::string("a\x01z"), R"("a\u0001z")"},
+      {"closing script element", "</script>", R"("\u003c/script\u003e")"},
+      {"ampersand", "a&b", R"("a\u0026b")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    appendJsonString(out, c.text);
+    EXPECT_EQ(c.json, out);
+  }
+}
+
 }  // namespace
 }  // namespace core
