@@ -928,6 +928,9 @@ void TstStatics::deleteRecord() {
   QCOMPARE(view->model()->rowCount(), left.size());
   // The table grid shows the table as it is now.
   QCOMPARE(shownNos(), left);
+  // The cursor stays on the same row: after a delete, on the record that
+  // followed the deleted one.
+  QCOMPARE(view->currentIndex().row(), 2);
 
   // Delete alone, without Ctrl, asks nothing.
   QTest::keyClick(view, Qt::Key_Delete);
