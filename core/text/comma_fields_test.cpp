@@ -149,6 +149,23 @@ TEST(CommaFields, AgreesWithTheRuleOnRandomLines) {
   }
 }
 
+TEST(CommaFields, AgreesWithTheRuleOnLongMostlyPlainLines) {
+  // Lines of up to 200 bytes, most of them plain: the fast path runs over
+  // many blocks and a last partial one, with a special character now and
+  // then in any block.
+  const char special[] = {' ', '\t', '"', '\0', '\x1F'};
+  unsigned state = 777;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  CommaFields fields;
+  for (int round = 0; round < 5000; ++round) {
+    std::string line(next() % 200, 'x');
+    for (char& c : line) c = next() % 3 == 0 ? ',' : '0' + next() % 10;
+    if (!line.empty() && next() % 3 == 0) line[next() % line.size()] = special[next() % 5];
+    fields.split(line);
+    ASSERT_EQ(referenceSplit(line), fieldsOf(fields)) << "line: " << line;
+  }
+}
+
 TEST(CommaFields, ManyEscapedFieldsStayValid) {
   // Every field needs the scratch buffer; earlier views must survive later
   // fields being added to it.
