@@ -75,7 +75,7 @@ void appendCut(std::string& out, std::string_view value, int limit) {
   out.append(std::string_view("00").substr(0, size - value.size()));
 }
 
-GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
+GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiRecord) {
   const auto field = [&record](std::size_t index) {
     return index < record.count() ? record[index] : record.at(static_cast<long long>(index));
   };
@@ -105,7 +105,7 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
   p = put(p, charge, ',');
   p = put(p, vehicleSpeed, ',');
   std::memcpy(p, flag.data(), flag.size());
-  if (isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
+  if (asciiRecord || isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
 
   // Otherwise again, counting characters.
   out.resize(mark);

@@ -18,8 +18,10 @@ enum class GpsRowText { None, Ascii, NonAscii };
 // 2, 15, 14, 17, 21, 22 and the first character of 27 joined by ",", the
 // latitude, longitude and speed cut by appendCut. Fields are taken in the
 // order 14, 15, 17, 21, 22, 27, so a short record names the first missing
-// one: throws Error "List index out of bounds (<n>)".
-GpsRowText appendGpsRow(const CommaFields& record, std::string& out);
+// one: throws Error "List index out of bounds (<n>)". `asciiRecord` says
+// that the caller knows the record to hold only ASCII, so that the row need
+// not be looked at again.
+GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiRecord = false);
 
 // Appends `value` followed by "00", cut to its first `limit` characters;
 // never rounds.

@@ -139,7 +139,8 @@ std::string_view LineReader::readLine() {
   begin_ = next;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   const bool hasCr = std::memchr(raw.data(), '\r', raw.size()) != nullptr;
-  if (!hasCr && (ascii_ || isAscii(raw))) return raw;
+  lineAscii_ = ascii_ || isAscii(raw);
+  if (!hasCr && lineAscii_) return raw;
   return decodeLine(raw);
 }
 
@@ -164,6 +165,7 @@ void LineReader::reopen() {
   eof_ = false;
   mark_ = false;
   lineEnded_ = false;
+  lineAscii_ = true;
   ascii_ = true;
   consumed_ = 0;
 }

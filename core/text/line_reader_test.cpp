@@ -123,7 +123,13 @@ TEST(LineReader, KoreanLinesAmongPlainBlocks) {
   TempDir dir;
   writeFile(dir.file("mixed.csv"), bytes);
   LineReader reader(dir.file("mixed.csv"));
-  EXPECT_EQ(expected, readAll(reader));
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) {
+    lines.emplace_back(reader.readLine());
+    // Plain lines in a block with Korean text count as ASCII all the same.
+    ASSERT_EQ(isAscii(lines.back()), reader.lastLineAscii()) << "line " << lines.size();
+  }
+  EXPECT_EQ(expected, lines);
 }
 
 TEST(LineReader, ReopenAndClose) {
