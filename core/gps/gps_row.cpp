@@ -83,9 +83,12 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiR
   if (longitude == "0.0") return GpsRowText::None;
   const std::string_view latitude = field(15);
   const std::string_view speed = field(17);
-  const std::string_view charge = field(21);
-  const std::string_view vehicleSpeed = field(22);
+  field(21);
+  field(22);
   const std::string_view chargingState = field(27);
+  // Fields 0 to 2 and 21 to 22 go into the row as they stand, commas and all.
+  const std::string_view head = record.joined(0, 2);
+  const std::string_view chargeAndSpeed = record.joined(21, 22);
 
   // First as bytes, which is right whenever the whole row is ASCII.
   const ByteCut lat = cutBytes(latitude, kLatitudeChars);
@@ -93,27 +96,20 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiR
   const ByteCut spd = cutBytes(speed, kSpeedChars);
   const std::string_view flag = chargingState.substr(0, 1);
   const std::size_t mark = out.size();
-  out.resize(mark + record[0].size() + record[1].size() + record[2].size() + lat.size() +
-             lon.size() + spd.size() + charge.size() + vehicleSpeed.size() + flag.size() + 8);
+  out.resize(mark + head.size() + lat.size() + lon.size() + spd.size() + chargeAndSpeed.size() +
+             flag.size() + 5);
   char* p = out.data() + mark;
-  p = put(p, record[0], ',');
-  p = put(p, record[1], ',');
-  p = put(p, record[2], ',');
+  p = put(p, head, ',');
   p = lat.put(p, ',');
   p = lon.put(p, ',');
   p = spd.put(p, ',');
-  p = put(p, charge, ',');
-  p = put(p, vehicleSpeed, ',');
+  p = put(p, chargeAndSpeed, ',');
   std::memcpy(p, flag.data(), flag.size());
   if (asciiRecord || isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
 
   // Otherwise again, counting characters.
   out.resize(mark);
-  out.append(record[0]);
-  out += ',';
-  out.append(record[1]);
-  out += ',';
-  out.append(record[2]);
+  out.append(head);
   out += ',';
   appendCut(out, latitude, kLatitudeChars);
   out += ',';
@@ -121,9 +117,7 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiR
   out += ',';
   appendCut(out, speed, kSpeedChars);
   out += ',';
-  out.append(charge);
-  out += ',';
-  out.append(vehicleSpeed);
+  out.append(chargeAndSpeed);
   out += ',';
   appendFirstCharacter(out, chargingState);
   return GpsRowText::NonAscii;

@@ -26,9 +26,12 @@ class CommaFields {
   std::size_t count() const { return count_; }
   // Field `index`, from 0. Throws Error "List index out of bounds (<index>)".
   std::string_view at(long long index) const;
-  std::string_view operator[](std::size_t index) const {
-    const std::size_t start = ends_[index] + 1;
-    return {base_ + start, ends_[index + 1] - start};
+  std::string_view operator[](std::size_t index) const { return joined(index, index); }
+  // Fields `first` to `last` joined by commas, as one view: the fields lie
+  // one after the other with one comma between them (first <= last < count()).
+  std::string_view joined(std::size_t first, std::size_t last) const {
+    const std::size_t start = ends_[first] + 1;
+    return {base_ + start, ends_[last + 1] - start};
   }
 
  private:

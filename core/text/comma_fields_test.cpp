@@ -183,6 +183,27 @@ TEST(CommaFields, ManyEscapedFieldsStayValid) {
   EXPECT_EQ(expected, fieldsOf(fields));
 }
 
+TEST(CommaFields, JoinedFields) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t first, last;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"one field", "a,bc,d", 1, 1, "bc"},
+      {"plain fields", "a,bc,,d,e", 1, 3, "bc,,d"},
+      {"all fields", "a,bc,d", 0, 2, "a,bc,d"},
+      {"blanks become commas", " a  b ,c", 0, 2, "a,b,c"},
+      {"quoted fields as they read", "\"x,y\",\"say \"\"hi\"\"\",z", 0, 2, "x,y,say \"hi\",z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommaFields fields(c.line);
+    EXPECT_EQ(c.joined, fields.joined(c.first, c.last));
+  }
+}
+
 TEST(CommaFields, IndexOutOfBounds) {
   const CommaFields fields("a,b");
   EXPECT_EQ("b", fields.at(1));
