@@ -1,12 +1,16 @@
 #include "core/gps/gps_row.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "core/records/record_values.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/paths.h"
 #include "core/text/strings.h"
+#include "core/values/format.h"
+#include "core/values/parse.h"
 
 namespace core {
 
@@ -46,6 +50,63 @@ ByteCut cutBytes(std::string_view value, int limit) {
   cut.head = value.substr(0, size);
   cut.zeros = std::min<std::size_t>(2, size - cut.head.size());
   return cut;
+}
+
+// True when `text` is surely a real that parseReal reads into the range of
+// `kind`: an optional minus sign, then digits with at most one point, and a
+// whole part at least one below the bound on its side. False when this is
+// not sure, for the full check to decide; that is rare in a vehicle log.
+inline bool surelyInRange(const RecordValue& kind, std::string_view text) {
+  constexpr std::size_t kLongestWhole = 9;  // digits; far beyond any bound
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  const char* const first = p;
+  std::uint32_t whole = 0;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+    whole = whole * 10 + d;
+  }
+  const std::size_t wholeDigits = static_cast<std::size_t>(p - first);
+  if (wholeDigits > kLongestWhole) return false;
+  if (p < end) {
+    if (*p != kDecimalSeparator) return false;
+    const char* const decimals = ++p;
+    for (; p < end; ++p) {
+      if (static_cast<unsigned>(static_cast<unsigned char>(*p) - '0') > 9) return false;
+    }
+    if (wholeDigits == 0 && p == decimals) return false;  // "." alone
+  } else if (wholeDigits == 0) {
+    return false;
+  }
+  return static_cast<double>(whole) + 1 <= (negative ? -kind.low : kind.high);
+}
+
+// The check of the daily summary on a GPS field read as a number: throws
+// Error "'<text>' is not a valid floating point value" or outOfRangeText.
+[[gnu::noinline]] void checkNumberFully(const RecordValue& kind, std::string_view text) {
+  checkedRecordValue(kind, text, parseReal(text));
+}
+
+inline void checkNumber(const RecordValue& kind, std::string_view text) {
+  if (!surelyInRange(kind, text)) checkNumberFully(kind, text);
+}
+
+// Where the cut GPS fields 3 to 5 stand in the output: each runs from its
+// offset to the comma before the next one, the speed up to `speedEnd`.
+struct CutPlaces {
+  std::size_t lat = 0, lon = 0, speed = 0, speedEnd = 0;
+};
+
+// Checks GPS fields 3 to 7 in that order, as the row in `out` holds them.
+// Fields 6 and 7 are the record's fields 21 and 22 unchanged.
+void checkNumbers(const std::string& out, const CutPlaces& at, const CommaFields& record) {
+  const std::string_view row(out);
+  checkNumber(kLatitude, row.substr(at.lat, at.lon - 1 - at.lat));
+  checkNumber(kLongitude, row.substr(at.lon, at.speed - 1 - at.lon));
+  checkNumber(kGpsSpeed, row.substr(at.speed, at.speedEnd - at.speed));
+  checkNumber(kStateOfCharge, record[21]);
+  checkNumber(kVehicleSpeed, record[22]);
 }
 
 // The first character of a field, empty for an empty field.
@@ -98,28 +159,41 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiR
   const std::size_t mark = out.size();
   out.resize(mark + head.size() + lat.size() + lon.size() + spd.size() + chargeAndSpeed.size() +
              flag.size() + 5);
-  char* p = out.data() + mark;
-  p = put(p, head, ',');
+  char* const row = out.data();
+  CutPlaces at;
+  char* p = put(row + mark, head, ',');
+  at.lat = static_cast<std::size_t>(p - row);
   p = lat.put(p, ',');
+  at.lon = static_cast<std::size_t>(p - row);
   p = lon.put(p, ',');
+  at.speed = static_cast<std::size_t>(p - row);
   p = spd.put(p, ',');
+  at.speedEnd = static_cast<std::size_t>(p - row) - 1;
   p = put(p, chargeAndSpeed, ',');
   std::memcpy(p, flag.data(), flag.size());
-  if (asciiRecord || isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
+  if (asciiRecord || isAscii(std::string_view(out).substr(mark))) {
+    checkNumbers(out, at, record);
+    return GpsRowText::Ascii;
+  }
 
   // Otherwise again, counting characters.
   out.resize(mark);
   out.append(head);
   out += ',';
+  at.lat = out.size();
   appendCut(out, latitude, kLatitudeChars);
   out += ',';
+  at.lon = out.size();
   appendCut(out, longitude, kLongitudeChars);
   out += ',';
+  at.speed = out.size();
   appendCut(out, speed, kSpeedChars);
+  at.speedEnd = out.size();
   out += ',';
   out.append(chargeAndSpeed);
   out += ',';
   appendFirstCharacter(out, chargingState);
+  checkNumbers(out, at, record);
   return GpsRowText::NonAscii;
 }
 

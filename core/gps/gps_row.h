@@ -21,6 +21,11 @@ enum class GpsRowText { None, Ascii, NonAscii };
 // one: throws Error "List index out of bounds (<n>)". `asciiRecord` says
 // that the caller knows the record to hold only ASCII, so that the row need
 // not be looked at again.
+// The GPS fields that later steps read as numbers, 3 to 7 as the row holds
+// them, must be reals within their ranges (core/records/record_values.h),
+// checked in that order as the daily summary checks them: throws Error
+// "'<text>' is not a valid floating point value" or "'<text>' is out of
+// range for the <name> (<low> to <high>)". `out` then holds part of a row.
 GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiRecord = false);
 
 // Appends `value` followed by "00", cut to its first `limit` characters;
