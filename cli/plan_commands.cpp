@@ -22,6 +22,7 @@
 #include "cli/commands.h"
 #include "core/collection/collection.h"
 #include "core/collection/collection_view.h"
+#include "core/collection/month_list.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
 #include "core/maps/map_settings.h"
@@ -69,10 +70,9 @@ void checkField(const std::string& text) {
 
 void addMonthList(const std::string& monthList, std::vector<Task>& tasks) {
   if (!core::fileExists(monthList)) throw core::Error("Month list not found: " + monthList);
-  core::LineList items;
-  items.loadFromFile(monthList);
+  const std::vector<std::string> items = core::loadMonthList(monthList);
   checkField(monthList);
-  for (std::size_t i = 0; i < items.count(); ++i) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
     Task task{monthList, static_cast<int>(i), logOf(monthList, items[i])};
     checkField(task.log);
     tasks.push_back(std::move(task));

@@ -9,6 +9,7 @@
 
 #include "core/collection/collection_view.h"
 #include "core/collection/log_analysis.h"
+#include "core/collection/month_list.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
 #include "core/gps/extract_gps.h"
@@ -122,7 +123,7 @@ void Collection::AutoClassOpen(const std::string& fn) {
     list.path = folder + listNameToPath(line);
     list.announce = true;
     try {
-      list.items = loadList(list.path);
+      list.items = loadMonthList(list.path);
     } catch (const Error&) {
       forgetList();
       throw;
@@ -144,7 +145,7 @@ void Collection::MonthlyOpen(const std::string& fn) {
   RunningScope scope(depth_);
   std::vector<std::string> vehicles;
   try {
-    vehicles = loadList(fn);
+    vehicles = loadMonthList(fn);
   } catch (const Error&) {
     forgetList();
     throw;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -215,6 +216,31 @@ TEST_F(CollectionTest, CollectionListWithAMissingMonthList) {
               "Cannot open file \"" + path("n/Idata_9_List.csv") + "\". No such file or directory");
   EXPECT_EQ(Lines{indexLine()}, sink_.lines);
   expectState({}, -1, true, "List File", false, false);
+}
+
+// A month-list item whose text would split the GPS-File column of the day
+// records stops the run before any log is analysed, naming the list's line.
+TEST_F(CollectionTest, MonthListItemWithACommaAnalysesNothing) {
+  writeFile(path("Index_ID_Num_ANSI.txt"), fleet_test::indexFile());
+  writeFile(path("m/A1.csv"), fleet_test::vehicleLog(1, 1, 20));
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  std::filesystem::create_directory(path("n"));
+  writeFile(path("n/Idata_9_List.csv"), crlf({"B1", "B,2"}));
+  writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "n\\Idata_9_List.csv"}));
+  view_.gpsFile = view_.outFile = view_.mapFile = true;
+  view_.confirmAnswer = true;
+  const std::string refusal =
+      path("n/Idata_9_List.csv") + ":2: 'B,2' holds a comma or a double quote";
+  expectError([&] { collection_.Open(path("Auto_Collect.txt")); }, refusal);
+  expectState({}, -1, true, "List File", false, false);
+  expectError([&] { collection_.Open(path("n/Idata_9_List.csv")); }, refusal);
+  expectState({}, -1, true, "List File", false, false);
+  Lines written;
+  for (const auto& entry : std::filesystem::directory_iterator(path("m"))) {
+    written.push_back(entry.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ((Lines{"A1.csv", "Idata_1_List.csv"}), written);
 }
 
 TEST_F(CollectionTest, StopBeforeAMonthList) {

@@ -35,10 +35,11 @@ void logPreview(LineReader& reader, ProgressSink& sink) {
 // Adds the GPS row of `fields`, if it has one, to the file's buffer in the
 // legacy code page with CR LF, and returns it as UTF-8 text when `wanted`
 // (the log shows the first row). Returns false for a record without position.
-bool addRow(const CommaFields& fields, StagedFile& file, bool wanted, std::string& text) {
+bool addRow(const CommaFields& fields, bool asciiRecord, StagedFile& file, bool wanted,
+            std::string& text) {
   std::string& out = file.buffer();
   const std::size_t mark = out.size();
-  const GpsRowText kind = appendGpsRow(fields, out);
+  const GpsRowText kind = appendGpsRow(fields, out, asciiRecord);
   if (kind == GpsRowText::None) return false;
   const std::string_view row(out.data() + mark, out.size() - mark);
   if (kind == GpsRowText::Ascii) {
@@ -77,7 +78,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
     if (++lines % kLinesPerProgress == 0) sink.fileProgress(reader.position(), reader.size());
     const bool added = atPlace(fn, lines, [&] {
       fields.split(line);
-      return addRow(fields, gpsFile, count == 0, firstRow);
+      return addRow(fields, reader.lastLineAscii(), gpsFile, count == 0, firstRow);
     });
     if (added) ++count;
   }

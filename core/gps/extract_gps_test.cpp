@@ -206,6 +206,52 @@ TEST_F(ExtractGpsTest, RecordMissingLaterFieldNamesIt) {
   }
 }
 
+// Field `index` of a log line replaced by `text`.
+std::string withField(const std::string& line, int index, const std::string& text) {
+  const std::string start = firstFields(line, index);
+  const std::string rest = line.substr(firstFields(line, index + 1).size());
+  return start + (index > 0 ? "," : "") + text + rest;
+}
+
+TEST_F(ExtractGpsTest, NumberOutOfRangeFailsAtItsLogLine) {
+  // A value that the daily summary would refuse at the GPS file's line is
+  // refused at the log's line instead, and no GPS file is written.
+  struct Case {
+    const char* name;
+    int field;
+    const char* text;
+    const char* message;  // nullptr: extracted as it is
+  };
+  const Case cases[] = {
+      {"GPS speed 1e308", 17, "1e308",
+       "'1e308' is out of range for the GPS speed (-99999 to 99999)"},
+      {"charge -1e308", 21, "-1e308",
+       "'-1e308' is out of range for the state of charge (-99999 to 99999)"},
+      {"vehicle speed inf", 22, "inf", "'inf' is not a valid floating point value"},
+      {"charge nan", 21, "nan", "'nan' is not a valid floating point value"},
+      {"latitude 1e308", 15, "1e308", "'1e30800' is not a valid floating point value"},
+      {"GPS speed just inside", 17, "99999", nullptr},
+      {"charge just inside", 21, "-99999", nullptr},
+      {"vehicle speed just inside", 22, "4000", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(gps_, "earlier run\r\n");
+    const std::string bad = withField(logLine(2, "127.2"), c.field, c.text);
+    writeFile(log_, logLine(1, "127.2") + "\r\n" + bad + "\r\n" + logLine(3, "127.2") + "\r\n");
+    sink_.lines.clear();
+    if (c.message != nullptr) {
+      expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":2: " + c.message);
+      EXPECT_EQ("earlier run\r\n", readFile(gps_));
+      EXPECT_EQ((std::vector<std::string>{"A123.csv", "A123_GPS.csv"}), names(dir_.path()));
+    } else {
+      ExtractGPS(log_, sink_);
+      EXPECT_EQ("--- Count : 3", sink_.lines[sink_.lines.size() - 2]);
+      EXPECT_NE(std::string::npos, readFile(gps_).find(c.text));
+    }
+  }
+}
+
 TEST_F(ExtractGpsTest, UnwritableGpsFileFailsAfterTheLoop) {
   std::filesystem::create_directory(gps_);  // a folder where the file belongs
   writeFile(log_, logLine(1, "127.2") + "\r\n");

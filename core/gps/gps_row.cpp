@@ -1,12 +1,16 @@
 #include "core/gps/gps_row.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "core/records/record_values.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/paths.h"
 #include "core/text/strings.h"
+#include "core/values/format.h"
+#include "core/values/parse.h"
 
 namespace core {
 
@@ -48,6 +52,63 @@ ByteCut cutBytes(std::string_view value, int limit) {
   return cut;
 }
 
+// True when `text` is surely a real that parseReal reads into the range of
+// `kind`: an optional minus sign, then digits with at most one point, and a
+// whole part at least one below the bound on its side. False when this is
+// not sure, for the full check to decide; that is rare in a vehicle log.
+inline bool surelyInRange(const RecordValue& kind, std::string_view text) {
+  constexpr std::size_t kLongestWhole = 9;  // digits; far beyond any bound
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  const char* const first = p;
+  std::uint32_t whole = 0;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+    whole = whole * 10 + d;
+  }
+  const std::size_t wholeDigits = static_cast<std::size_t>(p - first);
+  if (wholeDigits > kLongestWhole) return false;
+  if (p < end) {
+    if (*p != kDecimalSeparator) return false;
+    const char* const decimals = ++p;
+    for (; p < end; ++p) {
+      if (static_cast<unsigned>(static_cast<unsigned char>(*p) - '0') > 9) return false;
+    }
+    if (wholeDigits == 0 && p == decimals) return false;  // "." alone
+  } else if (wholeDigits == 0) {
+    return false;
+  }
+  return static_cast<double>(whole) + 1 <= (negative ? -kind.low : kind.high);
+}
+
+// The check of the daily summary on a GPS field read as a number: throws
+// Error "'<text>' is not a valid floating point value" or outOfRangeText.
+[[gnu::noinline]] void checkNumberFully(const RecordValue& kind, std::string_view text) {
+  checkedRecordValue(kind, text, parseReal(text));
+}
+
+inline void checkNumber(const RecordValue& kind, std::string_view text) {
+  if (!surelyInRange(kind, text)) checkNumberFully(kind, text);
+}
+
+// Where the cut GPS fields 3 to 5 stand in the output: each runs from its
+// offset to the comma before the next one, the speed up to `speedEnd`.
+struct CutPlaces {
+  std::size_t lat = 0, lon = 0, speed = 0, speedEnd = 0;
+};
+
+// Checks GPS fields 3 to 7 in that order, as the row in `out` holds them.
+// Fields 6 and 7 are the record's fields 21 and 22 unchanged.
+void checkNumbers(const std::string& out, const CutPlaces& at, const CommaFields& record) {
+  const std::string_view row(out);
+  checkNumber(kLatitude, row.substr(at.lat, at.lon - 1 - at.lat));
+  checkNumber(kLongitude, row.substr(at.lon, at.speed - 1 - at.lon));
+  checkNumber(kGpsSpeed, row.substr(at.speed, at.speedEnd - at.speed));
+  checkNumber(kStateOfCharge, record[21]);
+  checkNumber(kVehicleSpeed, record[22]);
+}
+
 // The first character of a field, empty for an empty field.
 void appendFirstCharacter(std::string& out, std::string_view field) {
   if (field.empty()) return;
@@ -75,7 +136,7 @@ void appendCut(std::string& out, std::string_view value, int limit) {
   out.append(std::string_view("00").substr(0, size - value.size()));
 }
 
-GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
+GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiRecord) {
   const auto field = [&record](std::size_t index) {
     return index < record.count() ? record[index] : record.at(static_cast<long long>(index));
   };
@@ -83,9 +144,12 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
   if (longitude == "0.0") return GpsRowText::None;
   const std::string_view latitude = field(15);
   const std::string_view speed = field(17);
-  const std::string_view charge = field(21);
-  const std::string_view vehicleSpeed = field(22);
+  field(21);
+  field(22);
   const std::string_view chargingState = field(27);
+  // Fields 0 to 2 and 21 to 22 go into the row as they stand, commas and all.
+  const std::string_view head = record.joined(0, 2);
+  const std::string_view chargeAndSpeed = record.joined(21, 22);
 
   // First as bytes, which is right whenever the whole row is ASCII.
   const ByteCut lat = cutBytes(latitude, kLatitudeChars);
@@ -93,39 +157,43 @@ GpsRowText appendGpsRow(const CommaFields& record, std::string& out) {
   const ByteCut spd = cutBytes(speed, kSpeedChars);
   const std::string_view flag = chargingState.substr(0, 1);
   const std::size_t mark = out.size();
-  out.resize(mark + record[0].size() + record[1].size() + record[2].size() + lat.size() +
-             lon.size() + spd.size() + charge.size() + vehicleSpeed.size() + flag.size() + 8);
-  char* p = out.data() + mark;
-  p = put(p, record[0], ',');
-  p = put(p, record[1], ',');
-  p = put(p, record[2], ',');
+  out.resize(mark + head.size() + lat.size() + lon.size() + spd.size() + chargeAndSpeed.size() +
+             flag.size() + 5);
+  char* const row = out.data();
+  CutPlaces at;
+  char* p = put(row + mark, head, ',');
+  at.lat = static_cast<std::size_t>(p - row);
   p = lat.put(p, ',');
+  at.lon = static_cast<std::size_t>(p - row);
   p = lon.put(p, ',');
+  at.speed = static_cast<std::size_t>(p - row);
   p = spd.put(p, ',');
-  p = put(p, charge, ',');
-  p = put(p, vehicleSpeed, ',');
+  at.speedEnd = static_cast<std::size_t>(p - row) - 1;
+  p = put(p, chargeAndSpeed, ',');
   std::memcpy(p, flag.data(), flag.size());
-  if (isAscii(std::string_view(out).substr(mark))) return GpsRowText::Ascii;
+  if (asciiRecord || isAscii(std::string_view(out).substr(mark))) {
+    checkNumbers(out, at, record);
+    return GpsRowText::Ascii;
+  }
 
   // Otherwise again, counting characters.
   out.resize(mark);
-  out.append(record[0]);
+  out.append(head);
   out += ',';
-  out.append(record[1]);
-  out += ',';
-  out.append(record[2]);
-  out += ',';
+  at.lat = out.size();
   appendCut(out, latitude, kLatitudeChars);
   out += ',';
+  at.lon = out.size();
   appendCut(out, longitude, kLongitudeChars);
   out += ',';
+  at.speed = out.size();
   appendCut(out, speed, kSpeedChars);
+  at.speedEnd = out.size();
   out += ',';
-  out.append(charge);
-  out += ',';
-  out.append(vehicleSpeed);
+  out.append(chargeAndSpeed);
   out += ',';
   appendFirstCharacter(out, chargingState);
+  checkNumbers(out, at, record);
   return GpsRowText::NonAscii;
 }
 

@@ -18,8 +18,15 @@ enum class GpsRowText { None, Ascii, NonAscii };
 // 2, 15, 14, 17, 21, 22 and the first character of 27 joined by ",", the
 // latitude, longitude and speed cut by appendCut. Fields are taken in the
 // order 14, 15, 17, 21, 22, 27, so a short record names the first missing
-// one: throws Error "List index out of bounds (<n>)".
-GpsRowText appendGpsRow(const CommaFields& record, std::string& out);
+// one: throws Error "List index out of bounds (<n>)". `asciiRecord` says
+// that the caller knows the record to hold only ASCII, so that the row need
+// not be looked at again.
+// The GPS fields that later steps read as numbers, 3 to 7 as the row holds
+// them, must be reals within their ranges (core/records/record_values.h),
+// checked in that order as the daily summary checks them: throws Error
+// "'<text>' is not a valid floating point value" or "'<text>' is out of
+// range for the <name> (<low> to <high>)". `out` then holds part of a row.
+GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiRecord = false);
 
 // Appends `value` followed by "00", cut to its first `limit` characters;
 // never rounds.

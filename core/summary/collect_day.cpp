@@ -1,5 +1,6 @@
 #include "core/summary/collect_day.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,18 +26,23 @@ namespace {
 constexpr int kLinesPerProgress = 4096;
 
 // True when both texts are equal. The texts compared on every row are a few
-// bytes long, for which comparing in place beats a call to memcmp.
+// bytes long, for which comparing in place, with two overlapping words for
+// up to 16 bytes, beats a call to memcmp.
 bool sameText(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
   if (size != b.size()) return false;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return false;
+  const auto word = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (size >= 8) {
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      if (word(a.data() + i) != word(b.data() + i)) return false;
+    }
+    return word(a.data() + size - 8) == word(b.data() + size - 8);
   }
-  for (; i < size; ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
@@ -93,9 +99,10 @@ class LastParsed {
 // The second of the minute: characters 7 and 8 of the time text read as an
 // integer. Throws Error "'<text>' is not a valid integer value".
 std::int32_t secondOfMinute(std::string_view time) {
-  bool ascii = true;
-  for (char c : time.substr(0, 8)) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (!ascii) return parseInt(substring(time, 7, 2));
+  // Characters 7 and 8 are bytes 7 and 8 when the bytes before them are ASCII.
+  std::uint64_t head = 0;
+  if (!time.empty()) std::memcpy(&head, time.data(), std::min<std::size_t>(time.size(), 8));
+  if ((head & 0x8080808080808080ULL) != 0) return parseInt(substring(time, 7, 2));
   const std::string_view second = time.size() > 6 ? time.substr(6, 2) : std::string_view();
   // Two digits, as the extraction writes them, need no parser.
   if (second.size() == 2 && second[0] >= '0' && second[0] <= '9' && second[1] >= '0' &&
@@ -125,22 +132,20 @@ class DayPass {
     fields_.split(line);
     const std::int32_t second = secondOfMinute(field(2));
     if (second < 0 || second > 63 || (options_.sampleSeconds >> second & 1) == 0) return;
-    GpsRow row;
-    readRow(row);
-    if (row.date != state_.PrevDate) {
-      changeDay(row);
+    readRow(row_);
+    if (row_.date != state_.PrevDate) {
+      changeDay(row_);
     } else {
-      accumulateRow(state_, row, options_.minSpeed, options_.sampleInterval);
+      accumulateRow(state_, row_, options_.minSpeed, options_.sampleInterval);
     }
-    rememberRow(state_, row);
-    last_ = row;
+    rememberRow(state_, row_);
   }
 
   // The end of the file closes the open day with the last processed row.
   void finish() {
     if (state_.PrevDate > sentinel_) {
       state_.GPSend = state_.LineNo;
-      emitRecord(last_);
+      emitRecord(row_);
     }
   }
 
@@ -186,7 +191,9 @@ class DayPass {
   LastParsed<parseDate> date_;
   LastParsed<parseReal> soc_, vehicleSpeed_;
   CommaFields fields_;
-  GpsRow last_;
+  // The row being handled, and afterwards the last processed row: every
+  // field of it is read anew for each processed row.
+  GpsRow row_;
   std::int64_t records_ = 0;
 };
 

@@ -111,6 +111,22 @@ TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
   EXPECT_EQ(6, sink_.eventsProcessed);
 }
 
+TEST_F(CollectDayTest, VehicleColumnsFollowTheIdentifierOfEachRow) {
+  // The identifiers differ in one byte near their end only; each record
+  // takes the vehicle of the row that closes it.
+  index_.set(21, "765.4321", "Busan", "Bus");
+  std::string other = still("2021-03-02", "08:00:00");
+  other.replace(0, 14, "KEV-2021-0021Z");
+  writeGps({still("2021-03-01", "08:00:00"), other, still("2021-03-03", "08:00:00")});
+  collect();
+  const std::vector<std::string> lines = outLines();
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_EQ("  7, 765.4321, 2021-03-01,", lines[1].substr(0, 26));
+  EXPECT_NE(std::string::npos, lines[1].find(",Busan,Bus"));
+  EXPECT_EQ("  1, 123.4567, 2021-03-02,", lines[2].substr(0, 26));
+  EXPECT_EQ("  1, 123.4567, 2021-03-03,", lines[3].substr(0, 26));
+}
+
 // A stop abandons the pass: the earlier day summary file stays byte for byte.
 TEST_F(CollectDayTest, StopKeepsTheEarlierFile) {
   struct Case {

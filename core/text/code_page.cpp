@@ -140,7 +140,16 @@ bool isAscii(std::string_view text) {
   const char* p = text.data();
   std::size_t n = text.size();
   // Eight bytes at a time: any byte with its high bit set is not ASCII.
+  // Whole blocks of a file are checked, so 32 bytes are taken together
+  // before each test.
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (n >= 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, p, 32);
+    if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) return false;
+    p += 32;
+    n -= 32;
+  }
   while (n >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);

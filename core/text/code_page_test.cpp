@@ -96,6 +96,15 @@ TEST(CodePage, IsAscii) {
   EXPECT_TRUE(isAscii("0123456789abcdef\x7F"));
   EXPECT_FALSE(isAscii("0123456789abcdef\x80"));  // past the first eight-byte word
   EXPECT_FALSE(isAscii("\xEC\x84\x9C"));
+  // One byte above 0x7F anywhere in a longer text, in every word of a
+  // 32-byte group and in the words and bytes after the groups.
+  const std::string plain(75, '\x7F');
+  EXPECT_TRUE(isAscii(plain));
+  for (std::size_t at = 0; at < plain.size(); ++at) {
+    std::string text = plain;
+    text[at] = '\x80';
+    EXPECT_FALSE(isAscii(text)) << "high byte at " << at;
+  }
 }
 
 }  // namespace

@@ -22,50 +22,104 @@ inline bool isBlank(char c) {
 }  // namespace
 
 void CommaFields::split(std::string_view line) {
-  fields_.clear();
+  count_ = 0;
+  base_ = line.data();
   if (splitPlain(line)) return;
-  fields_.clear();
+  count_ = 0;
   splitGeneral(line);
+  base_ = text_.data();
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Of the 16 bytes at `at`: bit i of `commas` is set when byte i is a comma,
+// bit i of `special` when it is a blank, a NUL or a double quote.
+struct BlockMasks {
+  unsigned commas;
+  unsigned special;
+};
+
+inline BlockMasks masksOf(const char* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v);  // NUL, blanks
+  const __m128i quotes = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(upTo32, quotes)))};
+}
+
+}  // namespace
+#endif
+
+std::size_t* CommaFields::growEnds(std::size_t* next, std::size_t room) {
+  const std::size_t used = static_cast<std::size_t>(next - ends_.data());
+  ends_.resize(2 * (used + room));
+  return ends_.data() + used;
 }
 
 bool CommaFields::splitPlain(std::string_view line) {
   // Without blanks, quotes and NULs the rule reduces to: every comma ends a
   // field, and a non-empty line has one field more than it has commas. Vehicle
-  // logs are all such lines, so this path looks at 16 bytes at a time.
+  // logs are all such lines, so this path looks at 16 bytes at a time. The
+  // ends are written through a local pointer, which the compiler can keep in
+  // a register, with room for a whole block checked once per block.
   const char* const p = line.data();
   const std::size_t n = line.size();
   if (n == 0) return true;
-  std::size_t fieldStart = 0;
+  std::size_t* next = ends_.data() + 1;
+  std::size_t* limit = ends_.data() + ends_.size();
+  const auto makeRoom = [&](std::size_t room) {
+    if (static_cast<std::size_t>(limit - next) < room) {
+      next = growEnds(next, room);
+      limit = ends_.data() + ends_.size();
+    }
+  };
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i blank = _mm_set1_epi8(32);
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(v, blank), v);  // NUL and blanks
-    if (_mm_movemask_epi8(_mm_or_si128(upTo32, _mm_cmpeq_epi8(v, quote))) != 0) return false;
-    for (unsigned mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)); mask != 0; mask &= mask - 1) {
-      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      fields_.emplace_back(p + fieldStart, at - fieldStart);
-      fieldStart = at + 1;
+    const BlockMasks block = masksOf(p + i);
+    if (block.special != 0) return false;
+    makeRoom(16);
+    for (unsigned commas = block.commas; commas != 0; commas &= commas - 1) {
+      *next++ = i + static_cast<std::size_t>(__builtin_ctz(commas));
     }
+  }
+  if (i < n && n >= 16) {
+    // The rest is read as the line's last 16 bytes, less those already seen.
+    const unsigned seen = static_cast<unsigned>(16 - (n - i));
+    const BlockMasks block = masksOf(p + n - 16);
+    if ((block.special >> seen) != 0) return false;
+    makeRoom(16);
+    for (unsigned commas = block.commas >> seen; commas != 0; commas &= commas - 1) {
+      *next++ = i + static_cast<std::size_t>(__builtin_ctz(commas));
+    }
+    i = n;
   }
 #endif
-  for (; i < n; ++i) {
+  makeRoom(n - i + 1);
+  for (; i < n; ++i) {  // the bytes not read as blocks
     const auto code = static_cast<unsigned char>(p[i]);
     if (code <= 32 || code == '"') return false;
-    if (code == ',') {
-      fields_.emplace_back(p + fieldStart, i - fieldStart);
-      fieldStart = i + 1;
-    }
+    if (code == ',') *next++ = i;
   }
-  fields_.emplace_back(p + fieldStart, n - fieldStart);
+  *next++ = n;
+  count_ = static_cast<std::size_t>(next - ends_.data()) - 1;
   return true;
 }
 
+void CommaFields::addEnd(std::size_t end) {
+  if (ends_.size() < count_ + 2) ends_.resize(2 * (count_ + 2));
+  ends_[count_ + 1] = end;
+  ++count_;
+}
+
+void CommaFields::endCopiedField() {
+  addEnd(text_.size());
+  text_ += ',';
+}
+
 void CommaFields::splitGeneral(std::string_view line) {
-  scratch_.clear();
+  text_.clear();
   if (const void* nul = std::memchr(line.data(), '\0', line.size())) {
     line = line.substr(0, static_cast<const char*>(nul) - line.data());
   }
@@ -74,62 +128,46 @@ void CommaFields::splitGeneral(std::string_view line) {
   while (p < end && isBlank(*p)) ++p;
   while (p < end) {
     if (*p == '"') {
-      p = splitQuoted(p + 1, end, line.size());
+      p = copyQuoted(p + 1, end);
     } else {
       const char* start = p;
       while (p < end && *p != ',' && !isBlank(*p)) ++p;
-      fields_.emplace_back(start, p - start);
+      text_.append(start, p);
     }
+    endCopiedField();
     while (p < end && isBlank(*p)) ++p;
     if (p < end && *p == ',') {
-      if (p + 1 == end) fields_.emplace_back();
+      if (p + 1 == end) endCopiedField();
       ++p;
       while (p < end && isBlank(*p)) ++p;
     }
   }
 }
 
-const char* CommaFields::splitQuoted(const char* p, const char* end, std::size_t lineSize) {
-  const char* start = p;
-  const char* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
-  if (quote == nullptr) {  // no closing quote: the rest of the line
-    fields_.emplace_back(start, end - start);
-    return end;
-  }
-  if (quote + 1 == end || quote[1] != '"') {  // the usual case: no doubled quote
-    fields_.emplace_back(start, quote - start);
-    return quote + 1;
-  }
-  // A doubled quote: the field is unescaped into the scratch buffer. The
-  // buffer is reserved for the whole line before its first use in this
-  // split, so it never moves and earlier views into it stay valid.
-  if (scratch_.capacity() < lineSize) scratch_.reserve(lineSize);
-  const std::size_t first = scratch_.size();
+const char* CommaFields::copyQuoted(const char* p, const char* end) {
+  // Two quotes in a row stand for one; the first quote not followed by
+  // another closes the field; without one the field runs to the end.
   while (true) {
-    scratch_.append(p, quote - p);
+    const char* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
+    if (quote == nullptr) {
+      text_.append(p, end);
+      return end;
+    }
+    text_.append(p, quote);
     if (quote + 1 < end && quote[1] == '"') {
-      scratch_.push_back('"');
+      text_ += '"';
       p = quote + 2;
-      quote = static_cast<const char*>(std::memchr(p, '"', end - p));
-      if (quote == nullptr) {
-        scratch_.append(p, end - p);
-        p = end;
-        break;
-      }
     } else {
-      p = quote + 1;
-      break;
+      return quote + 1;
     }
   }
-  fields_.emplace_back(scratch_.data() + first, scratch_.size() - first);
-  return p;
 }
 
 std::string_view CommaFields::at(long long index) const {
-  if (index < 0 || static_cast<unsigned long long>(index) >= fields_.size()) {
+  if (index < 0 || static_cast<unsigned long long>(index) >= count_) {
     throwIndexOutOfBounds(index);
   }
-  return fields_[static_cast<std::size_t>(index)];
+  return (*this)[static_cast<std::size_t>(index)];
 }
 
 }  // namespace core

@@ -11,8 +11,10 @@ namespace core {
 // The fields of one line by the comma-text rule: blanks (codes 1 to 32)
 // separate fields as well as commas, double quotes enclose a field ("" inside
 // stands for one quote), a NUL ends the line. Reused from line to line without
-// allocating: the fields are views into the line, or into a scratch buffer of
-// this object for quoted fields that hold a doubled quote.
+// allocating once it has seen its longest line. The fields are views into the
+// line when it holds no blank, quote or NUL (every line of a vehicle log or
+// GPS file), and otherwise into a copy that this object keeps; either way
+// they are valid until the next split.
 class CommaFields {
  public:
   CommaFields() = default;
@@ -21,23 +23,42 @@ class CommaFields {
   // Splits `line`, replacing the fields. `line` must outlive the fields.
   void split(std::string_view line);
 
-  std::size_t count() const { return fields_.size(); }
+  std::size_t count() const { return count_; }
   // Field `index`, from 0. Throws Error "List index out of bounds (<index>)".
   std::string_view at(long long index) const;
-  std::string_view operator[](std::size_t index) const { return fields_[index]; }
+  std::string_view operator[](std::size_t index) const { return joined(index, index); }
+  // Fields `first` to `last` joined by commas, as one view: the fields lie
+  // one after the other with one comma between them (first <= last < count()).
+  std::string_view joined(std::size_t first, std::size_t last) const {
+    const std::size_t start = ends_[first] + 1;
+    return {base_ + start, ends_[last + 1] - start};
+  }
 
  private:
-  // Splits a line that holds no blank, quote or NUL; false (with some fields
-  // already added) when it finds one.
+  // Field i is base_[ends_[i] + 1, ends_[i + 1]); ends_[0] is -1, so that
+  // field 0 starts at base_. The fields of a plain line end at its commas;
+  // the other lines are copied field by field into text_, each followed by
+  // one separator byte. The vector only grows, so that a split writes into
+  // room that it already has.
+  const char* base_ = nullptr;
+  std::vector<std::size_t> ends_ = {static_cast<std::size_t>(-1)};
+  std::size_t count_ = 0;
+  std::string text_;
+
+  // Splits a line that holds no blank, quote or NUL; false, with count_ left
+  // as it was, when it finds one.
   bool splitPlain(std::string_view line);
+  // Grows ends_ to hold `room` places from `next`, an unused place of it;
+  // returns where `next` now is.
+  std::size_t* growEnds(std::size_t* next, std::size_t room);
   // The full rule, for every line.
   void splitGeneral(std::string_view line);
-  // Appends the quoted field that starts after the opening quote at `p`;
-  // returns the position after its closing quote.
-  const char* splitQuoted(const char* p, const char* end, std::size_t lineSize);
-
-  std::vector<std::string_view> fields_;
-  std::string scratch_;
+  // Copies the quoted field that starts after the opening quote at `p` into
+  // text_; returns the position after its closing quote.
+  const char* copyQuoted(const char* p, const char* end);
+  // Ends the field copied into text_ so far.
+  void endCopiedField();
+  void addEnd(std::size_t end);
 };
 
 }  // namespace core

@@ -149,6 +149,23 @@ TEST(CommaFields, AgreesWithTheRuleOnRandomLines) {
   }
 }
 
+TEST(CommaFields, AgreesWithTheRuleOnLongMostlyPlainLines) {
+  // Lines of up to 200 bytes, most of them plain: the fast path runs over
+  // many blocks and a last partial one, with a special character now and
+  // then in any block.
+  const char special[] = {' ', '\t', '"', '\0', '\x1F'};
+  unsigned state = 777;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  CommaFields fields;
+  for (int round = 0; round < 5000; ++round) {
+    std::string line(next() % 200, 'x');
+    for (char& c : line) c = next() % 3 == 0 ? ',' : '0' + next() % 10;
+    if (!line.empty() && next() % 3 == 0) line[next() % line.size()] = special[next() % 5];
+    fields.split(line);
+    ASSERT_EQ(referenceSplit(line), fieldsOf(fields)) << "line: " << line;
+  }
+}
+
 TEST(CommaFields, ManyEscapedFieldsStayValid) {
   // Every field needs the scratch buffer; earlier views must survive later
   // fields being added to it.
@@ -164,6 +181,27 @@ TEST(CommaFields, ManyEscapedFieldsStayValid) {
   CommaFields fields("\"\"\"\"");
   fields.split(line);
   EXPECT_EQ(expected, fieldsOf(fields));
+}
+
+TEST(CommaFields, JoinedFields) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t first, last;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"one field", "a,bc,d", 1, 1, "bc"},
+      {"plain fields", "a,bc,,d,e", 1, 3, "bc,,d"},
+      {"all fields", "a,bc,d", 0, 2, "a,bc,d"},
+      {"blanks become commas", " a  b ,c", 0, 2, "a,b,c"},
+      {"quoted fields as they read", "\"x,y\",\"say \"\"hi\"\"\",z", 0, 2, "x,y,say \"hi\",z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommaFields fields(c.line);
+    EXPECT_EQ(c.joined, fields.joined(c.first, c.last));
+  }
 }
 
 TEST(CommaFields, IndexOutOfBounds) {

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/error.h"
 #include "core/text/code_page.h"
 #include "core/text/paths.h"
@@ -19,6 +23,21 @@ namespace {
 // measured faster than mapping the file.
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr char kEndOfFile = '\x1A';
+
+// The first LF or CR in [p, end), or end.
+const char* findBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
 
 [[noreturn]] void throwIoError(int error) { throw Error("I/O error " + std::to_string(error)); }
 
@@ -114,15 +133,26 @@ bool LineReader::atEnd() {
 
 std::string_view LineReader::readLine() {
   if (fd_ < 0) throwIoError(EBADF);
-  std::size_t scanned = 0;  // bytes after begin_ known to hold no LF
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no line end
+  bool loneCr = false;      // a CR not right before the LF is among them
   std::size_t lineEnd;
   std::size_t next;
   while (true) {
-    const char* from = buffer_.data() + begin_ + scanned;
-    const void* lf = std::memchr(from, '\n', end_ - begin_ - scanned);
-    if (lf != nullptr) {
-      lineEnd = static_cast<const char*>(lf) - buffer_.data();
-      next = lineEnd + 1;
+    const char* const data = buffer_.data();
+    const char* const stop = data + end_;
+    const char* at = findBreak(data + begin_ + scanned, stop);
+    // CR LF ends most lines: the CR is dropped with the end. Any other CR
+    // stays in the line until decodeLine drops it. A CR as the last byte
+    // read so far may still be followed by an LF; it is counted as a lone
+    // one, which costs a decoding and changes nothing.
+    while (at < stop && *at == '\r' && !(at + 1 < stop && at[1] == '\n')) {
+      loneCr = true;
+      at = findBreak(at + 1, stop);
+    }
+    if (at < stop) {
+      const bool crLf = *at == '\r';
+      lineEnd = static_cast<std::size_t>(at - data);
+      next = lineEnd + (crLf ? 2 : 1);
       lineEnded_ = true;
       break;
     }
@@ -137,9 +167,9 @@ std::string_view LineReader::readLine() {
   std::string_view raw(buffer_.data() + begin_, lineEnd - begin_);
   consumed_ += next - begin_;
   begin_ = next;
-  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  const bool hasCr = std::memchr(raw.data(), '\r', raw.size()) != nullptr;
-  if (!hasCr && (ascii_ || isAscii(raw))) return raw;
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // before the file's end
+  lineAscii_ = ascii_ || isAscii(raw);
+  if (!loneCr && lineAscii_) return raw;
   return decodeLine(raw);
 }
 
@@ -164,6 +194,7 @@ void LineReader::reopen() {
   eof_ = false;
   mark_ = false;
   lineEnded_ = false;
+  lineAscii_ = true;
   ascii_ = true;
   consumed_ = 0;
 }

@@ -31,6 +31,9 @@ class LineReader {
   bool atEndMark();
   // True when the last line read ended with a line break.
   bool lastLineEnded() const { return lineEnded_; }
+  // True when the last line read holds only ASCII (so its bytes are its
+  // characters in the legacy code page and in UTF-8 alike).
+  bool lastLineAscii() const { return lineAscii_; }
   // Starts again at the first line.
   void reopen();
   // Releases the file; later calls other than close fail.
@@ -53,6 +56,7 @@ class LineReader {
   bool eof_ = false;       // no more bytes from the file (or 1A seen)
   bool mark_ = false;      // 1A seen
   bool lineEnded_ = false;
+  bool lineAscii_ = true;
   bool ascii_ = true;  // every byte in [begin_, end_) is ASCII: lines need no decoding
   std::string line_;   // scratch for lines that need copying or decoding
   std::uint64_t consumed_ = 0;

@@ -67,6 +67,30 @@ TEST(LineReader, LineBreaks) {
   }
 }
 
+TEST(LineReader, CarriageReturnsAnywhere) {
+  // A lone CR at every place of a 40-byte line is dropped; CR LF ends it.
+  TempDir dir;
+  for (std::size_t at = 0; at <= 40; ++at) {
+    std::string line(40, 'x');
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<char>('a' + i % 26);
+    const std::string expected = line;
+    line.insert(at, 1, '\r');
+    writeFile(dir.file("log.csv"), line + "\r\nz\r\n");
+    EXPECT_EQ((std::vector<std::string>{expected, "z"}), readAll(dir.file("log.csv")))
+        << "CR at " << at;
+  }
+  // CR LF and a lone CR on and around the end of the first 1 MiB block.
+  for (std::size_t at : {1048574u, 1048575u, 1048576u}) {
+    const std::string head(at, 'x');
+    writeFile(dir.file("log.csv"), head + "\r\ny\r\n");
+    EXPECT_EQ((std::vector<std::string>{head, "y"}), readAll(dir.file("log.csv")))
+        << "CR LF at " << at;
+    writeFile(dir.file("log.csv"), head + "\ry\r\n");
+    EXPECT_EQ((std::vector<std::string>{head + "y"}), readAll(dir.file("log.csv")))
+        << "lone CR at " << at;
+  }
+}
+
 TEST(LineReader, MarkIsPartOfTheFirstLine) {
   TempDir dir;
   writeFile(dir.file("log.csv"),
@@ -123,7 +147,13 @@ TEST(LineReader, KoreanLinesAmongPlainBlocks) {
   TempDir dir;
   writeFile(dir.file("mixed.csv"), bytes);
   LineReader reader(dir.file("mixed.csv"));
-  EXPECT_EQ(expected, readAll(reader));
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) {
+    lines.emplace_back(reader.readLine());
+    // Plain lines in a block with Korean text count as ASCII all the same.
+    ASSERT_EQ(isAscii(lines.back()), reader.lastLineAscii()) << "line " << lines.size();
+  }
+  EXPECT_EQ(expected, lines);
 }
 
 TEST(LineReader, ReopenAndClose) {

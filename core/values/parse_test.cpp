@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -191,6 +192,11 @@ TEST(ParseReal, ShortDecimalsReadAsFromCharsReadsThem) {
     double expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     ASSERT_EQ(expected, parseReal(text)) << text;
+    // With a sign, and with a trailing blank, which takes the longer way.
+    const double negative = parseReal("-" + text);
+    ASSERT_EQ(-expected, negative) << text;
+    ASSERT_TRUE(std::signbit(negative)) << text;
+    ASSERT_EQ(expected, parseReal(text + " ")) << text;
   }
 }
 
@@ -316,6 +322,28 @@ TEST(ParseTime, Valid) {
   }
   EXPECT_EQ("07:05:00", formatTime(parseTime("7:5")));
   EXPECT_EQ("23:59:59", formatTime(parseTime("23:59:59.999")));
+}
+
+TEST(ParseTime, EveryTimeOfDayAsLogsWriteIt) {
+  // "hh:nn:ss" has a short way of its own; it must give the very value of
+  // the full rule (reached here through a leading blank) for every second
+  // of the day, and refuse what the full rule refuses.
+  char text[32];
+  for (int h = 0; h < 100; ++h) {
+    for (int m = 0; m < 100; ++m) {
+      for (int s = 0; s < 100; s += (m < 60 && h < 24) ? 1 : 20) {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", h, m, s);
+        double value = -1, blanked = -1;
+        const bool valid = h < 24 && m < 60 && s < 60;
+        ASSERT_EQ(valid, tryParseTime(text, value)) << text;
+        ASSERT_EQ(valid, tryParseTime(std::string(" ") + text, blanked)) << text;
+        if (!valid) continue;
+        ASSERT_EQ(static_cast<double>(h * 3600000LL + m * 60000LL + s * 1000LL) / 86400000.0, value)
+            << text;
+        ASSERT_EQ(blanked, value) << text;
+      }
+    }
+  }
 }
 
 TEST(ParseTime, Invalid) {

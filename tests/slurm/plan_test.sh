@@ -128,6 +128,14 @@ expect_status "tab in a name" 1 "$cli" plan "$b/Auto_Collect.txt"
 expect_text "tab in a name" "$work/err" \
   "The plan cannot hold a name with a tab or a line break: \"$b/2021-03/E1${tab}B.csv\""
 
+printf 'E1\r\nE,2\r\n' >"$b/2021-03/Idata_1_List.csv"
+comma="$b/2021-03/Idata_1_List.csv:2: 'E,2' holds a comma or a double quote"
+expect_status "comma in an item" 1 "$cli" plan "$b/Auto_Collect.txt"
+expect_text "comma in an item" "$work/err" "$comma"
+expect_status "comma in an item, analysed" 1 "$cli" --home "$b" --gps --out analyze-task "$work/plan" 0
+grep -qF "$comma" "$work/err" || fail "comma in an item, analysed: no message"
+[ ! -e "$b/2021-03/E1_GPS.csv" ] || fail "comma in an item, analysed: a GPS file was written"
+
 printf '2021-03\\Idata_5_List.csv\r\n' >"$b/Auto_Collect.txt"
 expect_status "missing month list" 1 "$cli" plan "$b/Auto_Collect.txt"
 expect_text "missing month list" "$work/err" "Month list not found: $b/2021-03/Idata_5_List.csv"
