@@ -26,7 +26,7 @@ struct RunProgress {
 };
 
 // Where long operations talk back: the message log, the "stop?" question and
-// the points at which the window may process its pending events. The window,
+// the progress. The window (which runs the operations off its own thread),
 // the command line and the tests each give their own. A run over many logs
 // calls every member from the one thread that runs it (the coordinating
 // thread), never from its workers.
@@ -42,10 +42,6 @@ class ProgressSink {
   // operations document, never cached by them; a step that sees it throws
   // RunStopped.
   virtual bool stopRequested() { return false; }
-
-  // Lets the window process its pending events (repaint, clicks). Called at
-  // the points the operations document; it may return without doing anything.
-  virtual void processEvents() {}
 
   // itemProgress: vehicle log `item` (from 0) of `items` of the current list.
   // fileProgress: `done` of `total` bytes of the file being read; called

@@ -41,7 +41,6 @@ std::string sourceDir();
 class CollectingSink : public core::ProgressSink {
  public:
   std::vector<std::string> lines;
-  int eventsProcessed = 0;
   // stopRequested() answers true once it has been asked this many times
   // (negative: never).
   int stopAfterQuestions = -1;
@@ -49,7 +48,6 @@ class CollectingSink : public core::ProgressSink {
 
   void line(std::string_view text) override { lines.emplace_back(text); }
   bool stopRequested() override;
-  void processEvents() override { ++eventsProcessed; }
 };
 
 }  // namespace testing_util

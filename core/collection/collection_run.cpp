@@ -444,7 +444,6 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
       stop_.store(true);
       changed_.notify_all();
     }
-    sink.processEvents();
     if (Clock::now() - lastProgress >= kProgressInterval || finished) {
       lastProgress = Clock::now();
       sink.runProgress(progress(start));

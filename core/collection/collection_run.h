@@ -74,7 +74,7 @@ class CollectionRun {
   using LogStarted = std::function<void(int list, int item)>;
 
   // Runs on the calling thread, which alone calls `sink` (lines, progress,
-  // stopRequested, processEvents) and `logStarted`; the workers never call
+  // stopRequested) and `logStarted`; the workers never call
   // them. Returns when every worker has ended; the last line given to the
   // sink is the summary.
   RunSummary run(ProgressSink& sink, const LogStarted& logStarted = {});

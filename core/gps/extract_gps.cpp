@@ -70,7 +70,6 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   std::int64_t count = 0;
   std::int64_t lines = 0;
   while (!reader.atEnd()) {
-    sink.processEvents();
     // A stop abandons the file: the staged rows are discarded and an earlier
     // GPS file stays whole, never replaced by the rows read so far.
     if (sink.stopRequested()) throw RunStopped();

@@ -9,8 +9,8 @@ class ProgressSink;
 
 // ExtractGPS: turns the vehicle log `fn` into its GPS file (base name +
 // "_GPS.csv"), logging the read line, five preview lines, the first GPS row,
-// the count and the write line. Calls sink.processEvents() and asks
-// sink.stopRequested() before every record. Returns at once when `fn` does
+// the count and the write line. Asks sink.stopRequested() before every
+// record. Returns at once when `fn` does
 // not exist. The rows are streamed to a temporary file beside the GPS file
 // and renamed into place at the end, so a failure or a stop leaves the
 // earlier file. Throws RunStopped when a stop is requested, and Error with the messages of the line

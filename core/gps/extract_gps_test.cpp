@@ -86,7 +86,6 @@ TEST_F(ExtractGpsTest, WritesRowsAndLogsEveryStep) {
   EXPECT_EQ(gpsRow(0, "127.000") + "\r\n" + gpsRow(2, "127.00100") + "\r\n" + gpsRow(4, "000") +
                 "\r\n" + gpsRow(5, "127.003456") + "\r\n",
             readFile(gps_));
-  EXPECT_EQ(6, sink_.eventsProcessed);
   EXPECT_EQ((std::vector<std::string>{"A123.csv", "A123_GPS.csv"}), names(dir_.path()));
 }
 

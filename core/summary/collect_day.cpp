@@ -211,11 +211,9 @@ std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
   LineList out;
   out.append(options.header);
   sink.line(options.header);
-  sink.processEvents();
 
   DayPass pass(options, index, sink, out);
   while (!reader.atEnd()) {
-    sink.processEvents();
     // The day summary file is written only at the end: a stop leaves the
     // earlier one as it was.
     if (sink.stopRequested()) throw RunStopped();

@@ -26,8 +26,7 @@ double minSpeedOf(std::string_view kmh);
 // CollectDay: reads the GPS file beside the vehicle log `fn` and writes the
 // day summary file (base name + "_Out.txt"): options.header and one day
 // record per day, each echoed to the log. The vehicle columns come from
-// `index`. Calls sink.processEvents() once before the first line and before
-// each line, and asks sink.stopRequested() before each line. Returns the
+// `index`. Asks sink.stopRequested() before each line. Returns the
 // number of day records written. Throws RunStopped when a stop is requested,
 // and Error on a missing GPS file, a short line or a text that does not
 // parse; the day summary file is then not written.

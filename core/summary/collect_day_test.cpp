@@ -84,7 +84,6 @@ TEST_F(CollectDayTest, EmptyGpsFileGivesHeaderAlone) {
   EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader, "--- End Count : 0"}),
             sink_.lines);
   EXPECT_EQ(kHeader + "\r\n", readFile(out_));
-  EXPECT_EQ(1, sink_.eventsProcessed);
 }
 
 TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
@@ -108,7 +107,6 @@ TEST_F(CollectDayTest, TwoDaysWorkedThrough) {
       (std::vector<std::string>{"--- Read : " + gps_, kHeader, first, second, "--- End Count : 5"}),
       sink_.lines);
   EXPECT_EQ((std::vector<std::string>{kHeader, first, second}), outLines());
-  EXPECT_EQ(6, sink_.eventsProcessed);
 }
 
 TEST_F(CollectDayTest, VehicleColumnsFollowTheIdentifierOfEachRow) {
