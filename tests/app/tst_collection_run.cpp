@@ -134,19 +134,20 @@ void TestCollectionRun::escapeDuringExtractionKeepsTheEarlierFiles() {
   const std::uint64_t outBefore = fingerprint(outFile());
   tick(true, true, true);
   bool pressed = false;
-  QTimer watcher;
-  // Once the progress shows bytes read, and while it is still within the
-  // first of the three steps.
-  connect(&watcher, &QTimer::timeout, this, [&] {
-    const int value = view_->pbRun->value();
-    if (pressed || !view_->pbRun->isVisible() || value <= 0 || value >= 300) return;
-    pressed = true;
-    QTest::keyClick(view_->mmOut, Qt::Key_Escape);
-  });
-  watcher.start(5);
+  // As soon as the extraction has logged that it reads the log: the
+  // coordinator passes lines on every few tens of milliseconds, the
+  // extraction takes several hundred.
+  const QString reading = QStringLiteral("--- Read : %1").arg(log().c_str());
+  const QMetaObject::Connection watch =
+      connect(view_->mmOut, &QPlainTextEdit::textChanged, this, [&] {
+        if (pressed || !view_->mmOut->toPlainText().contains(reading)) return;
+        pressed = true;
+        QTest::keyClick(view_->mmOut, Qt::Key_Escape);
+      });
+  view_->mmOut->clear();
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
   QVERIFY(ended(*view_));
-  watcher.stop();
+  disconnect(watch);
 
   QVERIFY(pressed);
   const QStringList lines = view_->mmOut->toPlainText().split(QLatin1Char('\n'));
