@@ -22,44 +22,11 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/day_db_support.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 
 namespace {
-
-constexpr int kRuns = 5;
-
-void run(const std::string& command);
-
-std::string ensureDatabase(long rows) {
-  const std::string folder = bench::benchFolder();
-  const std::string path = folder + "day_" + std::to_string(rows) + ".db";
-  if (std::filesystem::exists(path)) return path;
-  std::filesystem::create_directories(folder);
-  std::printf("generating %s ...\n", path.c_str());
-  std::fflush(stdout);
-  const std::string partial = path + ".partial";
-  run(std::string(VOLTARYN_SOURCE_DIR) + "/tools/day_db/make_day_db " + std::to_string(rows) +
-      " '" + partial + "'");
-  std::filesystem::rename(partial, path);
-  return path;
-}
-
-void run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
-bench::Timing timeRuns(const std::function<void()>& step) {
-  bench::Timing timing;
-  step();  // warm the page cache
-  for (int i = 0; i < kRuns; ++i) bench::timeOnce(timing, [&] { step(); });
-  return timing;
-}
-
-void report(const char* name, const bench::Timing& t) {
-  std::printf("  %-44s min %8.2f ms  max %8.2f ms  avg %8.2f ms\n", name, t.min() * 1e3,
-              t.max() * 1e3, t.avg() * 1e3);
-}
 
 void compare(const char* what, const bench::Timing& ours, const bench::Timing& baseline,
              double target) {
@@ -69,37 +36,28 @@ void compare(const char* what, const bench::Timing& ours, const bench::Timing& b
 }
 
 // The view's select, as the grid runs it, for sqlite3.
-std::string viewSelect() {
-  std::string sql = "SELECT ";
-  for (const core::FieldDef& f : core::bigDataFields()) {
-    sql += '"';
-    sql += f.name;
-    sql += "\", ";
-  }
-  sql += "rowid FROM BigData";
-  return sql;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
-  const std::string db = ensureDatabase(rows);
+  const std::string db = bench::ensureDatabase(rows);
   const std::string out = bench::benchFolder() + "query_out.csv";
-  std::printf("%ld rows in %s, %d runs each (after one warm-up run)\n", rows, db.c_str(), kRuns);
+  std::printf("%ld rows in %s, %d runs each (after one warm-up run)\n", rows, db.c_str(),
+              bench::kDayDbRuns);
 
   std::printf("first page (100 rows):\n");
-  const bench::Timing firstPage = timeRuns([&] {
+  const bench::Timing firstPage = bench::timeRuns([&] {
     core::Connection connection(db);
     connection.setCreateMissing(false);
     core::DayQuery query(connection);
     query.open({}, {}, 100);
     if (query.rowCount() != 100) throw std::runtime_error("short first page");
   });
-  const bench::Timing firstPageBase = timeRuns(
-      [&] { run("sqlite3 -csv '" + db + "' '" + viewSelect() + " LIMIT 100' >/dev/null"); });
-  report("DayQuery::open, first 100 rows", firstPage);
-  report("sqlite3 -csv, first 100 rows", firstPageBase);
+  const bench::Timing firstPageBase = bench::timeRuns([&] {
+    bench::run("sqlite3 -csv '" + db + "' '" + bench::viewSelect() + " LIMIT 100' >/dev/null");
+  });
+  bench::reportMilliseconds("DayQuery::open, first 100 rows", firstPage);
+  bench::reportMilliseconds("sqlite3 -csv, first 100 rows", firstPageBase);
   compare("first page / sqlite3", firstPage, firstPageBase, 2.0);
 
   std::printf("filter change (--month 2021-03 --car 12 --charging yes):\n");
@@ -111,30 +69,31 @@ int main(int argc, char** argv) {
   connection.setCreateMissing(false);
   core::DayQuery query(connection);
   std::int64_t matching = 0;
-  const bench::Timing change = timeRuns([&] {
+  const bench::Timing change = bench::timeRuns([&] {
     matching = core::countDays(connection, filter);
     query.open(filter, {}, 100);
   });
-  const bench::Timing changeBase = timeRuns([&] {
-    run("sqlite3 '" + db +
-        "' \"PRAGMA case_sensitive_like = ON; SELECT count(*) FROM BigData WHERE Dates LIKE "
-        "'%2021-03%' AND ChrTime NOT LIKE '%00:00:00%' AND CarNO LIKE '%12%'\" >/dev/null");
+  const bench::Timing changeBase = bench::timeRuns([&] {
+    bench::run("sqlite3 '" + db +
+               "' \"PRAGMA case_sensitive_like = ON; SELECT count(*) FROM BigData WHERE Dates LIKE "
+               "'%2021-03%' AND ChrTime NOT LIKE '%00:00:00%' AND CarNO LIKE '%12%'\" >/dev/null");
   });
   query.close();
   connection.disconnect();
   std::printf("  %lld matching rows\n", static_cast<long long>(matching));
-  report("countDays + first page", change);
-  report("sqlite3 SELECT count(*)", changeBase);
+  bench::reportMilliseconds("countDays + first page", change);
+  bench::reportMilliseconds("sqlite3 SELECT count(*)", changeBase);
   compare("filter change / sqlite3", change, changeBase, 2.0);
 
   std::printf("export of every row to CSV:\n");
-  const bench::Timing exportTime = timeRuns(
-      [&] { run(std::string(VOLTARYN_CLI) + " query --db '" + db + "' -o '" + out + "'"); });
-  const bench::Timing exportBase = timeRuns(
-      [&] { run("sqlite3 -csv -header '" + db + "' 'SELECT * FROM BigData' >'" + out + "'"); });
+  const bench::Timing exportTime = bench::timeRuns(
+      [&] { bench::run(std::string(VOLTARYN_CLI) + " query --db '" + db + "' -o '" + out + "'"); });
+  const bench::Timing exportBase = bench::timeRuns([&] {
+    bench::run("sqlite3 -csv -header '" + db + "' 'SELECT * FROM BigData' >'" + out + "'");
+  });
   std::filesystem::remove(out);
-  report("voltaryn-cli query -o FILE", exportTime);
-  report("sqlite3 -csv >FILE", exportBase);
+  bench::reportMilliseconds("voltaryn-cli query -o FILE", exportTime);
+  bench::reportMilliseconds("sqlite3 -csv >FILE", exportBase);
   compare("export / sqlite3", exportTime, exportBase, 2.0);
   return 0;
 }

@@ -13,9 +13,6 @@
 // The logs are generated on the first run into $VOLTARYN_BENCH_DIR (default
 // /tmp/voltaryn-bench/) and reused afterwards.
 // Usage: pipeline_bench [repetitions]
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -118,30 +115,8 @@ long peakKilobytes() {
 // parent's pages from before exec.
 double childPeakMegabytes(const std::string& step, const std::string& log,
                           const std::string& indexFile) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(fds[1], STDOUT_FILENO);
-    close(fds[0]);
-    close(fds[1]);
-    const char* args[] = {"pipeline_bench", "--child",         step.c_str(),
-                          log.c_str(),      indexFile.c_str(), nullptr};
-    execv("/proc/self/exe", const_cast<char* const*>(args));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string report;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-    report.append(chunk, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("child for " + step + " failed");
-  }
+  const std::string report =
+      bench::childOutput({"/proc/self/exe", "--child", step, log, indexFile});
   return std::atof(report.c_str()) / 1024.0;
 }
 

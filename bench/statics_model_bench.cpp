@@ -18,58 +18,18 @@
 
 #include "app/table_model.h"
 #include "bench/bench_support.h"
+#include "bench/day_db_support.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 
-namespace {
-
-constexpr int kRuns = 5;
-
-void run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-}
-
-std::string ensureDatabase(long rows) {
-  const std::string folder = bench::benchFolder();
-  const std::string path = folder + "day_" + std::to_string(rows) + ".db";
-  if (std::filesystem::exists(path)) return path;
-  std::filesystem::create_directories(folder);
-  const std::string partial = path + ".partial";
-  run(std::string(VOLTARYN_SOURCE_DIR) + "/tools/day_db/make_day_db " + std::to_string(rows) +
-      " '" + partial + "'");
-  std::filesystem::rename(partial, path);
-  return path;
-}
-
-bench::Timing timeRuns(const std::function<void()>& step) {
-  bench::Timing timing;
-  step();  // warm the page cache
-  for (int i = 0; i < kRuns; ++i) bench::timeOnce(timing, [&] { step(); });
-  return timing;
-}
-
-void report(const char* name, const bench::Timing& t) {
-  std::printf("  %-44s min %8.2f ms  max %8.2f ms  avg %8.2f ms\n", name, t.min() * 1e3,
-              t.max() * 1e3, t.avg() * 1e3);
-}
-
-std::string viewSelect() {
-  std::string sql = "SELECT ";
-  for (const core::FieldDef& f : core::bigDataFields()) {
-    sql += '"';
-    sql += f.name;
-    sql += "\", ";
-  }
-  return sql + "rowid FROM BigData";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const long rows = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
-  const std::string db = ensureDatabase(rows);
-  std::printf("%ld rows in %s, %d runs each (after one warm-up run)\n", rows, db.c_str(), kRuns);
+  const std::string db = bench::ensureDatabase(rows);
+  std::printf("%ld rows in %s, %d runs each (after one warm-up run)\n", rows, db.c_str(),
+              bench::kDayDbRuns);
 
   const auto openView = [&](bool withCounts) {
     core::Connection connection(db);
@@ -90,13 +50,14 @@ int main(int argc, char** argv) {
     }
     if (chars == 0) throw std::runtime_error("no text shown");
   };
-  const bench::Timing rowsOnly = timeRuns([&] { openView(false); });
-  const bench::Timing withCounts = timeRuns([&] { openView(true); });
-  const bench::Timing base = timeRuns(
-      [&] { run("sqlite3 -csv '" + db + "' '" + viewSelect() + " LIMIT 100' >/dev/null"); });
-  report("model: first 100 rows shown", rowsOnly);
-  report("model: first 100 rows and the row count", withCounts);
-  report("sqlite3 -csv, first 100 rows", base);
+  const bench::Timing rowsOnly = bench::timeRuns([&] { openView(false); });
+  const bench::Timing withCounts = bench::timeRuns([&] { openView(true); });
+  const bench::Timing base = bench::timeRuns([&] {
+    bench::run("sqlite3 -csv '" + db + "' '" + bench::viewSelect() + " LIMIT 100' >/dev/null");
+  });
+  bench::reportMilliseconds("model: first 100 rows shown", rowsOnly);
+  bench::reportMilliseconds("model: first 100 rows and the row count", withCounts);
+  bench::reportMilliseconds("sqlite3 -csv, first 100 rows", base);
   std::printf("  ratio first rows / sqlite3            %.2f (target <= 2.0)\n",
               rowsOnly.min() / base.min());
   std::printf("  ratio first rows + count / sqlite3    %.2f\n", withCounts.min() / base.min());
