@@ -87,6 +87,21 @@ inline void ensureFleet() {
   std::fclose(list);
 }
 
+// The peak resident set of this process so far (VmHWM), in kB; -1 when
+// unknown. A child process reports its own: the rusage of a forked child
+// still counts the parent's pages from before exec.
+inline long peakKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
 // Runs `args` (the program first; "/proc/self/exe" for this one) in a child
 // process and returns what it printed on stdout. Throws when it cannot be
 // started or does not exit with 0.

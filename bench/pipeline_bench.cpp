@@ -96,19 +96,6 @@ const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // --- peak memory, each step in a fresh process -----------------------------
 
-// The peak resident set of this process so far (VmHWM), in kB.
-long peakKilobytes() {
-  FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
-}
-
 // Runs this program again as `--child <step> <log> <index file>` and returns
 // the peak resident set that the child reports, in MB. The child's own
 // /proc figure is used: the rusage of a forked child still counts the
@@ -132,7 +119,7 @@ int runChild(const std::string& step, const std::string& log, const std::string&
         core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
       }
     }
-    std::printf("%ld\n", peakKilobytes());
+    std::printf("%ld\n", bench::peakKilobytes());
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

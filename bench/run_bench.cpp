@@ -36,18 +36,6 @@ constexpr double kMemoryHeadroomMegabytes = 16;
 std::string runFolder() { return bench::fleetFolder(); }
 std::string logName(int i) { return bench::fleetLogName(i); }
 
-long peakKilobytes() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
-}
-
 class CountingSink : public core::ProgressSink {
  public:
   void line(std::string_view) override {}
@@ -84,7 +72,7 @@ int runChild(int jobs, bool skip) {
     std::fprintf(stderr, "only %d of %d logs done\n", summary.analysed + summary.skipped, kLogs);
     return 1;
   }
-  std::printf("%.6f %ld %d\n", elapsed.count(), peakKilobytes(), summary.skipped);
+  std::printf("%.6f %ld %d\n", elapsed.count(), bench::peakKilobytes(), summary.skipped);
   return 0;
 }
 

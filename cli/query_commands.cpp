@@ -17,6 +17,7 @@
 #include "core/store/sql_run.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
+#include "core/text/strings.h"
 
 namespace cli {
 namespace {
@@ -38,15 +39,6 @@ struct QueryArguments {
   std::string output;
 };
 
-bool hasShape(std::string_view text, std::string_view shape) {
-  if (text.size() != shape.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool digit = text[i] >= '0' && text[i] <= '9';
-    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
-  }
-  return true;
-}
-
 // The group box's position for a group number: 1..5 as they are, 9 "기타".
 int groupPosition(const std::string& text) {
   if (text.size() == 1 && text[0] >= '1' && text[0] <= '5') return text[0] - '0';
@@ -67,7 +59,8 @@ void setFilter(QueryArguments& a, const std::string& option, const std::string& 
   if (option == "--group") {
     f.group = groupPosition(value);
   } else if (option == "--month") {
-    if (!hasShape(value, "9999-99")) throw core::Error("Bad --month '" + value + "': YYYY-MM");
+    if (!core::hasShape(value, "9999-99"))
+      throw core::Error("Bad --month '" + value + "': YYYY-MM");
     f.month = value;
   } else if (option == "--region") {
     if (value.empty()) throw core::Error("Bad --region: empty");

@@ -18,15 +18,6 @@ namespace {
 // The offset of Korea's time, in which the loggers write their clock.
 constexpr std::string_view kKoreaOffset = "+09:00";
 
-bool hasShape(std::string_view text, std::string_view shape) {
-  if (text.size() != shape.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool digit = text[i] >= '0' && text[i] <= '9';
-    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
-  }
-  return true;
-}
-
 double coordinate(std::string_view text, double limit, const char* what) {
   double value = 0;
   if (!tryParseReal(text, value) || std::fabs(value) > limit) {

@@ -60,6 +60,15 @@ std::string substring(std::string_view text, long long start, long long count) {
   return std::string(text.substr(from, i - from));
 }
 
+bool hasShape(std::string_view text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
+
 void appendMarkupEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {

@@ -26,6 +26,10 @@ bool contains(std::string_view text, std::string_view part);
 // text ends first; empty when start lies beyond the end or count <= 0.
 std::string substring(std::string_view text, long long start, long long count);
 
+// True when `text` has the shape `shape`, byte for byte: a '9' in the shape
+// stands for any ASCII digit, every other byte for itself ("9999-99-99").
+bool hasShape(std::string_view text, std::string_view shape);
+
 // Appends `text` for HTML or XML text and attribute values: '<', '>', '&'
 // and '"' as entities, every other byte unchanged.
 void appendMarkupEscaped(std::string& out, std::string_view text);

@@ -93,6 +93,28 @@ TEST(Strings, Substring) {
   }
 }
 
+TEST(Strings, HasShape) {
+  struct Case {
+    const char* text;
+    const char* shape;
+    bool result;
+  };
+  const Case cases[] = {
+      {"2021-03-01", "9999-99-99", true},
+      {"2021-3-01", "9999-99-99", false},
+      {"2021/03/01", "9999-99-99", false},
+      {"2021-03-0a", "9999-99-99", false},
+      {"12:34:56", "99:99:99", true},
+      {"12:34:5", "99:99:99", false},
+      {"", "", true},
+      {"9", "9", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " ~ " + c.shape);
+    EXPECT_EQ(c.result, hasShape(c.text, c.shape));
+  }
+}
+
 TEST(Strings, JsonString) {
   struct Case {
     const char* name;
