@@ -29,19 +29,6 @@ namespace {
 constexpr const char* kIndexFileName = "Index_ID_Num_ANSI.txt";
 constexpr const char* kSettingsFileName = "Voltaryn.ini";
 
-// Counts a command as running for as long as it is in scope, also when it
-// ends by an exception.
-class RunningScope {
- public:
-  explicit RunningScope(int& depth) : depth_(depth) { ++depth_; }
-  ~RunningScope() { --depth_; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  int& depth_;
-};
-
 std::vector<std::string> linesOf(const LineList& list) {
   std::vector<std::string> lines;
   lines.reserve(list.count());
@@ -74,7 +61,6 @@ Collection::Collection(ProgramState& state, CollectionControls& view, ProgressSi
     : state_(state), view_(view), sink_(sink) {}
 
 void Collection::Open(const std::string& path) {
-  RunningScope scope(depth_);
   view_.clearLog();
   const std::string folder = programFolder();
   if (!isFolder(folder)) throw Error("Program folder not found: " + folder);
@@ -100,7 +86,6 @@ void Collection::Open(const std::string& path) {
 }
 
 void Collection::AutoClassOpen(const std::string& fn) {
-  RunningScope scope(depth_);
   view_.setAutoEnabled(false);
   view_.setMergeEnabled(false);
 
@@ -142,7 +127,6 @@ void Collection::AutoClassOpen(const std::string& fn) {
 }
 
 void Collection::MonthlyOpen(const std::string& fn) {
-  RunningScope scope(depth_);
   std::vector<std::string> vehicles;
   try {
     vehicles = loadMonthList(fn);
@@ -156,7 +140,6 @@ void Collection::MonthlyOpen(const std::string& fn) {
 }
 
 void Collection::MonthlyAuto(const std::string& fn) {
-  RunningScope scope(depth_);
   std::vector<MonthListJob> lists(1);
   lists[0].path = fn;
   for (int i = 0; i < view_.itemCount(); ++i) lists[0].items.push_back(view_.item(i));
@@ -164,7 +147,6 @@ void Collection::MonthlyAuto(const std::string& fn) {
 }
 
 void Collection::MergeOpen(const std::string& fn) {
-  RunningScope scope(depth_);
   std::vector<std::string> files;
   try {
     files = loadList(fn);
@@ -178,7 +160,6 @@ void Collection::MergeOpen(const std::string& fn) {
 }
 
 void Collection::Analyze(const std::string& fn) {
-  RunningScope scope(depth_);
   if (!fileExists(fn)) {
     sink_.line("File Not Found : " + fn);
     return;
@@ -193,13 +174,9 @@ void Collection::Analyze(const std::string& fn) {
   }
 }
 
-void Collection::Auto() {
-  RunningScope scope(depth_);
-  MonthlyAuto(view_.listFileText());
-}
+void Collection::Auto() { MonthlyAuto(view_.listFileText()); }
 
 void Collection::MergeStatic() {
-  RunningScope scope(depth_);
   std::vector<std::string> items;
   const int count = view_.itemCount();
   items.reserve(static_cast<std::size_t>(count));
@@ -208,7 +185,6 @@ void Collection::MergeStatic() {
 }
 
 void Collection::AnalyzeSelected() {
-  RunningScope scope(depth_);
   if (!view_.listEnabled()) return;
   const int selected = view_.selectedIndex();
   if (selected < 0) throwIndexOutOfBounds(selected);

@@ -55,10 +55,6 @@ class Collection {
   // the selected item. Throws "List index out of bounds (-1)" when none is.
   void AnalyzeSelected();
 
-  // True while a command of this object runs (the window refuses Open, Auto,
-  // Merge Static and the double click meanwhile).
-  bool running() const { return depth_ > 0; }
-
   // Workers of the next runs (0: the number of cores) and whether they skip
   // logs whose outputs are up to date.
   void setRunOptions(int jobs, bool skipUpToDate);
@@ -87,7 +83,6 @@ class Collection {
   ProgramState& state_;
   CollectionControls& view_;
   ProgressSink& sink_;
-  int depth_ = 0;
   int jobs_ = 0;
   bool skipUpToDate_ = false;
   RunSummary lastRun_;

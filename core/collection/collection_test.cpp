@@ -290,18 +290,6 @@ TEST_F(CollectionTest, DoubleClick) {
   writeFile(path("m/Idata_2_List.csv"), "");
   collection_.Open(path("m/Idata_2_List.csv"));
   expectError([&] { collection_.AnalyzeSelected(); }, "List index out of bounds (-1)");
-  EXPECT_FALSE(collection_.running());
-}
-
-TEST_F(CollectionTest, RunningWhileACommandRuns) {
-  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
-  std::vector<bool> seen;
-  sink_.onLine = [&](std::string_view) { seen.push_back(collection_.running()); };
-  EXPECT_FALSE(collection_.running());
-  collection_.Open(path("m/Idata_1_List.csv"));
-  collection_.Auto();
-  EXPECT_EQ((std::vector<bool>{true, true, true}), seen);
-  EXPECT_FALSE(collection_.running());
 }
 
 TEST_F(CollectionTest, MergeStaticUsesTheLoadedList) {
