@@ -14,9 +14,9 @@ class ProgressSink;
 // not exist. The rows are streamed to a temporary file beside the GPS file
 // and renamed into place at the end, so a failure or a stop leaves the
 // earlier file. Throws RunStopped when a stop is requested, and Error with the messages of the line
-// reader, "List index out of bounds (n)", those of a GPS value that later
-// steps cannot read as a number in its range (appendGpsRow) and "Cannot
-// create file ..."; a message about a record has "<fn>:<line>: " in front.
+// reader, "List index out of bounds (n)", those of a GPS number that the
+// day record cannot carry (appendGpsRow) and "Cannot create file ..."; a
+// message about a record has "<fn>:<line>: " in front.
 void ExtractGPS(const std::string& fn, ProgressSink& sink);
 
 }  // namespace core

@@ -212,26 +212,30 @@ std::string withField(const std::string& line, int index, const std::string& tex
   return start + (index > 0 ? "," : "") + text + rest;
 }
 
-TEST_F(ExtractGpsTest, NumberOutOfRangeFailsAtItsLogLine) {
-  // A value that the daily summary would refuse at the GPS file's line is
-  // refused at the log's line instead, and no GPS file is written.
+TEST_F(ExtractGpsTest, OnlyNumbersTheDayRecordCannotCarryFailAtTheirLogLine) {
+  // A number that no double holds, or a charge that SOCstr cannot print as
+  // a 32-bit integer, is refused at the log's line, and no GPS file is
+  // written. Every other value is written as the cut rule gives it, a text
+  // that is no number included.
   struct Case {
     const char* name;
     int field;
     const char* text;
-    const char* message;  // nullptr: extracted as it is
+    const char* result;  // the message, or the GPS row's field when written
+    bool refused;
   };
   const Case cases[] = {
-      {"GPS speed 1e308", 17, "1e308",
-       "'1e308' is out of range for the GPS speed (-99999 to 99999)"},
+      {"latitude 1e308", 15, "1e308", "'1e30800' is not a finite number", true},
       {"charge -1e308", 21, "-1e308",
-       "'-1e308' is out of range for the state of charge (-99999 to 99999)"},
-      {"vehicle speed inf", 22, "inf", "'inf' is not a valid floating point value"},
-      {"charge nan", 21, "nan", "'nan' is not a valid floating point value"},
-      {"latitude 1e308", 15, "1e308", "'1e30800' is not a valid floating point value"},
-      {"GPS speed just inside", 17, "99999", nullptr},
-      {"charge just inside", 21, "-99999", nullptr},
-      {"vehicle speed just inside", 22, "4000", nullptr},
+       "'-1e308' is out of range for the state of charge (-2147483648 to 2147483647)", true},
+      {"vehicle speed beyond a double", 22, "1e999", "'1e999' is not a finite number", true},
+      {"longitude logged as 127", 14, "127", ",12700,", false},
+      {"latitude logged as 37", 15, "37", ",3700,", false},
+      {"GPS speed 1e308", 17, "1e308", ",1e308,", false},
+      {"GPS speed that is a letter", 17, "D", ",D00,", false},
+      {"vehicle speed inf", 22, "inf", ",inf,", false},
+      {"charge nan", 21, "nan", ",nan,", false},
+      {"vehicle speed 1e308", 22, "1e308", ",1e308,", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,14 +243,18 @@ TEST_F(ExtractGpsTest, NumberOutOfRangeFailsAtItsLogLine) {
     const std::string bad = withField(logLine(2, "127.2"), c.field, c.text);
     writeFile(log_, logLine(1, "127.2") + "\r\n" + bad + "\r\n" + logLine(3, "127.2") + "\r\n");
     sink_.lines.clear();
-    if (c.message != nullptr) {
-      expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":2: " + c.message);
+    if (c.refused) {
+      expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":2: " + c.result);
       EXPECT_EQ("earlier run\r\n", readFile(gps_));
       EXPECT_EQ((std::vector<std::string>{"A123.csv", "A123_GPS.csv"}), names(dir_.path()));
     } else {
       ExtractGPS(log_, sink_);
       EXPECT_EQ("--- Count : 3", sink_.lines[sink_.lines.size() - 2]);
-      EXPECT_NE(std::string::npos, readFile(gps_).find(c.text));
+      const std::string bytes = readFile(gps_);
+      const std::size_t second = bytes.find("\r\n") + 2;
+      EXPECT_NE(std::string::npos,
+                bytes.substr(second, bytes.find("\r\n", second) - second).find(c.result))
+          << bytes;
     }
   }
 }

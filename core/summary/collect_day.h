@@ -28,8 +28,9 @@ double minSpeedOf(std::string_view kmh);
 // record per day, each echoed to the log. The vehicle columns come from
 // `index`. Asks sink.stopRequested() before each line. Returns the
 // number of day records written. Throws RunStopped when a stop is requested,
-// and Error on a missing GPS file, a short line or a text that does not
-// parse; the day summary file is then not written.
+// and Error on a missing GPS file, a short line, a text that does not parse
+// or a number that the day record cannot carry (core/records/
+// record_values.h); the day summary file is then not written.
 std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
                         const VehicleIndex& index, ProgressSink& sink);
 
