@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/maps/day_record_fields.h"
 #include "core/maps/map_settings.h"
+#include "core/maps/script_number.h"
 #include "core/progress.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
@@ -108,11 +109,13 @@ class Page {
   std::string text_;
 };
 
-// A coordinate goes into the page as the text it is, but only when it is a
-// number: anything else would end up inside the page's script.
-std::string_view checkedCoordinate(std::string_view text) {
+// A coordinate goes into the page only when it is a number: anything else
+// would end up inside the page's script. It is written as the text it is,
+// but for zeros in front that would make the script read another value or
+// none (scriptNumber); `scratch` holds the text written then.
+std::string_view scriptCoordinate(std::string_view text, std::string& scratch) {
   parseReal(text);  // throws "'<text>' is not a valid floating point value"
-  return text;
+  return scriptNumber(text, scratch);
 }
 
 // A page lands beside the log; a car number or date that could lead the name
@@ -127,11 +130,13 @@ void checkPageName(std::string_view carNo, std::string_view dates, const std::st
 }
 
 std::string centreText(const DayFields& day) {
-  std::string centre(checkedCoordinate(day.lat));
+  std::string scratch;
+  std::string centre(scriptCoordinate(day.lat, scratch));
   centre += ", ";
-  centre += checkedCoordinate(day.lon);
+  centre += scriptCoordinate(day.lon, scratch);
   return centre;
 }
+
 void addHead(Page& page, const MapSettings& map, const std::string& centre) {
   page.append("<!DOCTYPE html>");
   page.append("<html>");
@@ -178,8 +183,10 @@ void addTail(Page& page) {
 // "       new kakao.maps.LatLng(<field 3>, <field 4>)" + `end` ("," for a path
 // point, nothing for the closing point).
 void addPoint(Page& page, const CommaFields& row, std::string_view end) {
-  page.appendLine({"       new kakao.maps.LatLng(", checkedCoordinate(row.at(3)), ", ",
-                   checkedCoordinate(row.at(4)), ")", end});
+  std::string latScratch, lonScratch;
+  const std::string_view lat = scriptCoordinate(row.at(3), latScratch);
+  const std::string_view lon = scriptCoordinate(row.at(4), lonScratch);
+  page.appendLine({"       new kakao.maps.LatLng(", lat, ", ", lon, ")", end});
 }
 
 // Where a fault of the data lies: the day record's line in the day summary
