@@ -70,7 +70,8 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path) {
+LineReader::LineReader(const std::string& path, std::size_t longestLine)
+    : path_(path), longestLine_(longestLine) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throwOpenError(path, errno);
   struct stat info;
@@ -157,6 +158,7 @@ std::string_view LineReader::readLine() {
       break;
     }
     scanned = end_ - begin_;
+    if (scanned > longestLine_) throwLineTooLong();
     if (!fill()) {
       lineEnd = end_;
       next = end_;
@@ -164,13 +166,20 @@ std::string_view LineReader::readLine() {
       break;
     }
   }
+  if (lineEnd - begin_ > longestLine_) throwLineTooLong();
   std::string_view raw(buffer_.data() + begin_, lineEnd - begin_);
   consumed_ += next - begin_;
   begin_ = next;
+  ++lineNo_;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // before the file's end
   lineAscii_ = ascii_ || isAscii(raw);
   if (!loneCr && lineAscii_) return raw;
   return decodeLine(raw);
+}
+
+void LineReader::throwLineTooLong() const {
+  throw Error(placeText(path_, lineNo_ + 1) + "line longer than " + std::to_string(longestLine_) +
+              " bytes");
 }
 
 std::string_view LineReader::decodeLine(std::string_view raw) {
@@ -197,6 +206,7 @@ void LineReader::reopen() {
   lineAscii_ = true;
   ascii_ = true;
   consumed_ = 0;
+  lineNo_ = 0;
 }
 
 void LineReader::close() {

@@ -156,6 +156,45 @@ TEST(LineReader, KoreanLinesAmongPlainBlocks) {
   EXPECT_EQ(expected, lines);
 }
 
+TEST(LineReader, LineLongerThanTheLimitFails) {
+  // With a limit of 8 bytes: a line of 8 is read, one of 9 fails with its
+  // place, whatever ends it; lone CRs count, as they are in the line's bytes.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t goodLines;  // read before the failure
+    const char* message;    // nullptr: every line is read
+  };
+  const Case cases[] = {
+      {"lines of 8", "12345678\r\nabcdefgh\n12345678", 3, nullptr},
+      {"first line of 9", "123456789\r\n", 0, ":1: line longer than 8 bytes"},
+      {"third line of 9", "a\r\nb\r\n123456789\r\nc\r\n", 2, ":3: line longer than 8 bytes"},
+      {"last line of 9 without a break", "a\n123456789", 1, ":2: line longer than 8 bytes"},
+      {"lone CRs in the bytes", "1234\r5678\r\n", 0, ":1: line longer than 8 bytes"},
+  };
+  TempDir dir;
+  const std::string path = dir.file("log.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, c.bytes);
+    LineReader reader(path, 8);
+    for (std::size_t i = 0; i < c.goodLines; ++i) reader.readLine();
+    if (c.message == nullptr) {
+      EXPECT_TRUE(reader.atEnd());
+    } else {
+      expectError([&] { reader.readLine(); }, path + c.message);
+    }
+  }
+}
+
+TEST(LineReader, EndlessLineFailsWithinItsLimit) {
+  // /dev/zero has no line break and no end: without a limit the reader
+  // would take all memory.
+  LineReader reader("/dev/zero");
+  expectError([&] { reader.readLine(); }, "/dev/zero:1: line longer than " +
+                                              std::to_string(LineReader::kLongestLine) + " bytes");
+}
+
 TEST(LineReader, ReopenAndClose) {
   TempDir dir;
   writeFile(dir.file("log.csv"), "a\r\nb\r\n");
