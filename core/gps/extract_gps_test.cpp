@@ -167,6 +167,39 @@ TEST_F(ExtractGpsTest, LegacyBytesComeThroughUnchanged) {
   EXPECT_EQ("서울" + gpsRow(1, "127.200").substr(4), sink_.lines[6]);
 }
 
+TEST_F(ExtractGpsTest, WhatTheLogHoldsBeyondItsLinesIsAWarning) {
+  // A 1A at the start of line 3 ends the log there, and lines ended by lone
+  // CRs read as one: the rows read are extracted, and the log tells what
+  // was not read, before the first row.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* count;
+    std::string warning;  // after "--- Warning : <log>:"
+  };
+  const std::string tail = logLine(3, "127.3") + "\r\n" + logLine(4, "127.4") + "\r\n";
+  const Case cases[] = {
+      {"1A at the start of a line",
+       logLine(1, "127.1") + "\r\n" + logLine(2, "127.2") + "\r\n\x1A" + tail, "--- Count : 2",
+       "3: byte 1A ends the text here; " + std::to_string(tail.size()) +
+           " bytes after it not read"},
+      {"lines ended by lone CRs",
+       logLine(1, "127.1") + "\r" + logLine(2, "127.2") + "\r" + logLine(3, "127.3") + "\r",
+       "--- Count : 1",
+       "1: 2 CRs not followed by LF dropped from this line; only LF and CR LF end a line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(log_, c.bytes);
+    sink_.lines.clear();
+    ExtractGPS(log_, sink_);
+    ASSERT_EQ(10u, sink_.lines.size());
+    EXPECT_EQ("--- Warning : " + log_ + ":" + c.warning, sink_.lines[6]);
+    EXPECT_EQ(0u, sink_.lines[7].find("KEV-2021-0020Z,2021-03-01,08:00:01,")) << sink_.lines[7];
+    EXPECT_EQ(c.count, sink_.lines[8]);
+  }
+}
+
 TEST_F(ExtractGpsTest, PathWithLongExtensionLosesFourCharacters) {
   const std::string log = dir_.file("x.data");
   writeFile(log, logLine(1, "127.2") + "\r\n");

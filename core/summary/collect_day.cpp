@@ -226,6 +226,7 @@ std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
       sink.fileProgress(reader.position(), reader.size());
     }
   }
+  for (const std::string& warning : reader.unreadWarnings()) sink.warning(warning);
   pass.finish();
   sink.line("--- End Count : " + formatCount(pass.lineCount()));
   out.saveToFile(base + "_Out.txt");

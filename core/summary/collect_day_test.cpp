@@ -297,6 +297,22 @@ TEST_F(CollectDayTest, DistCanBeyond32BitsFailsAtTheRowThatTakesItThere) {
       << sink_.lines[2];
 }
 
+TEST_F(CollectDayTest, WhatTheGpsFileHoldsBeyondItsLinesIsAWarning) {
+  // A 1A ends the GPS file; the day is summarised from the rows before it,
+  // and the log says what was not read, before the last record.
+  const std::string rest = still("2021-03-02", "08:00:00") + "\r\n";
+  writeFile(gps_, still("2021-03-01", "08:00:00") + "\r\n" + still("2021-03-01", "08:00:01") +
+                      "\r\n\x1A" + rest);
+  collect();
+  ASSERT_EQ(5u, sink_.lines.size());
+  EXPECT_EQ("--- Warning : " + gps_ + ":3: byte 1A ends the text here; " +
+                std::to_string(rest.size()) + " bytes after it not read",
+            sink_.lines[2]);
+  EXPECT_NE(std::string::npos, sink_.lines[3].find(" 2021-03-01,")) << sink_.lines[3];
+  EXPECT_EQ("--- End Count : 2", sink_.lines[4]);
+  EXPECT_EQ(2u, outLines().size());
+}
+
 TEST_F(CollectDayTest, MissingGpsFileFailsAfterTheReadLine) {
   writeFile(out_, "earlier\r\n");
   expectError([&] { collect(); }, "File not found");

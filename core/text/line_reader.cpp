@@ -117,6 +117,7 @@ bool LineReader::fill() {
     mark_ = true;
     n = static_cast<const char*>(stop) - block;
   }
+  read_ += static_cast<std::uint64_t>(n);
   // One check per block, so that lines of plain ASCII are not looked at
   // again one by one.
   if (ascii_) ascii_ = isAscii(std::string_view(block, static_cast<std::size_t>(n)));
@@ -186,14 +187,47 @@ std::string_view LineReader::decodeLine(std::string_view raw) {
   // A lone CR is dropped. CR is never part of a multi-byte character in the
   // code pages in use, so the pieces between CRs decode on their own.
   line_.clear();
+  std::uint64_t crs = 0;
   std::size_t start = 0;
   while (start <= raw.size()) {
     std::size_t cr = raw.find('\r', start);
-    if (cr == std::string_view::npos) cr = raw.size();
+    if (cr == std::string_view::npos) {
+      cr = raw.size();
+    } else {
+      ++crs;
+    }
     decodeLegacyAppend(raw.substr(start, cr - start), line_);
     start = cr + 1;
   }
+  if (crs > 0) {
+    if (crLines_++ == 0) firstCrLine_ = lineNo_;
+    loneCrs_ += crs;
+  }
   return line_;
+}
+
+std::vector<std::string> LineReader::unreadWarnings() const {
+  std::vector<std::string> warnings;
+  if (crLines_ > 0) {
+    std::string text = placeText(path_, firstCrLine_) + std::to_string(loneCrs_) +
+                       (loneCrs_ == 1 ? " CR" : " CRs") +
+                       " not followed by LF dropped from this line";
+    if (crLines_ > 1) {
+      text +=
+          " and " + std::to_string(crLines_ - 1) + (crLines_ == 2 ? " later one" : " later ones");
+    }
+    warnings.push_back(text + "; only LF and CR LF end a line");
+  }
+  // Only once every line before the 1A is read; read_ is the 1A's offset.
+  if (mark_ && begin_ == end_ && size_ > read_ + 1) {
+    // The 1A stands in the last line read, unless that one ended with a break.
+    const std::int64_t line = lineNo_ == 0 || lineEnded_ ? lineNo_ + 1 : lineNo_;
+    const std::uint64_t after = size_ - read_ - 1;
+    warnings.push_back(placeText(path_, line) + "byte 1A ends the text here; " +
+                       std::to_string(after) + (after == 1 ? " byte" : " bytes") +
+                       " after it not read");
+  }
+  return warnings;
 }
 
 void LineReader::reopen() {
@@ -206,7 +240,11 @@ void LineReader::reopen() {
   lineAscii_ = true;
   ascii_ = true;
   consumed_ = 0;
+  read_ = 0;
   lineNo_ = 0;
+  crLines_ = 0;
+  firstCrLine_ = 0;
+  loneCrs_ = 0;
 }
 
 void LineReader::close() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -41,6 +42,16 @@ class LineReader {
   // True when the last line read holds only ASCII (so its bytes are its
   // characters in the legacy code page and in UTF-8 alike).
   bool lastLineAscii() const { return lineAscii_; }
+  // What the reader has not read as the lines of the file so far, for the
+  // caller to pass on as warnings, each "<path>:<line>: <what>":
+  //   "byte 1A ends the text here; <n> bytes after it not read" once the
+  //     reader stopped at a 1A that other bytes follow (a 1A as the last
+  //     byte loses nothing), <line> being the line it stands in;
+  //   "<n> CRs not followed by LF dropped from this line; only LF and CR LF
+  //     end a line" ("... from this line and <k> later ones" when more lines
+  //     hold them), <line> being the first such line.
+  // Empty when the lines read are all the file holds.
+  std::vector<std::string> unreadWarnings() const;
   // Starts again at the first line.
   void reopen();
   // Releases the file; later calls other than close fail.
@@ -53,7 +64,8 @@ class LineReader {
  private:
   bool fill();  // reads the next block; false when it added no byte
   [[noreturn]] void throwLineTooLong() const;
-  // Copies `raw` into line_ without lone CRs, decoded to UTF-8.
+  // Copies `raw` into line_ without lone CRs, decoded to UTF-8, and counts
+  // those CRs.
   std::string_view decodeLine(std::string_view raw);
 
   int fd_ = -1;
@@ -70,7 +82,12 @@ class LineReader {
   std::string line_;   // scratch for lines that need copying or decoding
   std::uint64_t consumed_ = 0;
   std::uint64_t size_ = 0;
+  std::uint64_t read_ = 0;   // bytes read from the file, up to a 1A
   std::int64_t lineNo_ = 0;  // lines handed out
+  // Lines read with CRs that were not line ends, and those CRs.
+  std::int64_t crLines_ = 0;
+  std::int64_t firstCrLine_ = 0;
+  std::uint64_t loneCrs_ = 0;
 };
 
 }  // namespace core
