@@ -43,23 +43,25 @@ class GpsLines {
  public:
   explicit GpsLines(const std::string& path) : reader_(openable(path)) {}
 
-  // The line at 0-based `position`; the view lives until the next call.
-  // An earlier position than the last one asked starts again at the top.
-  // Throws Error "List index out of bounds (<position>)" for a position
-  // outside the file.
-  std::string_view at(long long position) {
-    if (position < 0) throwIndexOutOfBounds(position);
+  // Reads up to the line at 0-based `position`; false when the position
+  // lies outside the file. An earlier position than the last one asked
+  // starts again at the top. Throws the line reader's Error, which names
+  // the GPS file and line.
+  bool reach(long long position) {
+    if (position < 0) return false;
     if (position < next_ - 1) {
       reader_.reopen();
       next_ = 0;
     }
     while (next_ <= position) {
-      if (reader_.atEnd()) throwIndexOutOfBounds(position);
+      if (reader_.atEnd()) return false;
       line_ = reader_.readLine();
       ++next_;
     }
-    return line_;
+    return true;
   }
+  // The line reached last; the view lives until the next reach.
+  std::string_view line() const { return line_; }
 
  private:
   // The GPS file fails to open with the message of a whole-file load.
@@ -206,8 +208,10 @@ void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed,
   const long long first = static_cast<long long>(day.gpsStr) - 1;
   const long long last = static_cast<long long>(day.gpsEnd) - 1;
   const auto addRow = [&](long long p, bool closing) {
-    const std::string_view line =
-        atPlace(places.outPath, places.dayLine, [&] { return gps.at(p); });
+    if (!gps.reach(p)) {
+      throw Error(placeText(places.outPath, places.dayLine) + indexOutOfBoundsText(p));
+    }
+    const std::string_view line = gps.line();
     atPlace(places.gpsPath, p + 1, [&] {
       row.split(line);
       if (closing) {

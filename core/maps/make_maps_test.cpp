@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/maps/map_settings.h"
+#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
@@ -285,6 +286,12 @@ TEST_F(MakeMapsTest, Errors) {
        "List index out of bounds (-1)"},
       {"GPS-end beyond the file", record("957.0236", "2021-01-05", "1", "3"), rows, "A1_Out.txt:2",
        "List index out of bounds (2)"},
+      // The GPS file's own fault names its line alone.
+      {"GPS row beyond the line limit",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {rows[0], std::string(LineReader::kLongestLine + 1, '7')},
+       "A1_GPS.csv:2",
+       "line longer than 16777216 bytes"},
       {"path row without speed",
        record("957.0236", "2021-01-05", "1", "2"),
        {"V,2021-01-05,08:00:00,37.1,127.1", rows[1]},
