@@ -75,6 +75,14 @@ class StdoutSink : public core::ProgressSink {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
   }
+  // The message log has the warning line; stderr says it too, for a user
+  // who sends the log elsewhere.
+  void warning(std::string_view text) override {
+    core::ProgressSink::warning(text);
+    std::fflush(stdout);
+    std::fprintf(stderr, "voltaryn-cli: warning: %.*s\n", static_cast<int>(text.size()),
+                 text.data());
+  }
   bool stopRequested() override { return stopSignal != 0; }
   void runProgress(const core::RunProgress& p) override {
     if (!showProgress_ || p.logs == 0) return;

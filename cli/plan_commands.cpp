@@ -52,6 +52,12 @@ class StdoutSink : public core::ProgressSink {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
   }
+  void warning(std::string_view text) override {
+    core::ProgressSink::warning(text);
+    std::fflush(stdout);
+    std::fprintf(stderr, "voltaryn-cli: warning: %.*s\n", static_cast<int>(text.size()),
+                 text.data());
+  }
 };
 
 std::string fullPath(const std::string& path) { return std::filesystem::absolute(path).string(); }

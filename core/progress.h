@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -36,6 +37,16 @@ class ProgressSink {
 
   // Appends one whole line (UTF-8, no line break) to the message log.
   virtual void line(std::string_view text) = 0;
+
+  // Something of the input was not read as the user may expect, and the
+  // step went on: a byte 1A that ends a log before its last byte, CRs that
+  // were no line ends. `text` is "<file>:<line>: <what>". Appends the line
+  // "--- Warning : <text>"; a command line also says it on stderr.
+  virtual void warning(std::string_view text) {
+    std::string warningLine = "--- Warning : ";
+    warningLine += text;
+    line(warningLine);
+  }
 
   // True once the user asks the run to stop (Escape or the Stop button in the
   // window, Ctrl+C or SIGTERM on the command line). Asked at the points the

@@ -41,6 +41,7 @@ struct Slot {
   bool started = false;
   bool done = false;
   std::vector<std::string> lines;
+  std::vector<std::size_t> warnings;  // the lines that are warnings, in order
   Outcome outcome = Outcome::Analysed;
   Step step = Step::None;
   std::string failure;
@@ -76,6 +77,7 @@ struct Event {
   int item = 0;
   int items = 0;
   int list = 0;
+  bool warning = false;  // text goes to the sink's warning()
 };
 
 }  // namespace
@@ -85,8 +87,11 @@ std::string summaryLine(const RunSummary& s) {
   std::snprintf(seconds, sizeof seconds, "%.1f", s.seconds);
   std::string text = "--- Summary : " + std::to_string(s.analysed) + " logs analysed, " +
                      std::to_string(s.notFound) + " not found, " + std::to_string(s.failed) +
-                     " failed, " + std::to_string(s.skipped) + " skipped, " +
-                     std::to_string(s.dayRecords) + " day records written, " + seconds + " s";
+                     " failed, " + std::to_string(s.skipped) + " skipped, ";
+  if (s.warnings > 0) {
+    text += std::to_string(s.warnings) + (s.warnings == 1 ? " warning, " : " warnings, ");
+  }
+  text += std::to_string(s.dayRecords) + " day records written, " + seconds + " s";
   if (s.stopped) text += "; stopped at " + s.stoppedAt;
   return text;
 }
@@ -150,6 +155,14 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
   void line(std::string_view text) override {
     {
       std::lock_guard<std::mutex> lock(engine_.mutex_);
+      slot_.lines.emplace_back(text);
+    }
+    engine_.changed_.notify_all();
+  }
+  void warning(std::string_view text) override {
+    {
+      std::lock_guard<std::mutex> lock(engine_.mutex_);
+      slot_.warnings.push_back(slot_.lines.size());
       slot_.lines.emplace_back(text);
     }
     engine_.changed_.notify_all();
@@ -333,6 +346,7 @@ void CollectionRun::Engine::collectEvents(std::vector<Event>& events, RunSummary
     }
     for (; headTaken_ < s.lines.size(); ++headTaken_) {
       events.push_back({false, std::move(s.lines[headTaken_])});
+      events.back().warning = std::binary_search(s.warnings.begin(), s.warnings.end(), headTaken_);
     }
     if (!s.done) return;
     tally(s, events, summary);
@@ -435,6 +449,9 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
       if (event.startsLog) {
         if (logStarted) logStarted(event.list, event.item);
         sink.itemProgress(event.item, event.items);
+      } else if (event.warning) {
+        ++summary.warnings;
+        sink.warning(event.text);
       } else {
         sink.line(event.text);
       }

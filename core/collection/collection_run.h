@@ -37,7 +37,8 @@ struct RunSummary {
   int analysed = 0;  // logs whose ticked steps all ran
   int notFound = 0;
   int failed = 0;
-  int skipped = 0;  // up to date
+  int skipped = 0;   // up to date
+  int warnings = 0;  // given to the sink's warning(), in every log
   std::int64_t dayRecords = 0;
   double seconds = 0;
   bool stopped = false;
@@ -47,7 +48,9 @@ struct RunSummary {
 };
 
 // "--- Summary : 3 logs analysed, 1 not found, 0 failed, 0 skipped, 6 day
-// records written, 0.4 s", with "; stopped at <where>" after a stop.
+// records written, 0.4 s", with "; stopped at <where>" after a stop. After a
+// run with warnings, "2 warnings, " (or "1 warning, ") stands before the day
+// records.
 std::string summaryLine(const RunSummary& summary);
 
 // The number of workers for `jobs` (0 or less: the number of cores).

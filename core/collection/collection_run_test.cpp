@@ -220,5 +220,50 @@ TEST(CollectionRun, SinkThatThrowsEndsTheRun) {
   EXPECT_THROW(run.run(sink), std::runtime_error);
 }
 
+// What a step says in a warning reaches the sink's warning(), in list
+// order and with every number of jobs, and the summary counts it; a run
+// without warnings keeps its summary as it was (see above).
+TEST(CollectionRun, WarningsAreCountedInTheSummary) {
+  class WarningSink : public StopAfterLines {
+   public:
+    void warning(std::string_view text) override {
+      warnings.emplace_back(text);
+      StopAfterLines::warning(text);
+    }
+    Lines warnings;
+  };
+  TempDir dir;
+  const std::string folder = dir.path();
+  const std::string log = vehicleLog(1, 2, 20);
+  const std::size_t cut = log.find("2021-03-02") - std::string("KEVLOGR010021A,").size();
+  writeFile(folder + "V1.csv", log.substr(0, cut) + "\x1A" + log.substr(cut));
+  writeFile(folder + "V2.csv", vehicleLog(2, 1, 5));
+  const std::string day = vehicleLog(3, 1, 5);
+  writeFile(folder + "V3.csv", day + "\x1A" + day);
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE(jobs);
+    RunRequest request;
+    request.lists = {{folder + "Idata_1_List.csv", {"V1", "V2", "V3"}, false}};
+    request.settings = allSteps();
+    request.jobs = jobs;
+    const VehicleIndex index = fleetIndex();
+    WarningSink sink;
+    const RunSummary summary = CollectionRun(request, index).run(sink);
+    EXPECT_EQ(2, summary.warnings);
+    const std::string notRead = " bytes after it not read";
+    EXPECT_EQ((Lines{folder + "V1.csv:21: byte 1A ends the text here; " +
+                         std::to_string(log.size() - cut) + notRead,
+                     folder + "V3.csv:6: byte 1A ends the text here; " +
+                         std::to_string(day.size()) + notRead}),
+              sink.warnings);
+    EXPECT_EQ(
+        "--- Summary : 3 logs analysed, 0 not found, 0 failed, 0 skipped, 2 warnings, 3 day "
+        "records written, T s",
+        withoutTime(sink.lines).back());
+    EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "--- Warning : " + sink.warnings[0]),
+              sink.lines.end());
+  }
+}
+
 }  // namespace
 }  // namespace core

@@ -82,6 +82,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
     if (added) ++count;
   }
 
+  for (const std::string& warning : reader.unreadWarnings()) sink.warning(warning);
   if (count > 0) sink.line(firstRow);
   gpsFile.commit();
   sink.line("--- Count : " + formatCount(static_cast<double>(count)));

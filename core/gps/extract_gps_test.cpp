@@ -167,6 +167,39 @@ TEST_F(ExtractGpsTest, LegacyBytesComeThroughUnchanged) {
   EXPECT_EQ("서울" + gpsRow(1, "127.200").substr(4), sink_.lines[6]);
 }
 
+TEST_F(ExtractGpsTest, WhatTheLogHoldsBeyondItsLinesIsAWarning) {
+  // A 1A at the start of line 3 ends the log there, and lines ended by lone
+  // CRs read as one: the rows read are extracted, and the log tells what
+  // was not read, before the first row.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* count;
+    std::string warning;  // after "--- Warning : <log>:"
+  };
+  const std::string tail = logLine(3, "127.3") + "\r\n" + logLine(4, "127.4") + "\r\n";
+  const Case cases[] = {
+      {"1A at the start of a line",
+       logLine(1, "127.1") + "\r\n" + logLine(2, "127.2") + "\r\n\x1A" + tail, "--- Count : 2",
+       "3: byte 1A ends the text here; " + std::to_string(tail.size()) +
+           " bytes after it not read"},
+      {"lines ended by lone CRs",
+       logLine(1, "127.1") + "\r" + logLine(2, "127.2") + "\r" + logLine(3, "127.3") + "\r",
+       "--- Count : 1",
+       "1: 2 CRs not followed by LF dropped from this line; only LF and CR LF end a line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(log_, c.bytes);
+    sink_.lines.clear();
+    ExtractGPS(log_, sink_);
+    ASSERT_EQ(10u, sink_.lines.size());
+    EXPECT_EQ("--- Warning : " + log_ + ":" + c.warning, sink_.lines[6]);
+    EXPECT_EQ(0u, sink_.lines[7].find("KEV-2021-0020Z,2021-03-01,08:00:01,")) << sink_.lines[7];
+    EXPECT_EQ(c.count, sink_.lines[8]);
+  }
+}
+
 TEST_F(ExtractGpsTest, PathWithLongExtensionLosesFourCharacters) {
   const std::string log = dir_.file("x.data");
   writeFile(log, logLine(1, "127.2") + "\r\n");
@@ -212,26 +245,30 @@ std::string withField(const std::string& line, int index, const std::string& tex
   return start + (index > 0 ? "," : "") + text + rest;
 }
 
-TEST_F(ExtractGpsTest, NumberOutOfRangeFailsAtItsLogLine) {
-  // A value that the daily summary would refuse at the GPS file's line is
-  // refused at the log's line instead, and no GPS file is written.
+TEST_F(ExtractGpsTest, OnlyNumbersTheDayRecordCannotCarryFailAtTheirLogLine) {
+  // A number that no double holds, or a charge that SOCstr cannot print as
+  // a 32-bit integer, is refused at the log's line, and no GPS file is
+  // written. Every other value is written as the cut rule gives it, a text
+  // that is no number included.
   struct Case {
     const char* name;
     int field;
     const char* text;
-    const char* message;  // nullptr: extracted as it is
+    const char* result;  // the message, or the GPS row's field when written
+    bool refused;
   };
   const Case cases[] = {
-      {"GPS speed 1e308", 17, "1e308",
-       "'1e308' is out of range for the GPS speed (-99999 to 99999)"},
+      {"latitude 1e308", 15, "1e308", "'1e30800' is not a finite number", true},
       {"charge -1e308", 21, "-1e308",
-       "'-1e308' is out of range for the state of charge (-99999 to 99999)"},
-      {"vehicle speed inf", 22, "inf", "'inf' is not a valid floating point value"},
-      {"charge nan", 21, "nan", "'nan' is not a valid floating point value"},
-      {"latitude 1e308", 15, "1e308", "'1e30800' is not a valid floating point value"},
-      {"GPS speed just inside", 17, "99999", nullptr},
-      {"charge just inside", 21, "-99999", nullptr},
-      {"vehicle speed just inside", 22, "4000", nullptr},
+       "'-1e308' is out of range for the state of charge (-2147483648 to 2147483647)", true},
+      {"vehicle speed beyond a double", 22, "1e999", "'1e999' is not a finite number", true},
+      {"longitude logged as 127", 14, "127", ",12700,", false},
+      {"latitude logged as 37", 15, "37", ",3700,", false},
+      {"GPS speed 1e308", 17, "1e308", ",1e308,", false},
+      {"GPS speed that is a letter", 17, "D", ",D00,", false},
+      {"vehicle speed inf", 22, "inf", ",inf,", false},
+      {"charge nan", 21, "nan", ",nan,", false},
+      {"vehicle speed 1e308", 22, "1e308", ",1e308,", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,14 +276,18 @@ TEST_F(ExtractGpsTest, NumberOutOfRangeFailsAtItsLogLine) {
     const std::string bad = withField(logLine(2, "127.2"), c.field, c.text);
     writeFile(log_, logLine(1, "127.2") + "\r\n" + bad + "\r\n" + logLine(3, "127.2") + "\r\n");
     sink_.lines.clear();
-    if (c.message != nullptr) {
-      expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":2: " + c.message);
+    if (c.refused) {
+      expectError([&] { ExtractGPS(log_, sink_); }, log_ + ":2: " + c.result);
       EXPECT_EQ("earlier run\r\n", readFile(gps_));
       EXPECT_EQ((std::vector<std::string>{"A123.csv", "A123_GPS.csv"}), names(dir_.path()));
     } else {
       ExtractGPS(log_, sink_);
       EXPECT_EQ("--- Count : 3", sink_.lines[sink_.lines.size() - 2]);
-      EXPECT_NE(std::string::npos, readFile(gps_).find(c.text));
+      const std::string bytes = readFile(gps_);
+      const std::size_t second = bytes.find("\r\n") + 2;
+      EXPECT_NE(std::string::npos,
+                bytes.substr(second, bytes.find("\r\n", second) - second).find(c.result))
+          << bytes;
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "core/gps/gps_row.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "core/records/record_values.h"
@@ -52,21 +51,18 @@ ByteCut cutBytes(std::string_view value, int limit) {
   return cut;
 }
 
-// True when `text` is surely a real that parseReal reads into the range of
-// `kind`: an optional minus sign, then digits with at most one point, and a
-// whole part at least one below the bound on its side. False when this is
-// not sure, for the full check to decide; that is rare in a vehicle log.
-inline bool surelyInRange(const RecordValue& kind, std::string_view text) {
-  constexpr std::size_t kLongestWhole = 9;  // digits; far beyond any bound
+// True when `text` is surely a number that the day record carries: an
+// optional minus sign, then digits with at most one point, and at most nine
+// of them before the point (so that a state of charge prints as a 32-bit
+// integer). False when this is not sure, for the full check to decide; that
+// is rare in a vehicle log.
+inline bool surelyCarried(std::string_view text) {
+  constexpr std::size_t kLongestWhole = 9;  // digits: below 1e9, within 32 bits
   const char* p = text.data();
   const char* const end = p + text.size();
-  const bool negative = p < end && *p == '-';
-  p += negative;
+  p += p < end && *p == '-';
   const char* const first = p;
-  std::uint32_t whole = 0;
-  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
-    whole = whole * 10 + d;
-  }
+  while (p < end && static_cast<unsigned>(static_cast<unsigned char>(*p) - '0') <= 9) ++p;
   const std::size_t wholeDigits = static_cast<std::size_t>(p - first);
   if (wholeDigits > kLongestWhole) return false;
   if (p < end) {
@@ -75,21 +71,26 @@ inline bool surelyInRange(const RecordValue& kind, std::string_view text) {
     for (; p < end; ++p) {
       if (static_cast<unsigned>(static_cast<unsigned char>(*p) - '0') > 9) return false;
     }
-    if (wholeDigits == 0 && p == decimals) return false;  // "." alone
-  } else if (wholeDigits == 0) {
-    return false;
+    return wholeDigits > 0 || p > decimals;  // not "." alone
   }
-  return static_cast<double>(whole) + 1 <= (negative ? -kind.low : kind.high);
+  return wholeDigits > 0;
 }
 
-// The check of the daily summary on a GPS field read as a number: throws
-// Error "'<text>' is not a valid floating point value" or outOfRangeText.
-[[gnu::noinline]] void checkNumberFully(const RecordValue& kind, std::string_view text) {
-  checkedRecordValue(kind, text, parseReal(text));
+// A text that is no number goes into the GPS file as it is; the daily
+// summary reports it at the GPS file's line. A number must be finite, and a
+// state of charge must print as a 32-bit integer: throws Error
+// notFiniteText or the message of checkedStateOfCharge.
+[[gnu::noinline]] void checkNumberFully(std::string_view text, bool stateOfCharge) {
+  double value;
+  if (tryParseReal(text, value)) {
+    if (stateOfCharge) checkedStateOfCharge(text, value);
+  } else if (hasRealForm(text)) {
+    throw Error(notFiniteText(text));
+  }
 }
 
-inline void checkNumber(const RecordValue& kind, std::string_view text) {
-  if (!surelyInRange(kind, text)) checkNumberFully(kind, text);
+inline void checkNumber(std::string_view text, bool stateOfCharge = false) {
+  if (!surelyCarried(text)) checkNumberFully(text, stateOfCharge);
 }
 
 // Where the cut GPS fields 3 to 5 stand in the output: each runs from its
@@ -102,11 +103,11 @@ struct CutPlaces {
 // Fields 6 and 7 are the record's fields 21 and 22 unchanged.
 void checkNumbers(const std::string& out, const CutPlaces& at, const CommaFields& record) {
   const std::string_view row(out);
-  checkNumber(kLatitude, row.substr(at.lat, at.lon - 1 - at.lat));
-  checkNumber(kLongitude, row.substr(at.lon, at.speed - 1 - at.lon));
-  checkNumber(kGpsSpeed, row.substr(at.speed, at.speedEnd - at.speed));
-  checkNumber(kStateOfCharge, record[21]);
-  checkNumber(kVehicleSpeed, record[22]);
+  checkNumber(row.substr(at.lat, at.lon - 1 - at.lat));
+  checkNumber(row.substr(at.lon, at.speed - 1 - at.lon));
+  checkNumber(row.substr(at.speed, at.speedEnd - at.speed));
+  checkNumber(record[21], true);
+  checkNumber(record[22]);
 }
 
 // The first character of a field, empty for an empty field.

@@ -22,10 +22,12 @@ enum class GpsRowText { None, Ascii, NonAscii };
 // that the caller knows the record to hold only ASCII, so that the row need
 // not be looked at again.
 // The GPS fields that later steps read as numbers, 3 to 7 as the row holds
-// them, must be reals within their ranges (core/records/record_values.h),
-// checked in that order as the daily summary checks them: throws Error
-// "'<text>' is not a valid floating point value" or "'<text>' is out of
-// range for the <name> (<low> to <high>)". `out` then holds part of a row.
+// them, are checked in that order by the rule of the day record
+// (core/records/record_values.h): a text that is no number stays as it is,
+// a number must be finite, and a state of charge must print as a 32-bit
+// integer. Throws Error "'<text>' is not a finite number" or "'<text>' is
+// out of range for the state of charge (-2147483648 to 2147483647)"; `out`
+// then holds part of a row.
 GpsRowText appendGpsRow(const CommaFields& record, std::string& out, bool asciiRecord = false);
 
 // Appends `value` followed by "00", cut to its first `limit` characters;

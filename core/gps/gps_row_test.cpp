@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
 #include "core/records/record_values.h"
 #include "core/text/comma_fields.h"
+#include "core/values/format.h"
 #include "core/values/parse.h"
 #include "tests/testing.h"
 
@@ -88,64 +94,73 @@ TEST(GpsRow, BuildsNineFields) {
 TEST(GpsRow, NonAsciiRowCountsCharacters) {
   // Korean text in field 0 comes through, in field 27 gives its first
   // character; in a cut field it is cut by characters, not bytes, and
-  // then refused as a number.
+  // written as the text it is.
   const std::string line = record(28, {{0, "서울-0020"}, {27, "충전"}});
   GpsRowText kind = GpsRowText::None;
   EXPECT_EQ("서울-0020,f1,f2,37.500,127.500,1.500,80,36,충", gpsRowOf(line, &kind));
   EXPECT_EQ(GpsRowText::NonAscii, kind);
-  expectError(
-      [&] {
-        gpsRowOf(record(28, {{0, "서울-0020"}, {15, "가나다라마바사아자차"}}));
-      },
-      "'가나다라마바사아자' is not a valid floating point value");
+  EXPECT_EQ("서울-0020,f1,f2,가나다라마바사아자,127.500,1.500,80,36,f",
+            gpsRowOf(record(28, {{0, "서울-0020"}, {15, "가나다라마바사아자차"}})));
 }
 
-TEST(GpsRow, NumbersThatLaterStepsReadAreChecked) {
+TEST(GpsRow, NumbersTheDayRecordCannotCarryAreRefused) {
   // The texts as the row holds them, after the cut, in the order of the
   // row's fields: latitude, longitude, GPS speed, charge, vehicle speed.
+  // Every finite number is written as the cut rule gives it, and so is any
+  // text that is no number: the daily summary names its GPS file line.
+  const std::string tooLarge = "1" + std::string(309, '0');
   struct Case {
     const char* name;
     int field;
-    const char* text;
-    const char* message;  // nullptr: the row is written
+    std::string text;
+    std::string held;     // the GPS field when written
+    std::string message;  // empty: the row is written
   };
   const Case cases[] = {
-      {"GPS speed 1e308", 17, "1e308",
-       "'1e308' is out of range for the GPS speed (-99999 to 99999)"},
-      {"charge -1e308", 21, "-1e308",
-       "'-1e308' is out of range for the state of charge (-99999 to 99999)"},
-      {"vehicle speed 1e308", 22, "1e308",
-       "'1e308' is out of range for the vehicle speed (-4000 to 4000)"},
-      {"latitude 1e308 gains zeros", 15, "1e308", "'1e30800' is not a valid floating point value"},
-      {"speed beyond a double", 17, "1e999", "'1e999' is not a valid floating point value"},
-      {"vehicle speed inf", 22, "inf", "'inf' is not a valid floating point value"},
-      {"charge nan", 21, "nan", "'nan' is not a valid floating point value"},
-      {"longitude -INF", 14, "-INF", "'-INF00' is not a valid floating point value"},
-      {"latitude just outside", 15, "90.000001",
-       "'90.000001' is out of range for the latitude (-90 to 90)"},
-      {"whole latitude gains zeros", 15, "37",
-       "'3700' is out of range for the latitude (-90 to 90)"},
-      {"longitude just outside", 14, "-180.01",
-       "'-180.0100' is out of range for the longitude (-180 to 180)"},
-      {"vehicle speed just outside", 22, "4000.5",
-       "'4000.5' is out of range for the vehicle speed (-4000 to 4000)"},
-      {"not a number", 21, "80%", "'80%' is not a valid floating point value"},
-      {"latitude at the bound", 15, "90.0", nullptr},
-      {"latitude cut back to the bound", 15, "-90.00000009", nullptr},
-      {"longitude at the bound", 14, "-180.0", nullptr},
-      {"GPS speed at the bound", 17, "99999", nullptr},
-      {"charge at the bound", 21, "-99999", nullptr},
-      {"vehicle speed at the bound", 22, "4000", nullptr},
-      {"exponent inside", 22, "4e3", nullptr},
-      {"blanks and plus inside", 21, "\" +80 \"", nullptr},
+      {"latitude 1e308 gains zeros", 15, "1e308", "", "'1e30800' is not a finite number"},
+      {"longitude -1e308 gains zeros", 14, "-1e308", "", "'-1e30800' is not a finite number"},
+      {"speed beyond a double", 17, "1e999", "", "'1e999' is not a finite number"},
+      {"vehicle speed of 310 digits", 22, tooLarge, "",
+       "'" + tooLarge + "' is not a finite number"},
+      {"charge beyond a double", 21, "1e999", "", "'1e999' is not a finite number"},
+      {"charge -1e308", 21, "-1e308", "",
+       "'-1e308' is out of range for the state of charge (-2147483648 to 2147483647)"},
+      {"charge that prints 2147483648", 21, "2147483647.5", "",
+       "'2147483647.5' is out of range for the state of charge (-2147483648 to 2147483647)"},
+      {"charge that prints -2147483649", 21, "-2147483648.5", "",
+       "'-2147483648.5' is out of range for the state of charge (-2147483648 to 2147483647)"},
+      {"whole latitude gains zeros", 15, "37", "3700", ""},
+      {"whole longitude gains zeros", 14, "127", "12700", ""},
+      {"latitude just off the earth", 15, "90.000001", "90.000001", ""},
+      {"longitude cut", 14, "-180.01", "-180.0100", ""},
+      {"GPS speed 1e308", 17, "1e308", "1e308", ""},
+      {"vehicle speed 1e308", 22, "1e308", "1e308", ""},
+      {"charge that prints 2147483647", 21, "2147483647.4", "2147483647.4", ""},
+      {"charge that prints -2147483648", 21, "-2147483648.4", "-2147483648.4", ""},
+      {"exponent", 22, "4e3", "4e3", ""},
+      {"blanks and plus", 21, "\" +80 \"", " +80 ", ""},
+      {"speed that is a letter", 17, "D", "D00", ""},
+      {"not a number", 21, "80%", "80%", ""},
+      {"vehicle speed inf", 22, "inf", "inf", ""},
+      {"charge nan", 21, "nan", "nan", ""},
+      {"longitude -INF", 14, "-INF", "-INF00", ""},
+      {"empty vehicle speed", 22, "", "", ""},
   };
+  // The GPS field that holds each log field.
+  const std::pair<int, int> gpsField[] = {{15, 3}, {14, 4}, {17, 5}, {21, 6}, {22, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string line = record(28, {{c.field, c.text}});
-    if (c.message != nullptr) {
+    if (!c.message.empty()) {
       expectError([&] { gpsRowOf(line); }, c.message);
-    } else {
-      EXPECT_EQ(9u, CommaFields(gpsRowOf(line)).count());
+      continue;
+    }
+    const std::string row = gpsRowOf(line);
+    for (const auto& [logIndex, gpsIndex] : gpsField) {
+      if (logIndex != c.field) continue;
+      std::size_t start = 0;
+      for (int i = 0; i < gpsIndex; ++i) start = row.find(',', start) + 1;
+      EXPECT_EQ(c.held, row.substr(start, row.find(',', start) - start)) << row;
     }
   }
 }
@@ -180,35 +195,55 @@ TEST(GpsRow, LongitudeTextTest) {
   }
 }
 
-TEST(GpsRow, RefusesExactlyWhatTheDailySummaryRefuses) {
+TEST(GpsRow, RefusesOnlyNumbersTheDayRecordCannotCarry) {
   // Random short texts of digits, points, signs, exponents and blanks in
-  // the latitude (cut) and the vehicle speed (kept whole): a row is refused
-  // with the summary's message exactly when the summary would refuse the
-  // text that the row holds.
-  const char alphabet[] = "0123456789000111999..--+e ";
+  // the latitude (cut) and the state of charge (kept whole), judged without
+  // the code under test: a text of the real form (a regular expression)
+  // whose value strtod cannot hold is not finite; a charge must print
+  // "%6.0f" as an integer that the database's 32-bit reader takes; any other
+  // text, a number or not, is written. The daily summary refuses whatever
+  // the extraction refuses.
+  const std::regex realForm(R"( *[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? *)");
+  const char alphabet[] = "0123456789000111999..--+eE ";
   unsigned state = 2024;
   auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  int refusals = 0;
   for (int round = 0; round < 20000; ++round) {
-    std::string text(1 + next() % 10, '0');
+    std::string text(1 + next() % 12, '0');
     for (char& c : text) c = alphabet[next() % (sizeof alphabet - 1)];
     const bool latitude = next() % 2 == 0;
     std::string held;
-    if (latitude) appendCut(held, text, 9);
-    const RecordValue& kind = latitude ? kLatitude : kVehicleSpeed;
+    if (latitude) {
+      appendCut(held, text, 9);
+    } else {
+      held = text;
+    }
     std::string expected;
-    try {
-      checkedRecordValue(kind, latitude ? held : text, parseReal(latitude ? held : text));
-    } catch (const Error& e) {
-      expected = e.what();
+    if (std::regex_match(held, realForm)) {
+      errno = 0;
+      const double value = std::strtod(held.c_str(), nullptr);
+      std::int32_t printed;
+      if (errno == ERANGE && std::isinf(value)) {
+        expected = "'" + held + "' is not a finite number";
+      } else if (!latitude && !tryParseInt(formatFixed(value, 0), printed)) {
+        expected = "'" + held +
+                   "' is out of range for the state of charge (-2147483648 to "
+                   "2147483647)";
+      }
     }
     std::string refused;
     try {
-      gpsRowOf(record(28, {{latitude ? 15 : 22, "\"" + text + "\""}}));
+      gpsRowOf(record(28, {{latitude ? 15 : 21, "\"" + text + "\""}}));
     } catch (const Error& e) {
       refused = e.what();
     }
     ASSERT_EQ(expected, refused) << "text: [" << text << "]";
+    if (refused.empty()) continue;
+    ++refusals;
+    double value = 0;
+    EXPECT_FALSE(tryParseReal(held, value) && printsAsInteger(value)) << held;
   }
+  EXPECT_GT(refusals, 100);  // the texts reach both refusals, not only the written rows
 }
 
 TEST(GpsRow, EmptyChargingStateEndsWithComma) {

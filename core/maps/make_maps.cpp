@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/maps/day_record_fields.h"
 #include "core/maps/map_settings.h"
+#include "core/maps/script_number.h"
 #include "core/progress.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
@@ -42,23 +43,25 @@ class GpsLines {
  public:
   explicit GpsLines(const std::string& path) : reader_(openable(path)) {}
 
-  // The line at 0-based `position`; the view lives until the next call.
-  // An earlier position than the last one asked starts again at the top.
-  // Throws Error "List index out of bounds (<position>)" for a position
-  // outside the file.
-  std::string_view at(long long position) {
-    if (position < 0) throwIndexOutOfBounds(position);
+  // Reads up to the line at 0-based `position`; false when the position
+  // lies outside the file. An earlier position than the last one asked
+  // starts again at the top. Throws the line reader's Error, which names
+  // the GPS file and line.
+  bool reach(long long position) {
+    if (position < 0) return false;
     if (position < next_ - 1) {
       reader_.reopen();
       next_ = 0;
     }
     while (next_ <= position) {
-      if (reader_.atEnd()) throwIndexOutOfBounds(position);
+      if (reader_.atEnd()) return false;
       line_ = reader_.readLine();
       ++next_;
     }
-    return line_;
+    return true;
   }
+  // The line reached last; the view lives until the next reach.
+  std::string_view line() const { return line_; }
 
  private:
   // The GPS file fails to open with the message of a whole-file load.
@@ -108,11 +111,13 @@ class Page {
   std::string text_;
 };
 
-// A coordinate goes into the page as the text it is, but only when it is a
-// number: anything else would end up inside the page's script.
-std::string_view checkedCoordinate(std::string_view text) {
+// A coordinate goes into the page only when it is a number: anything else
+// would end up inside the page's script. It is written as the text it is,
+// but for zeros in front that would make the script read another value or
+// none (scriptNumber); `scratch` holds the text written then.
+std::string_view scriptCoordinate(std::string_view text, std::string& scratch) {
   parseReal(text);  // throws "'<text>' is not a valid floating point value"
-  return text;
+  return scriptNumber(text, scratch);
 }
 
 // A page lands beside the log; a car number or date that could lead the name
@@ -127,11 +132,13 @@ void checkPageName(std::string_view carNo, std::string_view dates, const std::st
 }
 
 std::string centreText(const DayFields& day) {
-  std::string centre(checkedCoordinate(day.lat));
+  std::string scratch;
+  std::string centre(scriptCoordinate(day.lat, scratch));
   centre += ", ";
-  centre += checkedCoordinate(day.lon);
+  centre += scriptCoordinate(day.lon, scratch);
   return centre;
 }
+
 void addHead(Page& page, const MapSettings& map, const std::string& centre) {
   page.append("<!DOCTYPE html>");
   page.append("<html>");
@@ -178,8 +185,10 @@ void addTail(Page& page) {
 // "       new kakao.maps.LatLng(<field 3>, <field 4>)" + `end` ("," for a path
 // point, nothing for the closing point).
 void addPoint(Page& page, const CommaFields& row, std::string_view end) {
-  page.appendLine({"       new kakao.maps.LatLng(", checkedCoordinate(row.at(3)), ", ",
-                   checkedCoordinate(row.at(4)), ")", end});
+  std::string latScratch, lonScratch;
+  const std::string_view lat = scriptCoordinate(row.at(3), latScratch);
+  const std::string_view lon = scriptCoordinate(row.at(4), lonScratch);
+  page.appendLine({"       new kakao.maps.LatLng(", lat, ", ", lon, ")", end});
 }
 
 // Where a fault of the data lies: the day record's line in the day summary
@@ -199,8 +208,10 @@ void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed,
   const long long first = static_cast<long long>(day.gpsStr) - 1;
   const long long last = static_cast<long long>(day.gpsEnd) - 1;
   const auto addRow = [&](long long p, bool closing) {
-    const std::string_view line =
-        atPlace(places.outPath, places.dayLine, [&] { return gps.at(p); });
+    if (!gps.reach(p)) {
+      throw Error(placeText(places.outPath, places.dayLine) + indexOutOfBoundsText(p));
+    }
+    const std::string_view line = gps.line();
     atPlace(places.gpsPath, p + 1, [&] {
       row.split(line);
       if (closing) {

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/maps/map_settings.h"
+#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
@@ -251,6 +252,18 @@ TEST_F(MakeMapsTest, CentreTextUnchangedAndLaterRecordWins) {
   EXPECT_EQ(expected({"37.2, 127.2"}, "37.5e0, +127.25"), page("Map_957.0236_2021-01-05.html"));
 }
 
+TEST_F(MakeMapsTest, ZeroPaddedCoordinatesAreWrittenAsTheScriptReadsThem) {
+  // A logger that pads its degrees with zeros: the script would read 034.81
+  // as octal 034 followed by .81, a syntax error, and draw nothing. Every
+  // other form of a number stays as the files hold it.
+  writeGps({gpsRow("034.81379", "0127.0321", "3"), gpsRow("+37.5", "127.", "3"),
+            gpsRow(".5", "-00.5", "0")});
+  writeDays({record("957.0236", "2021-01-05", "1", "3", "0037.100000", "127.5e0")});
+  MakeMaps(log(), minSpeed_, map_, sink_);
+  EXPECT_EQ(expected({"34.81379, 127.0321", "+37.5, 127.", ".5, -0.5"}, "37.100000, 127.5e0"),
+            page("Map_957.0236_2021-01-05.html"));
+}
+
 TEST_F(MakeMapsTest, Errors) {
   struct Case {
     const char* name;
@@ -273,6 +286,12 @@ TEST_F(MakeMapsTest, Errors) {
        "List index out of bounds (-1)"},
       {"GPS-end beyond the file", record("957.0236", "2021-01-05", "1", "3"), rows, "A1_Out.txt:2",
        "List index out of bounds (2)"},
+      // The GPS file's own fault names its line alone.
+      {"GPS row beyond the line limit",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {rows[0], std::string(LineReader::kLongestLine + 1, '7')},
+       "A1_GPS.csv:2",
+       "line longer than 16777216 bytes"},
       {"path row without speed",
        record("957.0236", "2021-01-05", "1", "2"),
        {"V,2021-01-05,08:00:00,37.1,127.1", rows[1]},

@@ -8,39 +8,56 @@
 
 namespace core {
 
-// The numbers that a GPS row carries into the day record, and the range in
-// which each must lie. The ranges keep every column of the day record a
-// finite number that the database reads back: positions are places on the
-// earth, so a great-circle step or reach stays below 20,016 km; a state of
-// charge fits the six characters of "%6.0f" with its sign; a vehicle speed
-// of at most 4,000 km/h held for all 86,400 seconds of a day gives at most
-// 96,000,000 m, which fits the eight characters of "%8.0f" and a 32-bit
-// integer; a GPS speed is compared only, and keeps at most five characters
-// in the GPS file.
-struct RecordValue {
-  std::string_view name;  // as the message names it
-  double low;
-  double high;
-};
+// The numbers that a GPS row carries into the day record (GPS fields 3 to
+// 7), and what the record needs of them. The daily summary reads each by the
+// real rule (core/values/parse.h), which gives finite values only; a text of
+// that form whose value no double holds ("1e30800", a latitude of 1e308 after
+// the two zeros of the cut rule) is not finite. Latitude, longitude and GPS
+// speed need nothing more: a great-circle step or reach stays within 20,016
+// km whatever the degrees, a GPS speed is only compared, and GPS-Lat and
+// GPS-Lon are REAL columns of the database. The state of charge is printed
+// "%6.0f" into SOCstr and SOCend, and the vehicle speeds of a day add up to
+// DistCan, "%8.0f"; all three are INTEGER columns, which the database reads
+// as 32-bit integers, as it reads DistGPS.
 
-inline constexpr RecordValue kLatitude{"latitude", -90, 90};
-inline constexpr RecordValue kLongitude{"longitude", -180, 180};
-inline constexpr RecordValue kGpsSpeed{"GPS speed", -99999, 99999};
-inline constexpr RecordValue kStateOfCharge{"state of charge", -99999, 99999};
-inline constexpr RecordValue kVehicleSpeed{"vehicle speed", -4000, 4000};
-
-// "'<text>' is out of range for the <name> (<low> to <high>)".
-inline std::string outOfRangeText(const RecordValue& kind, std::string_view text) {
-  const auto whole = [](double v) { return std::to_string(static_cast<long long>(v)); };
-  return "'" + std::string(text) + "' is out of range for the " + std::string(kind.name) + " (" +
-         whole(kind.low) + " to " + whole(kind.high) + ")";
+// "'<text>' is not a finite number": a text of the real form whose value is
+// too large for a double.
+inline std::string notFiniteText(std::string_view text) {
+  return "'" + std::string(text) + "' is not a finite number";
 }
 
-// Returns `value`, read from `text`, when it lies in the range of `kind`.
-// Throws Error outOfRangeText(kind, text) otherwise.
-inline double checkedRecordValue(const RecordValue& kind, std::string_view text, double value) {
-  if (!(value >= kind.low && value <= kind.high)) throw Error(outOfRangeText(kind, text));
+// True when `value` printed "%N.0f" (halves away from zero) is an integer
+// that a 32-bit column holds, -2147483648 to 2147483647.
+inline bool printsAsInteger(double value) { return value > -2147483648.5 && value < 2147483647.5; }
+
+// Returns `value`, the state of charge read from `text`, when SOCstr and
+// SOCend print it as a 32-bit integer. Throws Error "'<text>' is out of
+// range for the state of charge (-2147483648 to 2147483647)".
+inline double checkedStateOfCharge(std::string_view text, double value) {
+  if (!printsAsInteger(value)) {
+    throw Error("'" + std::string(text) +
+                "' is out of range for the state of charge (-2147483648 to 2147483647)");
+  }
   return value;
+}
+
+// Checks the day's DistCan right after the vehicle speed `text` was added to
+// it. Throws Error "'<text>' takes the day's DistCan beyond 2147483647 m"
+// when it no longer prints as a 32-bit integer.
+inline void checkDistCan(std::string_view text, double distCan) {
+  if (!printsAsInteger(distCan)) {
+    throw Error("'" + std::string(text) + "' takes the day's DistCan beyond 2147483647 m");
+  }
+}
+
+// Checks the day's DistGPS right after a GPS step was added to it. Throws
+// Error "the step to this row takes the day's DistGPS beyond 2147483647 m"
+// when it no longer prints as a 32-bit integer (a step is below 23 m, so
+// only a day of some hundred million rows gets there).
+inline void checkDistGps(double distGps) {
+  if (!printsAsInteger(distGps)) {
+    throw Error("the step to this row takes the day's DistGPS beyond 2147483647 m");
+  }
 }
 
 // Returns `text` when it can stand in a field of a comma-separated record

@@ -137,6 +137,9 @@ class DayPass {
       changeDay(row_);
     } else {
       accumulateRow(state_, row_, options_.minSpeed, options_.sampleInterval);
+      // DistCan grows with every row of a day, however many there are: the
+      // row that takes it beyond its column is the one refused.
+      checkDistCan(field(7), state_.DistCan);
     }
     rememberRow(state_, row_);
   }
@@ -155,11 +158,11 @@ class DayPass {
     vehicles_.lookUp(field(0), row);
     row.date = date_.parse(field(1));
     row.time = parseTime(field(2));
-    row.lat = checkedRecordValue(kLatitude, field(3), parseReal(field(3)));
-    row.lon = checkedRecordValue(kLongitude, field(4), parseReal(field(4)));
-    row.gpsSpeed = checkedRecordValue(kGpsSpeed, field(5), parseReal(field(5)));
-    row.soc = checkedRecordValue(kStateOfCharge, field(6), soc_.parse(field(6)));
-    row.vehicleSpeed = checkedRecordValue(kVehicleSpeed, field(7), vehicleSpeed_.parse(field(7)));
+    row.lat = parseReal(field(3));
+    row.lon = parseReal(field(4));
+    row.gpsSpeed = parseReal(field(5));
+    row.soc = checkedStateOfCharge(field(6), soc_.parse(field(6)));
+    row.vehicleSpeed = vehicleSpeed_.parse(field(7));
     setChargeFlag(state_, field(8));
   }
 
@@ -223,6 +226,7 @@ std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
       sink.fileProgress(reader.position(), reader.size());
     }
   }
+  for (const std::string& warning : reader.unreadWarnings()) sink.warning(warning);
   pass.finish();
   sink.line("--- End Count : " + formatCount(pass.lineCount()));
   out.saveToFile(base + "_Out.txt");

@@ -25,11 +25,14 @@ double minSpeedOf(std::string_view kmh);
 
 // CollectDay: reads the GPS file beside the vehicle log `fn` and writes the
 // day summary file (base name + "_Out.txt"): options.header and one day
-// record per day, each echoed to the log. The vehicle columns come from
-// `index`. Asks sink.stopRequested() before each line. Returns the
-// number of day records written. Throws RunStopped when a stop is requested,
-// and Error on a missing GPS file, a short line or a text that does not
-// parse; the day summary file is then not written.
+// record per day, each echoed to the log; before the last record,
+// sink.warning() gets what the GPS file's reader did not read as lines
+// (LineReader::unreadWarnings). The vehicle columns come from `index`. Asks
+// sink.stopRequested() before each line. Returns the number of day records
+// written. Throws RunStopped when a stop is requested, and Error on a
+// missing GPS file, a short line, a text that does not parse or a number
+// that the day record cannot carry (core/records/record_values.h); the day
+// summary file is then not written.
 std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
                         const VehicleIndex& index, ProgressSink& sink);
 

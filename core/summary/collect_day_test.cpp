@@ -260,6 +260,59 @@ TEST(MinSpeed, SpeedBoxTextInKmhGivesMetresPerSecond) {
   expectError([] { minSpeedOf("fast"); }, "'fast' is not a valid floating point value");
 }
 
+TEST_F(CollectDayTest, EveryFiniteNumberOfTheCutRuleIsCarried) {
+  // A latitude logged as 37 and a longitude as 127 are 3700 and 12700 in the
+  // GPS file; a GPS speed of 1e308 stays 1e308. The record computes with
+  // them as they stand, and a charge that prints as a 32-bit integer fits.
+  writeGps({
+      row("2021-03-01", "08:00:00", "3700", "12700", "0", "2147483647.4", "0", "N"),
+      row("2021-03-01", "08:00:01", "3700.0001", "12700", "1e308", "-2147483648.4", "36", "N"),
+  });
+  collect();
+  const std::vector<std::string> lines = outLines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(
+      "  1, 123.4567, 2021-03-01,      11,      10,    11, 00:00:01, 08:00:01, 00:00:00, "
+      "00:00:00,0.00001157,0.00000000,2147483647,-2147483648,            A123,       1,       2,"
+      "3700.000100,12700.000000,Seoul,Taxi",
+      lines[1]);
+}
+
+TEST_F(CollectDayTest, DistCanBeyond32BitsFailsAtTheRowThatTakesItThere) {
+  // 4,000,000,000 km/h is 1,111,111,111 m a second: the day's second row
+  // still fits, its third would print 2222222222. The day's first row adds
+  // nothing, so that one never counts.
+  const auto fast = [](const std::string& date, const std::string& time) {
+    return row(date, time, "37.5", "127", "0", "80", "4000000000", "N");
+  };
+  writeFile(out_, "earlier\r\n");
+  writeGps({fast("2021-03-01", "08:00:00"), fast("2021-03-01", "08:00:01"),
+            fast("2021-03-02", "08:00:00"), fast("2021-03-02", "08:00:01"),
+            fast("2021-03-02", "08:00:02"), fast("2021-03-02", "08:00:03")});
+  expectError([&] { collect(); },
+              gps_ + ":5: '4000000000' takes the day's DistCan beyond 2147483647 m");
+  EXPECT_EQ("earlier\r\n", readFile(out_));
+  ASSERT_EQ(3u, sink_.lines.size());
+  EXPECT_NE(std::string::npos, sink_.lines[2].find(" 2021-03-01,       0,1111111111,"))
+      << sink_.lines[2];
+}
+
+TEST_F(CollectDayTest, WhatTheGpsFileHoldsBeyondItsLinesIsAWarning) {
+  // A 1A ends the GPS file; the day is summarised from the rows before it,
+  // and the log says what was not read, before the last record.
+  const std::string rest = still("2021-03-02", "08:00:00") + "\r\n";
+  writeFile(gps_, still("2021-03-01", "08:00:00") + "\r\n" + still("2021-03-01", "08:00:01") +
+                      "\r\n\x1A" + rest);
+  collect();
+  ASSERT_EQ(5u, sink_.lines.size());
+  EXPECT_EQ("--- Warning : " + gps_ + ":3: byte 1A ends the text here; " +
+                std::to_string(rest.size()) + " bytes after it not read",
+            sink_.lines[2]);
+  EXPECT_NE(std::string::npos, sink_.lines[3].find(" 2021-03-01,")) << sink_.lines[3];
+  EXPECT_EQ("--- End Count : 2", sink_.lines[4]);
+  EXPECT_EQ(2u, outLines().size());
+}
+
 TEST_F(CollectDayTest, MissingGpsFileFailsAfterTheReadLine) {
   writeFile(out_, "earlier\r\n");
   expectError([&] { collect(); }, "File not found");
@@ -293,21 +346,23 @@ TEST_F(CollectDayTest, BadLinesFailAndKeepTheEarlierFile) {
        "'N37.5' is not a valid floating point value"},
       {"vehicle speed", row("2021-03-01", "08:00:01", "37.5", "127", "0", "80", "", "N"),
        "'' is not a valid floating point value"},
+      {"GPS speed that is no number",
+       row("2021-03-01", "08:00:01", "37.5", "127", "D00", "80", "0", "N"),
+       "'D00' is not a valid floating point value"},
       // Values that would write INF or hundreds of digits into the record.
       {"latitude cut from 1e308",
        row("2021-03-01", "08:00:01", "1e30800", "127", "0", "80", "0", "N"),
        "'1e30800' is not a valid floating point value"},
-      {"latitude off the earth", row("2021-03-01", "08:00:01", "90.5", "127", "0", "80", "0", "N"),
-       "'90.5' is out of range for the latitude (-90 to 90)"},
-      {"longitude off the earth",
-       row("2021-03-01", "08:00:01", "37.5", "-180.1", "0", "80", "0", "N"),
-       "'-180.1' is out of range for the longitude (-180 to 180)"},
-      {"GPS speed 1e308", row("2021-03-01", "08:00:01", "37.5", "127", "1e308", "80", "0", "N"),
-       "'1e308' is out of range for the GPS speed (-99999 to 99999)"},
       {"charge -1e308", row("2021-03-01", "08:00:01", "37.5", "127", "0", "-1e308", "0", "N"),
-       "'-1e308' is out of range for the state of charge (-99999 to 99999)"},
+       "'-1e308' is out of range for the state of charge (-2147483648 to 2147483647)"},
+      {"charge that prints 2147483648",
+       row("2021-03-01", "08:00:01", "37.5", "127", "0", "2147483647.5", "0", "N"),
+       "'2147483647.5' is out of range for the state of charge (-2147483648 to 2147483647)"},
+      {"charge that prints -2147483649",
+       row("2021-03-01", "08:00:01", "37.5", "127", "0", "-2147483648.5", "0", "N"),
+       "'-2147483648.5' is out of range for the state of charge (-2147483648 to 2147483647)"},
       {"vehicle speed 1e308", row("2021-03-01", "08:00:01", "37.5", "127", "0", "80", "1e308", "N"),
-       "'1e308' is out of range for the vehicle speed (-4000 to 4000)"},
+       "'1e308' takes the day's DistCan beyond 2147483647 m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

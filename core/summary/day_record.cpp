@@ -1,6 +1,7 @@
 #include "core/summary/day_record.h"
 
 #include "core/records/day_record_format.h"
+#include "core/records/record_values.h"
 #include "core/summary/distance.h"
 #include "core/text/paths.h"
 #include "core/text/strings.h"
@@ -39,6 +40,7 @@ void accumulateRow(DayState& state, const GpsRow& row, double minSpeed,
     const double step = GetDistanceLatLongitude(state.PrevLat, state.PrevLon, row.lat, row.lon);
     if (step > 0 && step < kMaxStepMetres) {
       state.DistGPS += step;
+      checkDistGps(state.DistGPS);
       state.RunTime += row.time - state.PrevTime;
     }
     // The reach grows even when the step itself was rejected.

@@ -67,6 +67,8 @@ void startDay(DayState& state, const GpsRow& row);
 // Adds `row`, a further row of the day, to the day's sums: GPS step and
 // reach on driving rows (speed above minSpeed), start of charging, distance
 // by vehicle speed and charging time per sampleInterval seconds, SOCend.
+// Throws Error "the step to this row takes the day's DistGPS beyond
+// 2147483647 m" when DistGPS no longer prints as a 32-bit integer.
 void accumulateRow(DayState& state, const GpsRow& row, double minSpeed,
                    std::int32_t sampleInterval);
 

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "core/records/day_record_format.h"
+#include "core/values/format.h"
 #include "core/values/parse.h"
+#include "tests/testing.h"
 
 namespace core {
 namespace {
+
+using testing_util::expectError;
 
 std::vector<std::string> splitOnCommas(std::string_view line) {
   std::vector<std::string> parts;
@@ -147,6 +151,19 @@ TEST_F(AccumulateTest, StepOf00001DegreeCounts) {
   EXPECT_NEAR(1.0 / 86400, state_.RunTime, 1e-12);
   EXPECT_NEAR(11.119, state_.MaxR, 0.001);
   EXPECT_EQ(parseTime("08:00:01"), state_.RunStart);
+}
+
+TEST_F(AccumulateTest, DistGpsBeyond32BitsFailsAtTheStepThatTakesItThere) {
+  // DistGPS is printed "%8.0f" into a 32-bit column: a day of some hundred
+  // million steps could pass it. 2147483636 m and a step of 11.119 m still
+  // print 2147483647; the next step does not.
+  state_.DistGPS = 2147483636;
+  const GpsRow first = next(0.0001, 5);
+  accumulateRow(state_, first, minSpeed_, 1);
+  EXPECT_EQ("2147483647", formatFixed(state_.DistGPS, 0));
+  rememberRow(state_, first);
+  expectError([&] { accumulateRow(state_, next(0.0002, 5), minSpeed_, 1); },
+              "the step to this row takes the day's DistGPS beyond 2147483647 m");
 }
 
 TEST_F(AccumulateTest, StepOf00002DegreeIsRejectedButReachGrows) {

@@ -70,7 +70,8 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path) {
+LineReader::LineReader(const std::string& path, std::size_t longestLine)
+    : path_(path), longestLine_(longestLine) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throwOpenError(path, errno);
   struct stat info;
@@ -116,6 +117,7 @@ bool LineReader::fill() {
     mark_ = true;
     n = static_cast<const char*>(stop) - block;
   }
+  read_ += static_cast<std::uint64_t>(n);
   // One check per block, so that lines of plain ASCII are not looked at
   // again one by one.
   if (ascii_) ascii_ = isAscii(std::string_view(block, static_cast<std::size_t>(n)));
@@ -157,6 +159,7 @@ std::string_view LineReader::readLine() {
       break;
     }
     scanned = end_ - begin_;
+    if (scanned > longestLine_) throwLineTooLong();
     if (!fill()) {
       lineEnd = end_;
       next = end_;
@@ -164,27 +167,67 @@ std::string_view LineReader::readLine() {
       break;
     }
   }
+  if (lineEnd - begin_ > longestLine_) throwLineTooLong();
   std::string_view raw(buffer_.data() + begin_, lineEnd - begin_);
   consumed_ += next - begin_;
   begin_ = next;
+  ++lineNo_;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // before the file's end
   lineAscii_ = ascii_ || isAscii(raw);
   if (!loneCr && lineAscii_) return raw;
   return decodeLine(raw);
 }
 
+void LineReader::throwLineTooLong() const {
+  throw Error(placeText(path_, lineNo_ + 1) + "line longer than " + std::to_string(longestLine_) +
+              " bytes");
+}
+
 std::string_view LineReader::decodeLine(std::string_view raw) {
   // A lone CR is dropped. CR is never part of a multi-byte character in the
   // code pages in use, so the pieces between CRs decode on their own.
   line_.clear();
+  std::uint64_t crs = 0;
   std::size_t start = 0;
   while (start <= raw.size()) {
     std::size_t cr = raw.find('\r', start);
-    if (cr == std::string_view::npos) cr = raw.size();
+    if (cr == std::string_view::npos) {
+      cr = raw.size();
+    } else {
+      ++crs;
+    }
     decodeLegacyAppend(raw.substr(start, cr - start), line_);
     start = cr + 1;
   }
+  if (crs > 0) {
+    if (crLines_++ == 0) firstCrLine_ = lineNo_;
+    loneCrs_ += crs;
+  }
   return line_;
+}
+
+std::vector<std::string> LineReader::unreadWarnings() const {
+  std::vector<std::string> warnings;
+  if (crLines_ > 0) {
+    std::string text = placeText(path_, firstCrLine_) + std::to_string(loneCrs_) +
+                       (loneCrs_ == 1 ? " CR" : " CRs") +
+                       " not followed by LF dropped from this line";
+    if (crLines_ > 1) {
+      text +=
+          " and " + std::to_string(crLines_ - 1) + (crLines_ == 2 ? " later one" : " later ones");
+    }
+    warnings.push_back(text + "; only LF and CR LF end a line");
+  }
+  // Only once every line before the 1A is read; read_ is the 1A's offset.
+  if (mark_ && begin_ == end_ && size_ > read_ + 1) {
+    // The 1A stands in the last line read, unless that one ended with a break.
+    const std::int64_t line = lineNo_ == 0 || lineEnded_ ? lineNo_ + 1 : lineNo_;
+    const std::uint64_t after = size_ - read_ - 1;
+    warnings.push_back(placeText(path_, line) + "byte 1A ends the text here; " +
+                       std::to_string(after) + (after == 1 ? " byte" : " bytes") +
+                       " after it not read");
+  }
+  return warnings;
 }
 
 void LineReader::reopen() {
@@ -197,6 +240,11 @@ void LineReader::reopen() {
   lineAscii_ = true;
   ascii_ = true;
   consumed_ = 0;
+  read_ = 0;
+  lineNo_ = 0;
+  crLines_ = 0;
+  firstCrLine_ = 0;
+  loneCrs_ = 0;
 }
 
 void LineReader::close() {

@@ -156,6 +156,103 @@ TEST(LineReader, KoreanLinesAmongPlainBlocks) {
   EXPECT_EQ(expected, lines);
 }
 
+TEST(LineReader, LineLongerThanTheLimitFails) {
+  // With a limit of 8 bytes: a line of 8 is read, one of 9 fails with its
+  // place, whatever ends it; lone CRs count, as they are in the line's bytes.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t goodLines;  // read before the failure
+    const char* message;    // nullptr: every line is read
+  };
+  const Case cases[] = {
+      {"lines of 8", "12345678\r\nabcdefgh\n12345678", 3, nullptr},
+      {"first line of 9", "123456789\r\n", 0, ":1: line longer than 8 bytes"},
+      {"third line of 9", "a\r\nb\r\n123456789\r\nc\r\n", 2, ":3: line longer than 8 bytes"},
+      {"last line of 9 without a break", "a\n123456789", 1, ":2: line longer than 8 bytes"},
+      {"lone CRs in the bytes", "1234\r5678\r\n", 0, ":1: line longer than 8 bytes"},
+  };
+  TempDir dir;
+  const std::string path = dir.file("log.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, c.bytes);
+    LineReader reader(path, 8);
+    for (std::size_t i = 0; i < c.goodLines; ++i) reader.readLine();
+    if (c.message == nullptr) {
+      EXPECT_TRUE(reader.atEnd());
+    } else {
+      expectError([&] { reader.readLine(); }, path + c.message);
+    }
+  }
+}
+
+TEST(LineReader, EndlessLineFailsWithinItsLimit) {
+  // /dev/zero has no line break and no end: without a limit the reader
+  // would take all memory.
+  LineReader reader("/dev/zero");
+  expectError([&] { reader.readLine(); }, "/dev/zero:1: line longer than " +
+                                              std::to_string(LineReader::kLongestLine) + " bytes");
+}
+
+TEST(LineReader, UnreadWarnings) {
+  // Read to the end, the reader tells what it did not read as lines.
+  const std::string crs = "CRs not followed by LF dropped from this line";
+  const std::string rule = "; only LF and CR LF end a line";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> warnings;  // after "<path>:"
+  };
+  const Case cases[] = {
+      {"plain lines", "a\r\nb\nc", {}},
+      {"CR CR LF loses nothing", "a\r\r\nb\r\n", {}},
+      {"CR at the file's end", "a\r\nb\r", {}},
+      {"lines ended by lone CRs", "a\rb\rc\r\n", {"1: 2 " + crs + rule}},
+      {"one lone CR",
+       "a\r\nb\rc\r\n",
+       {"2: 1 CR not followed by LF dropped from this line" + rule}},
+      {"lone CRs in two lines",
+       "a\r\nb\rc\r\nd\r\ne\rf\rg\r\n",
+       {"2: 3 " + crs + " and 1 later one" + rule}},
+      {"lone CRs in three lines",
+       "\r\r\rx\r\n\ry\r\n\rz",
+       {"1: 5 " + crs + " and 2 later ones" + rule}},
+      {"1A at the start of a line",
+       "a\r\nb\r\n\x1A"
+       "c\r\nd\r\n",
+       {"3: byte 1A ends the text here; 6 bytes after it not read"}},
+      {"1A inside a line",
+       "a\r\nb\x1A"
+       "c\r\n",
+       {"2: byte 1A ends the text here; 3 bytes after it not read"}},
+      {"1A first",
+       "\x1A"
+       "abc",
+       {"1: byte 1A ends the text here; 3 bytes after it not read"}},
+      {"1A as the last byte", "a\r\n\x1A", {}},
+      {"lone CR and 1A",
+       "a\rb\r\n\x1A\x1A",
+       {"1: 1 CR not followed by LF dropped from this line" + rule,
+        "2: byte 1A ends the text here; 1 byte after it not read"}},
+  };
+  TempDir dir;
+  const std::string path = dir.file("log.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, c.bytes);
+    LineReader reader(path);
+    readAll(reader);
+    std::vector<std::string> expected;
+    for (const std::string& w : c.warnings) expected.push_back(path + ":" + w);
+    EXPECT_EQ(expected, reader.unreadWarnings());
+    reader.reopen();
+    EXPECT_TRUE(reader.unreadWarnings().empty()) << "after reopen";
+    readAll(reader);
+    EXPECT_EQ(expected, reader.unreadWarnings()) << "read again";
+  }
+}
+
 TEST(LineReader, ReopenAndClose) {
   TempDir dir;
   writeFile(dir.file("log.csv"), "a\r\nb\r\n");

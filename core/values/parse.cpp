@@ -378,6 +378,18 @@ bool tryParseReal(std::string_view text, double& value) {
   return true;
 }
 
+bool hasRealForm(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+  const std::size_t end = scanRealNumber(text, pos);
+  if (end == std::string_view::npos) return false;
+  for (pos = end; pos < text.size(); ++pos) {
+    if (text[pos] != ' ') return false;
+  }
+  return true;
+}
+
 double parseReal(std::string_view text) {
   double value;
   if (!tryParseReal(text, value)) {

@@ -24,6 +24,9 @@ bool tryParseInt(std::string_view text, std::int32_t& value);
 // not a valid floating point value".
 double parseReal(std::string_view text);
 bool tryParseReal(std::string_view text, double& value);
+// True when `text` has the form that parseReal reads, whatever its value:
+// parseReal then fails only on a value too large for a double.
+bool hasRealForm(std::string_view text);
 
 // Year-month-day with '-' (blanks allowed around the parts); one- or
 // two-digit years fall in the hundred years that begin 50 years before the

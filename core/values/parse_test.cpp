@@ -214,6 +214,30 @@ TEST(ParseReal, Invalid) {
   }
 }
 
+TEST(ParseReal, RealFormTellsTooLargeFromNotANumber) {
+  // Of the texts parseReal refuses, only those too large for a double have
+  // the form of a real; every text it reads has that form.
+  const std::string tooLarge[] = {"1e400", "-1e400", " +1e30800 ", "1.e309",
+                                  "1" + std::string(309, '0')};
+  for (const std::string& text : tooLarge) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(hasRealForm(text));
+    double value;
+    EXPECT_FALSE(tryParseReal(text, value));
+  }
+  const char* notNumbers[] = {"",    " ",   "1,000", "1.2.3", ".",    "e5",  "1e",  "1e+",
+                              "inf", "nan", "INF",   "0x1p3", "1.5x", "- 1", "\t1", "1\t",
+                              "1 2", "--1", "1e2.5", "1d5",   "$1F",  "D00", "+",   "-."};
+  for (const char* text : notNumbers) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(hasRealForm(text));
+  }
+  for (const char* text : {"1.5", "  1.5  ", "+.5", "5.", "1E-2", "000.250", "0e999999"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(hasRealForm(text));
+  }
+}
+
 TEST(ParseDate, Valid) {
   FixedYear year(2026);
   struct Case {
