@@ -111,6 +111,23 @@ int execOnSecondConnection(const std::string& path, const std::string& sql) {
   return rc;
 }
 
+// The columns of the first row that `sql` gives, as text.
+QStringList firstRow(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+  QStringList texts;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return texts;
+}
+
 QList<int> allNos() { return {1, 2, 3, 4, 5, 10001}; }
 
 QStringList items(const QComboBox* box) {
@@ -178,6 +195,7 @@ class TstStatics : public QObject {
   void filtersOverManyRows_data();
   void filtersOverManyRows();
   void sortCountAndCopy();
+  void numbersRoundAsSqlite();
   void emptyResultSaysSo();
   void mapFollowsTheRow();
   void settingsRemembered();
@@ -742,6 +760,36 @@ void TstStatics::sortCountAndCopy() {
   QCOMPARE(cells[0], QStringLiteral("4"));
   QCOMPARE(cells[2], QStringLiteral("957.0236"));
   QCOMPARE(cells[19], QStringLiteral("abcdefghijklmnopqrstuvwxy\n"));
+  QCOMPARE(errors(), QStringList());
+}
+
+// The grid and the route caption round as SQLite's round() does: a decimal
+// half rounds away from zero also where its double lies just below it
+// (0.00375 days, 37.1234505 degrees, 12.35 km).
+void TstStatics::numbersRoundAsSqlite() {
+  const std::string path = dbPath().toStdString();
+  auto* toggle = child<QCheckBox>("cbDBcon");
+  toggle->click();
+  QCOMPARE(execOnSecondConnection(path,
+                                  "update BigData set DistGPS = 12350, fRuntime = 0.00375,"
+                                  " fChrTime = 0.0625, \"GPS-Lat\" = 37.1234505 where No = 4"),
+           SQLITE_OK);
+  const QStringList sqlite =
+      firstRow(path,
+               "select printf('%.4f', round(fRuntime, 4)), printf('%.6f', round(\"GPS-Lat\", 6)),"
+               " printf('%.1f', round(DistGPS / 1000.0, 1)) from BigData where No = 4");
+  QCOMPARE(sqlite, QStringList({"0.0038", "37.123451", "12.4"}));
+  toggle->click();
+
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("957"));
+  QCOMPARE(shownNos(), QList<int>({4}));
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  QCOMPARE(grid->model()->index(0, 11).data().toString(), sqlite[0]);
+  QCOMPARE(grid->model()->index(0, 16).data().toString(), sqlite[1]);
+  child<QPushButton>("btnMap")->click();
+  QCOMPARE(
+      child<QLabel>("lblMapCaption")->text(),
+      QStringLiteral("957.0236 · 2021-01-05 · %1 km · 주행 0.1 h · 충전 1.5 h").arg(sqlite[2]));
   QCOMPARE(errors(), QStringList());
 }
 
