@@ -16,9 +16,11 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +128,16 @@ QStringList firstRow(const std::string& path, const std::string& sql) {
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   return texts;
+}
+
+// The value of `script` on `page`, once the page has run it.
+QVariant evaluate(QWebEnginePage* page, const char* script) {
+  // Shared with the callback, which may come after a give-up.
+  auto answer = std::make_shared<std::optional<QVariant>>();
+  page->runJavaScript(QString::fromLatin1(script),
+                      [answer](const QVariant& value) { *answer = value; });
+  if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000)) return "(no answer)";
+  return **answer;
 }
 
 QList<int> allNos() { return {1, 2, 3, 4, 5, 10001}; }
@@ -927,9 +939,15 @@ void TstStatics::chartsAndReportFollowTheFilter() {
   view_->show();
   QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
   QSignalSpy drawn(view_->chartsPanel(), &ChartsPanel::chartsDrawn);
+  QWebEnginePage* page = view_->chartsPanel()->view()->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "typeof VoltarynCharts"), QVariant("object"), 20000);
   child<QComboBox>("cbGroup")->setCurrentIndex(2);
-  QTest::qWait(50);
-  QCOMPARE(drawn.size(), 0);  // not shown: nothing read
+  // Not shown: nothing read, nothing drawn. The page runs scripts in the
+  // order asked, so a draw asked for by the change would have run, and told
+  // so, before this answer comes.
+  QCOMPARE(evaluate(page, "document.getElementById('charts').dataset.drawn || 'none'"),
+           QVariant("none"));
+  QCOMPARE(drawn.size(), 0);
   child<QTabWidget>("tabLower")->setCurrentIndex(1);
   QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
   QCOMPARE(drawn.takeFirst().at(0).toInt(), 6);
