@@ -1,8 +1,12 @@
 // The program entry: the application, its language, the main window, the
 // data module, then the event loop.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
 
+#include "app/browser_sandbox.h"
 #include "app/language.h"
 #include "app/main_frame.h"
 #include "app/run_command.h"
@@ -11,6 +15,10 @@
 #include "core/text/paths.h"
 
 int main(int argc, char* argv[]) {
+  // Before the application exists: the browser reads the environment once.
+  if (turnOffBrowserSandboxForRoot(geteuid() == 0)) {
+    std::fprintf(stderr, "%s\n", kBrowserSandboxNotice);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Voltaryn"));
 

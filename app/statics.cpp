@@ -32,6 +32,7 @@
 #include "core/store/row_view.h"
 #include "core/store/sql_run.h"
 #include "core/text/paths.h"
+#include "core/values/format.h"
 
 namespace {
 
@@ -282,13 +283,14 @@ void TfrmStatics::DrawMap() {
   const auto hours = [&](const char* name) {
     const core::Value& v = query.value(at, core::TableQuery::fieldIndex(name));
     const double days = std::holds_alternative<double>(v) ? std::get<double>(v) : 0.0;
-    return locale.toString(days * 24.0, 'f', 1);
+    return locale.toString(core::roundDecimal(days * 24.0, 1), 'f', 1);
   };
   const core::Value& metres = query.value(at, core::TableQuery::fieldIndex("DistGPS"));
   const double km =
       std::holds_alternative<std::int64_t>(metres) ? std::get<std::int64_t>(metres) / 1000.0 : 0.0;
   lblMapCaption->setText(tr("%1 · %2 · %3 km · 주행 %4 h · 충전 %5 h")
-                             .arg(fromStd(carNo), fromStd(dates), locale.toString(km, 'f', 1),
+                             .arg(fromStd(carNo), fromStd(dates),
+                                  locale.toString(core::roundDecimal(km, 1), 'f', 1),
                                   hours("fRuntime"), hours("fChrTime")));
   mapTried_ = mapPageUrl(map_.serverUrl, carNo, dates);
   showingMapFailure_ = false;

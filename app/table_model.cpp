@@ -5,6 +5,7 @@
 
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
+#include "core/values/format.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ int decimalsOf(std::string_view field) {
 }
 
 // Whole-number columns keep their digits; reals show fixed decimals so
-// that the points line up down a column.
-QString fixedDecimals(double value, int decimals) { return QString::number(value, 'f', decimals); }
+// that the points line up down a column, rounded as SQLite's round() does.
+QString fixedDecimals(double value, int decimals) {
+  return QString::fromStdString(core::formatRounded(value, decimals));
+}
 
 // The header's tool tip: what a column holds and in which unit.
 QString fieldDescription(std::string_view field) {

@@ -9,6 +9,10 @@
 //     lines and progress going through the window's event loop.
 // Target: the window at most 1.1x the command line (min times). Runs are
 // interleaved so that both see the same load.
+// Also the window's latency during its run: the longest gap between two
+// firings of a 10 ms timer of the window, against the same timer's longest
+// gap while the window waits idle for half a second just before (the
+// baseline: what the machine's load alone costs). Target: below 300 ms.
 // Usage: window_run_bench [repetitions] [jobs]
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +42,29 @@ using bench::Timing;
 
 constexpr int kLogs = bench::kFleetLogs;
 constexpr double kMaxWindowRatio = 1.1;
+constexpr double kMaxGapMs = 300;
+
+// The longest gap, in ms, between two firings of a 10 ms timer of the
+// window's event loop while it lives.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.elapsed();
+      longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+    clock_.start();
+    timer_.start(10);
+  }
+  qint64 longestGapMs() const { return longest_; }
+
+ private:
+  QElapsedTimer clock_;
+  QTimer timer_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+};
 
 // The window's run in this (child) process; prints its seconds.
 int windowChild(int argc, char** argv, int jobs) {
@@ -60,6 +88,15 @@ int windowChild(int argc, char** argv, int jobs) {
     }
     return !view.running();
   };
+  qint64 idleGap = 0;
+  {
+    Heartbeat idle;
+    QEventLoop wait;
+    QTimer::singleShot(500, &wait, &QEventLoop::quit);
+    wait.exec();
+    idleGap = idle.longestGapMs();
+  }
+  Heartbeat heartbeat;
   QElapsedTimer clock;
   clock.start();
   view.openPath(QString::fromStdString(bench::fleetListPath()));
@@ -67,12 +104,14 @@ int windowChild(int argc, char** argv, int jobs) {
   view.btnAutoClick();
   if (!ended()) return 1;
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const qint64 runGap = heartbeat.longestGapMs();
   const QString log = view.mmOut->toPlainText();
   if (!log.contains(QStringLiteral("--- Summary : %1 logs analysed, 0 not found").arg(kLogs))) {
     std::fprintf(stderr, "window run incomplete:\n%s\n", qPrintable(log));
     return 1;
   }
-  std::printf("%.6f\n", seconds);
+  std::printf("%.6f %lld %lld\n", seconds, static_cast<long long>(runGap),
+              static_cast<long long>(idleGap));
   return 0;
 }
 
@@ -83,14 +122,22 @@ double cliSeconds(const std::vector<std::string>& args) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The seconds that the window's child reports.
-double windowSeconds(const std::vector<std::string>& args) {
-  const std::string report = bench::childOutput(args);
+// What the window's child reports: its seconds and the longest gaps of its
+// timer during the run and while idle.
+struct WindowRun {
   double seconds = 0;
-  if (std::sscanf(report.c_str(), "%lf", &seconds) != 1) {
+  long long runGapMs = 0;
+  long long idleGapMs = 0;
+};
+
+WindowRun windowRun(const std::vector<std::string>& args) {
+  const std::string report = bench::childOutput(args);
+  WindowRun run;
+  if (std::sscanf(report.c_str(), "%lf %lld %lld", &run.seconds, &run.runGapMs, &run.idleGapMs) !=
+      3) {
     throw std::runtime_error("child report unreadable: " + report);
   }
-  return seconds;
+  return run;
 }
 
 void print(const char* name, const Timing& t) {
@@ -118,17 +165,25 @@ int main(int argc, char** argv) {
     const std::vector<std::string> window = {"/proc/self/exe", "--window-child", jobsText};
     cliSeconds(cli);  // warms the page cache and writes every output once
     Timing cliTimes, windowTimes;
+    long long runGap = 0;
+    long long idleGap = 0;
     for (int r = 0; r < repetitions; ++r) {
       cliTimes.seconds.push_back(cliSeconds(cli));
-      windowTimes.seconds.push_back(windowSeconds(window));
+      const WindowRun run = windowRun(window);
+      windowTimes.seconds.push_back(run.seconds);
+      runGap = std::max(runGap, run.runGapMs);
+      idleGap = std::max(idleGap, run.idleGapMs);
     }
     print("command line (whole process)", cliTimes);
     print("window (Open + Auto)", windowTimes);
     const double ratio = windowTimes.min() / cliTimes.min();
-    const bool ok = ratio <= kMaxWindowRatio;
+    const bool fast = ratio <= kMaxWindowRatio;
     std::printf("  %-34s %6.3f x   (target <= %.2f)  %s\n", "window / command line", ratio,
-                kMaxWindowRatio, ok ? "ok" : "OVER");
-    return ok ? 0 : 1;
+                kMaxWindowRatio, fast ? "ok" : "OVER");
+    const bool live = static_cast<double>(runGap) < kMaxGapMs;
+    std::printf("  %-34s %6lld ms  (idle: %lld ms; target < %.0f ms)  %s\n",
+                "window timer's longest gap", runGap, idleGap, kMaxGapMs, live ? "ok" : "OVER");
+    return fast && live ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window_run_bench: %s\n", e.what());
     return 1;

@@ -39,7 +39,7 @@ const Command kCommands[] = {
      cli::planCommand},
     {"analyze-task", "analyze-task PLANFILE N      analyse task N (from 0) of a plan",
      cli::analyzeTaskCommand},
-    {"load-db", "load-db TABLE [--db FILE]    load a merged table into the database",
+    {"load-db", "load-db CSVFILE [--db FILE]  load a merged table file into the database",
      cli::loadDbCommand},
     {"publish-maps",
      "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",

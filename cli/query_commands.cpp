@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kQueryUsage =
     "usage: voltaryn-cli [--home DIR] query [--db FILE] [--group N] [--month YYYY-MM]\n"
-    "         [--region TEXT] [--charging yes|no] [--car DIGITS] [--sort FIELD] [--desc]\n"
+    "         [--region TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc]\n"
     "         [--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]";
 
 struct QueryArguments {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kReportUsage =
     "usage: voltaryn-cli [--home DIR] report [--db FILE] [--group N] [--month YYYY-MM]\n"
-    "         [--region TEXT] [--charging yes|no] [--car DIGITS] -o FILE";
+    "         [--region TEXT] [--charging yes|no] [--car TEXT] -o FILE";
 
 struct ReportArguments {
   std::string db;

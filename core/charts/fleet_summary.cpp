@@ -9,13 +9,16 @@ namespace {
 
 struct Sums {
   std::set<std::string> cars;
+  // Whole metres add up exactly; kilometres are taken once at the end, so
+  // that the total is the decimal the metres make.
+  double metres = 0;
   FleetTotals totals;
 };
 
 void addDay(Sums& sums, const ChartDay& day) {
   sums.cars.insert(day.carNo);
   sums.totals.days += 1;
-  if (!std::isnan(day.distGps)) sums.totals.km += day.distGps / 1000;
+  if (!std::isnan(day.distGps)) sums.metres += day.distGps;
   if (!std::isnan(day.runDays)) sums.totals.drivingHours += day.runDays * 24;
   if (!std::isnan(day.chargeDays)) sums.totals.chargingHours += day.chargeDays * 24;
 }
@@ -24,6 +27,7 @@ FleetTotals finish(const std::string& name, Sums& sums) {
   FleetTotals totals = sums.totals;
   totals.name = name;
   totals.cars = static_cast<int>(sums.cars.size());
+  totals.km = sums.metres / 1000;
   return totals;
 }
 

@@ -1,7 +1,6 @@
 #include "core/charts/report.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -12,24 +11,27 @@
 #include "core/charts/web_inline.h"
 #include "core/text/staged_file.h"
 #include "core/text/strings.h"
+#include "core/values/format.h"
 
 namespace core {
 namespace {
 
-std::string fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
+// Whether a latitude (limit 90) or longitude (180) can be drawn: a number
+// within the limit; NULL (NaN) is no position.
+bool onTheMap(double degrees, double limit) { return std::fabs(degrees) <= limit; }
+
+// Thousandths of a degree on the map, rounded as the totals are: the
+// rounded decimal times 1000 lies within a hair of a whole number.
+long long thousandths(double degrees) { return std::llround(roundDecimal(degrees, 3) * 1000); }
 
 void appendTotalsRow(std::string& out, const FleetTotals& totals, bool withCars) {
   out += "<tr><th>";
   appendMarkupEscaped(out, totals.name);
   out += "</th>";
   if (withCars) out += "<td>" + std::to_string(totals.cars) + "</td>";
-  out += "<td>" + std::to_string(totals.days) + "</td><td>" + fixed(totals.km, 1) + "</td><td>" +
-         fixed(totals.drivingHours, 1) + "</td><td>" + fixed(totals.chargingHours, 1) +
-         "</td></tr>\n";
+  out += "<td>" + std::to_string(totals.days) + "</td><td>" + formatRounded(totals.km, 1) +
+         "</td><td>" + formatRounded(totals.drivingHours, 1) + "</td><td>" +
+         formatRounded(totals.chargingHours, 1) + "</td></tr>\n";
 }
 
 void appendTable(std::string& out, const char* caption, const char* firstColumn,
@@ -68,8 +70,10 @@ void appendData(std::string& out, const char* id, std::string_view json) {
 std::string startPositionsJson(std::span<const ChartDay> days) {
   std::map<std::pair<long long, long long>, int> counts;
   for (const ChartDay& day : days) {
-    if (std::isnan(day.lat) || std::isnan(day.lon) || (day.lat == 0 && day.lon == 0)) continue;
-    counts[{std::llround(day.lat * 1000), std::llround(day.lon * 1000)}] += 1;
+    if (!onTheMap(day.lat, 90) || !onTheMap(day.lon, 180) || (day.lat == 0 && day.lon == 0)) {
+      continue;
+    }
+    counts[{thousandths(day.lat), thousandths(day.lon)}] += 1;
   }
   std::string out = "{\"positions\":[";
   bool first = true;

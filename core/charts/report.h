@@ -23,8 +23,10 @@ void writeFleetReport(const std::string& path, std::string_view filterText,
                       std::span<const ChartDay> days);
 
 // The map's data: {"positions":[[lat,lon,days],..]} with positions rounded
-// to 3 decimals (about 100 m) and the days at each; days without a position,
-// or at 0/0, are left out.
+// to 3 decimals (about 100 m) as SQLite's round(x, 3) rounds them
+// (formatRounded) and the days at each; days without a position, at 0/0, or
+// beyond the map (a latitude beyond +-90 or a longitude beyond +-180, also
+// infinite) are left out.
 std::string startPositionsJson(std::span<const ChartDay> days);
 
 }  // namespace core

@@ -1,10 +1,14 @@
 #include "core/charts/report.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "core/charts/web_inline.h"
+#include "core/values/format.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -45,14 +49,108 @@ TEST(Report, SelfContainedWithoutAddresses) {
 
 TEST(Report, StartPositionsGatherWithinAHundredMetres) {
   auto days = twoDays();
-  ChartDay none = days[0];
-  none.lat = std::numeric_limits<double>::quiet_NaN();
-  ChartDay zero = days[0];
-  zero.lat = 0;
-  zero.lon = 0;
-  days.push_back(none);
-  days.push_back(zero);
+  const double infinite = std::numeric_limits<double>::infinity();
+  for (const auto& [lat, lon] :
+       {std::pair{std::numeric_limits<double>::quiet_NaN(), 127.5}, std::pair{0.0, 0.0},
+        std::pair{infinite, 127.5}, std::pair{37.5, -infinite}, std::pair{90.5, 127.5},
+        std::pair{37.5, 12700.0}}) {
+    ChartDay off = days[0];
+    off.lat = lat;
+    off.lon = lon;
+    days.push_back(off);
+  }
   EXPECT_EQ(R"({"positions":[[37.123,127.5,2]]})", startPositionsJson(days));
+}
+
+// A position halfway between two thousandths goes where SQLite's round(x, 3)
+// puts it, also where the double times 1000 lies just below the half
+// (32.0025, 128.0005).
+TEST(Report, StartPositionsRoundTheDecimal) {
+  ChartDay day = twoDays()[0];
+  day.lat = 32.0025;
+  day.lon = 128.0005;
+  ChartDay south = day;
+  south.lat = -32.0025;
+  south.lon = -128.0005;
+  EXPECT_EQ(R"({"positions":[[-32.003,-128.001,1],[32.003,128.001,1]]})",
+            startPositionsJson(std::vector<ChartDay>{day, south}));
+}
+
+// round(x, n) of the sqlite3 library.
+double sqliteRound(double value, int decimals) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(SQLITE_OK, sqlite3_open(":memory:", &db));
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> closer(db, sqlite3_close);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "SELECT round(?1, ?2)", -1, &stmt, nullptr));
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> finalizer(stmt, sqlite3_finalize);
+  sqlite3_bind_double(stmt, 1, value);
+  sqlite3_bind_int(stmt, 2, decimals);
+  EXPECT_EQ(SQLITE_ROW, sqlite3_step(stmt));
+  return sqlite3_column_double(stmt, 0);
+}
+
+// The report's numbers round as SQLite's round() does: ties of the decimal
+// (x.x5) away from zero, also where the double lies just below the half.
+TEST(Report, RoundsAsSqliteDoes) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2362850 / 1000.0, 1, "2362.9"},  // held as 2362.8499...
+      {2362.85, 1, "2362.9"},
+      {1362.85, 1, "1362.9"},
+      {0.15, 1, "0.2"},
+      {0.25, 1, "0.3"},  // an exact binary half
+      {0.35, 1, "0.4"},
+      {1.45, 1, "1.5"},
+      {8.05, 1, "8.1"},
+      {-2.45, 1, "-2.5"},
+      {2.675, 2, "2.68"},
+      {1.005, 2, "1.01"},
+      {0.285, 2, "0.29"},
+      {37.1225, 3, "37.123"},
+      {32.0025, 3, "32.003"},
+      {-128.0005, 3, "-128.001"},
+      {9.9995, 3, "10.000"},
+      {99.95, 1, "100.0"},
+      {1234567.85, 1, "1234567.9"},
+      {2362.84, 1, "2362.8"},
+      {2362.8499, 1, "2362.8"},
+      {2362.86, 1, "2362.9"},
+      {0.04, 1, "0.0"},
+      {-0.04, 1, "0.0"},
+      {12.0, 1, "12.0"},
+      {0.1 + 0.2, 1, "0.3"},
+      {37.12249, 3, "37.122"},
+      {1.0 / 3, 3, "0.333"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const std::string text = formatRounded(c.value, c.decimals);
+    EXPECT_EQ(c.expected, text);
+    EXPECT_EQ(sqliteRound(c.value, c.decimals), std::strtod(text.c_str(), nullptr));
+    EXPECT_EQ(sqliteRound(c.value, c.decimals), roundDecimal(c.value, c.decimals));
+  }
+}
+
+// Kilometres are the metres' decimal: 1,000,000 m and 1,362,850 m make
+// 2362.9 km, as SQLite's round(total(DistGPS) / 1000.0, 1) says, not the
+// 2362.8 that adding 1000 km and 1362.85 km in doubles gives.
+TEST(Report, TotalsRoundTheDecimal) {
+  std::vector<ChartDay> days = twoDays();
+  days.resize(1);
+  days[0].distGps = 1000000;
+  days[0].runDays = 0.0625;  // 1.5 h
+  ChartDay second = days[0];
+  second.date = "2021-01-06";
+  second.distGps = 1362850;
+  days.push_back(second);
+  const std::string html = fleetReportHtml("전체", days);
+  EXPECT_NE(std::string::npos, html.find("<th>1.0001</th><td>2</td><td>2362.9</td><td>3.0</td>"));
+  EXPECT_EQ(std::string::npos, html.find("2362.8"));
 }
 
 TEST(Report, WrittenWhole) {

@@ -127,6 +127,58 @@ void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day) 
   year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 }
 
+// The fixed-point digits of `value` to `decimals` places, taken from its
+// first `significant` decimal digits (ties to even on the binary value),
+// then rounded with halves away from zero; zero without a minus.
+std::string fixedFromDigits(double value, int decimals, int significant) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  // `significant` digits of the binary value: "d.ddd...de+XX".
+  char buf[40];
+  auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value),
+                           std::chars_format::scientific, significant - 1)
+                 .ptr;
+  *end = '\0';
+  std::string digits(1, buf[0]);
+  digits.append(buf + 2, static_cast<std::size_t>(significant - 1));
+  const int exponent = std::atoi(buf + significant + 2);  // after "d." + digits + 'e'
+
+  // Keep the digits down to the last decimal; the first dropped digit
+  // decides the rounding, halves going away from zero.
+  const int intDigits = exponent + 1;
+  const int kept = intDigits + decimals;
+  std::string mantissa;
+  if (kept >= significant) {
+    mantissa = digits;
+    mantissa.append(static_cast<std::size_t>(kept - significant), '0');
+  } else if (kept >= 0) {
+    mantissa.assign(digits, 0, static_cast<std::size_t>(kept));
+    if (digits[static_cast<std::size_t>(kept)] >= '5') {
+      int i = kept - 1;
+      while (i >= 0 && mantissa[i] == '9') mantissa[i--] = '0';
+      if (i >= 0) {
+        ++mantissa[i];
+      } else {
+        mantissa.insert(0, 1, '1');
+      }
+    }
+  }
+  // `mantissa` now holds the rounded value times 10^decimals.
+  if (static_cast<int>(mantissa.size()) < decimals + 1) {
+    mantissa.insert(0, static_cast<std::size_t>(decimals + 1) - mantissa.size(), '0');
+  }
+  bool zero = mantissa.find_first_not_of('0') == std::string::npos;
+  std::string out;
+  out.reserve(mantissa.size() + 2);
+  if (value < 0 && !zero) out += '-';
+  out.append(mantissa, 0, mantissa.size() - static_cast<std::size_t>(decimals));
+  if (decimals > 0) {
+    out += kDecimalSeparator;
+    out.append(mantissa, mantissa.size() - static_cast<std::size_t>(decimals));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string format(std::string_view pattern, std::initializer_list<FormatArg> args) {
@@ -152,54 +204,21 @@ std::string format(std::string_view pattern, std::initializer_list<FormatArg> ar
   return out;
 }
 
-std::string formatFixed(double value, int decimals) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  // 18 significant digits of the exact binary value: "d.ddd...de+XX".
-  char buf[40];
-  auto end =
-      std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 17)
-          .ptr;
-  *end = '\0';
-  char digits[18];
-  digits[0] = buf[0];
-  for (int i = 1; i < 18; ++i) digits[i] = buf[i + 1];
-  int exponent = std::atoi(buf + 20);  // after "d." + 17 digits + 'e'
+std::string formatFixed(double value, int decimals) { return fixedFromDigits(value, decimals, 18); }
 
-  // Keep the digits down to the last decimal; the first dropped digit
-  // decides the rounding, halves going away from zero.
-  const int intDigits = exponent + 1;
-  const int kept = intDigits + decimals;
-  std::string mantissa;
-  if (kept >= 18) {
-    mantissa.assign(digits, 18);
-    mantissa.append(static_cast<std::size_t>(kept - 18), '0');
-  } else if (kept >= 0) {
-    mantissa.assign(digits, static_cast<std::size_t>(kept));
-    if (digits[kept] >= '5') {
-      int i = kept - 1;
-      while (i >= 0 && mantissa[i] == '9') mantissa[i--] = '0';
-      if (i >= 0) {
-        ++mantissa[i];
-      } else {
-        mantissa.insert(0, 1, '1');
-      }
-    }
-  }
-  // `mantissa` now holds the rounded value times 10^decimals.
-  if (static_cast<int>(mantissa.size()) < decimals + 1) {
-    mantissa.insert(0, static_cast<std::size_t>(decimals + 1) - mantissa.size(), '0');
-  }
-  bool zero = mantissa.find_first_not_of('0') == std::string::npos;
-  std::string out;
-  out.reserve(mantissa.size() + 2);
-  if (value < 0 && !zero) out += '-';
-  out.append(mantissa, 0, mantissa.size() - static_cast<std::size_t>(decimals));
-  if (decimals > 0) {
-    out += kDecimalSeparator;
-    out.append(mantissa, mantissa.size() - static_cast<std::size_t>(decimals));
-  }
-  return out;
+std::string formatRounded(double value, int decimals) {
+  // From 10^15 on a double has no fraction that 15 digits would keep.
+  constexpr double kWholeOnly = 1e15;
+  if (std::fabs(value) >= kWholeOnly) return formatFixed(value, decimals);
+  return fixedFromDigits(value, decimals, 15);
+}
+
+double roundDecimal(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  const std::string text = formatRounded(value, decimals);
+  double rounded = 0;
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return rounded;
 }
 
 void appendPadded(std::string& out, std::string_view text, int width) {

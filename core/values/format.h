@@ -32,6 +32,17 @@ std::string format(std::string_view pattern, std::initializer_list<FormatArg> ar
 
 // The fixed-point digits of "%.<decimals>f" under the rule above, unpadded.
 std::string formatFixed(double value, int decimals);
+
+// `value` to `decimals` places as SQLite's round(value, decimals) and a
+// spreadsheet show it: the decimal that the double stands for (its first 15
+// significant digits) rounded with halves away from zero. A sum of whole
+// metres over 1000 such as 2362.85, held as 2362.8499..., gives "2362.9"
+// where formatFixed() and printf give "2362.8". Zero has no minus; NaN and
+// infinities as formatFixed().
+std::string formatRounded(double value, int decimals);
+// formatRounded() as the double nearest that decimal, as SQLite's round()
+// returns it: any "%.<decimals>f" shows it exactly. NaN and infinities stay.
+double roundDecimal(double value, int decimals);
 // Appends the text right-aligned in `width` characters to `out`.
 void appendPadded(std::string& out, std::string_view text, int width);
 

@@ -174,6 +174,37 @@ TEST(Format, FixedRounding) {
   }
 }
 
+// The decimal of 15 significant digits is rounded, not the binary value.
+TEST(Format, RoundedAsTheDecimal) {
+  struct Case {
+    const char* name;
+    double value;
+    int decimals;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"2.675 is the decimal's half", 2.675, 2, "2.68"},
+      {"9.995 is the decimal's half", 9.995, 2, "10.00"},
+      {"half away from zero", -2.675, 2, "-2.68"},
+      {"the 16th digit does not count", 0.14999999999999999, 1, "0.2"},
+      {"the 15th digit does", 0.14999999999999, 1, "0.1"},
+      {"rounds to zero without minus", -0.04, 1, "0.0"},
+      {"first digit is the half", 0.5, 0, "1"},
+      {"below the first digit", 1e-20, 2, "0.00"},
+      {"carry into a new digit", 999.95, 1, "1000.0"},
+      {"more decimals than digits", 0.1, 20, "0.10000000000000000000"},
+      {"whole numbers beyond 15 digits stay", 4503599627370497.0, 1, "4503599627370497.0"},
+      {"not a number", std::nan(""), 1, "NAN"},
+      {"minus infinite", -std::numeric_limits<double>::infinity(), 1, "-INF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, formatRounded(c.value, c.decimals));
+  }
+  EXPECT_EQ(2.68, roundDecimal(2.675, 2));
+  EXPECT_TRUE(std::isnan(roundDecimal(std::nan(""), 1)));
+}
+
 TEST(Format, Counts) {
   struct Case {
     const char* name;

@@ -160,20 +160,24 @@ void TestCollectionRun::escapeDuringExtractionKeepsTheEarlierFiles() {
 }
 
 // Only the map step runs, over the GPS file of the first run. Meanwhile a
-// timer of the window keeps firing, a click toggles a check box at once and
-// the log repaints.
+// timer of the window keeps firing, also between pages, a click toggles a
+// check box at once and the log repaints. (How long the window may wait is
+// bench/window_run_bench's measure, not a test's.)
 void TestCollectionRun::windowAnswersWhileTheMapPagesAreWritten() {
   tick(false, false, true);
+  const std::string folder = dir_.file("2021-03");
   QElapsedTimer clock;
   qint64 last = 0;
   qint64 longestGap = 0;
   int ticks = 0;
+  QList<qsizetype> pagesSeen;  // the pages on disk at each tick of the run
   QTimer heartbeat;
   connect(&heartbeat, &QTimer::timeout, this, [&] {
     const qint64 now = clock.elapsed();
     longestGap = std::max(longestGap, now - last);
     last = now;
     ++ticks;
+    if (view_->running()) pagesSeen.append(mapPages(folder).size());
   });
   int paints = 0;
   struct PaintCount : QObject {
@@ -211,13 +215,15 @@ void TestCollectionRun::windowAnswersWhileTheMapPagesAreWritten() {
 
   qInfo("map step of %d days: %lld ms; window timer fired %d times, longest gap %lld ms; %d paints",
         kDays, runTime, ticks, longestGap, paints);
-  QCOMPARE(mapPages(dir_.file("2021-03")).size(), kDays);
+  QCOMPARE(mapPages(folder).size(), kDays);
   QVERIFY(!view_->mmOut->toPlainText().contains(QStringLiteral("--- Failed")));
   QVERIFY(clicked && clickAnswered);
   QVERIFY(paints > 0);
-  // The event loop ran all along: a window that waited for the map step
-  // would show a gap as long as the step itself.
-  QVERIFY2(longestGap < 300, qPrintable(QString::number(longestGap)));
+  // The event loop ran while the pages were written: a window that waited
+  // for the map step would see no page or all of them, never some.
+  const bool sawSome = std::any_of(pagesSeen.begin(), pagesSeen.end(),
+                                   [](qsizetype pages) { return pages > 0 && pages < kDays; });
+  QVERIFY2(sawSome, qPrintable(QStringLiteral("pages seen: %1").arg(pagesSeen.size())));
 }
 
 QTEST_MAIN(TestCollectionRun)

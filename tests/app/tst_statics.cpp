@@ -16,9 +16,11 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +113,33 @@ int execOnSecondConnection(const std::string& path, const std::string& sql) {
   return rc;
 }
 
+// The columns of the first row that `sql` gives, as text.
+QStringList firstRow(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+  QStringList texts;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return texts;
+}
+
+// The value of `script` on `page`, once the page has run it.
+QVariant evaluate(QWebEnginePage* page, const char* script) {
+  // Shared with the callback, which may come after a give-up.
+  auto answer = std::make_shared<std::optional<QVariant>>();
+  page->runJavaScript(QString::fromLatin1(script),
+                      [answer](const QVariant& value) { *answer = value; });
+  if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000)) return "(no answer)";
+  return **answer;
+}
+
 QList<int> allNos() { return {1, 2, 3, 4, 5, 10001}; }
 
 QStringList items(const QComboBox* box) {
@@ -178,6 +207,7 @@ class TstStatics : public QObject {
   void filtersOverManyRows_data();
   void filtersOverManyRows();
   void sortCountAndCopy();
+  void numbersRoundAsSqlite();
   void emptyResultSaysSo();
   void mapFollowsTheRow();
   void settingsRemembered();
@@ -745,6 +775,36 @@ void TstStatics::sortCountAndCopy() {
   QCOMPARE(errors(), QStringList());
 }
 
+// The grid and the route caption round as SQLite's round() does: a decimal
+// half rounds away from zero also where its double lies just below it
+// (0.00375 days, 37.1234505 degrees, 12.35 km).
+void TstStatics::numbersRoundAsSqlite() {
+  const std::string path = dbPath().toStdString();
+  auto* toggle = child<QCheckBox>("cbDBcon");
+  toggle->click();
+  QCOMPARE(execOnSecondConnection(path,
+                                  "update BigData set DistGPS = 12350, fRuntime = 0.00375,"
+                                  " fChrTime = 0.0625, \"GPS-Lat\" = 37.1234505 where No = 4"),
+           SQLITE_OK);
+  const QStringList sqlite =
+      firstRow(path,
+               "select printf('%.4f', round(fRuntime, 4)), printf('%.6f', round(\"GPS-Lat\", 6)),"
+               " printf('%.1f', round(DistGPS / 1000.0, 1)) from BigData where No = 4");
+  QCOMPARE(sqlite, QStringList({"0.0038", "37.123451", "12.4"}));
+  toggle->click();
+
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("957"));
+  QCOMPARE(shownNos(), QList<int>({4}));
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  QCOMPARE(grid->model()->index(0, 11).data().toString(), sqlite[0]);
+  QCOMPARE(grid->model()->index(0, 16).data().toString(), sqlite[1]);
+  child<QPushButton>("btnMap")->click();
+  QCOMPARE(
+      child<QLabel>("lblMapCaption")->text(),
+      QStringLiteral("957.0236 · 2021-01-05 · %1 km · 주행 0.1 h · 충전 1.5 h").arg(sqlite[2]));
+  QCOMPARE(errors(), QStringList());
+}
+
 void TstStatics::emptyResultSaysSo() {
   QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("nothing"));
   QCOMPARE(shownNos(), QList<int>());
@@ -879,9 +939,15 @@ void TstStatics::chartsAndReportFollowTheFilter() {
   view_->show();
   QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
   QSignalSpy drawn(view_->chartsPanel(), &ChartsPanel::chartsDrawn);
+  QWebEnginePage* page = view_->chartsPanel()->view()->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "typeof VoltarynCharts"), QVariant("object"), 20000);
   child<QComboBox>("cbGroup")->setCurrentIndex(2);
-  QTest::qWait(50);
-  QCOMPARE(drawn.size(), 0);  // not shown: nothing read
+  // Not shown: nothing read, nothing drawn. The page runs scripts in the
+  // order asked, so a draw asked for by the change would have run, and told
+  // so, before this answer comes.
+  QCOMPARE(evaluate(page, "document.getElementById('charts').dataset.drawn || 'none'"),
+           QVariant("none"));
+  QCOMPARE(drawn.size(), 0);
   child<QTabWidget>("tabLower")->setCurrentIndex(1);
   QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
   QCOMPARE(drawn.takeFirst().at(0).toInt(), 6);

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -40,9 +42,20 @@ inline QString describe(const QWidget* w, const QWidget* root) {
       .arg(r.height());
 }
 
+// Lets the layouts take the pass that they have asked for. A combo box that
+// adjusts to its contents resizes itself to its size hint from a timer
+// shortly after its items change, then asks its parent's layout for a new
+// pass through a posted LayoutRequest; until that event is handled the box
+// can overlap its neighbour. The event is handled before the window paints,
+// so the settled state is what the user sees. Under load the timer can fire
+// just before a check, which then saw the step between.
+inline void settleLayouts() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
 // Every named control that lies partly outside `root`, is smaller than the
-// least size that shows its content, or overlaps a named sibling.
+// least size that shows its content, or overlaps a named sibling, once the
+// layouts have settled.
 inline QStringList layoutFaults(QWidget* root) {
+  settleLayouts();
   QStringList faults;
   const QList<QWidget*> controls = namedControls(root);
   for (QWidget* w : controls) {

@@ -49,9 +49,18 @@ run_case() {
     grep -q -- '--- Read : ' "$work/out" && break
     sleep 0.01
   done
+  local sent=0
   for signal in $signals; do
+    # The next signal once the program has taken the one before: its notice
+    # is on stderr (two signals that arrive together may count as one).
+    if [ $sent -gt 0 ]; then
+      for _ in $(seq 1 3000); do
+        grep -q -- 'voltaryn-cli: stopping' "$work/err" && break
+        sleep 0.01
+      done
+    fi
     kill -s "$signal" "$pid" 2>/dev/null || true
-    sleep 0.05
+    sent=$((sent + 1))
   done
   local status=0
   wait "$pid" || status=$?

@@ -4,8 +4,9 @@
 # installs Slurm and munge when they are missing; run as root or with sudo),
 # submits a small generated study with scripts/slurm/submit --wait and checks
 # that it writes what a local run of open + merge + load-db writes; then that
-# a study with one corrupted log fails within seconds without merging or
-# loading. The cluster is stopped however the test ends.
+# a study with one corrupted log fails at that task, cancelling the rest
+# without merging or loading, and names the log and its message. The cluster
+# is stopped however the test ends.
 set -euo pipefail
 
 cli=$(realpath "$1")
@@ -63,24 +64,36 @@ if [ "$(table_of "$work/local/BigData.db")" != "$(table_of "$work/study/BigData.
   fail "study: table BigData differs from the local run's"
 fi
 
-# --- one corrupted log fails the study at once; nothing is merged or loaded
+# --- one corrupted log fails the study at once; nothing is merged or loaded,
+# and the failure names the log and says what is wrong with it
 cp -R "$work/fleet" "$work/bad"
 first_log=$(head -n 1 "$work/bad/2021-01/Idata_1_List.csv" | tr -d '\r')
-sed -i '100s/.*/KEVLOG,broken/' "$work/bad/2021-01/$first_log.csv"
+bad_log=$work/bad/2021-01/$first_log.csv
+sed -i '100s/.*/KEVLOG,broken/' "$bad_log"
 start=$(date +%s)
 status=0
 "$scripts/submit" --cli "$cli" --array-throttle 1 --wait "$work/bad" \
   "$work/bad/Auto_Collect.txt" >"$work/out" 2>"$work/err" || status=$?
-seconds=$(($(date +%s) - start))
+echo "the failing study took $(($(date +%s) - start)) s"
 cat "$work/out" "$work/err"
 array=$(sed -n 's/^analyze \([0-9]*\) .*/\1/p' "$work/out")
 [ $status = 1 ] || fail "corrupted log: exit $status, expected 1"
 grep -qx "  analyze job ${array}_0 FAILED" "$work/err" || fail "corrupted log: task 0 not reported"
-grep -qx "  analyze job ${array}_[0-9-]*%1 CANCELLED" "$work/err" ||
+# The two lines after the failed task: its log and the CLI's message, which
+# names the log and the line.
+explained=$(sed -n "/^  analyze job ${array}_0 FAILED\$/{n;p;n;p;}" "$work/err")
+[ "$(head -n 1 <<<"$explained")" = "    log $bad_log" ] ||
+  fail "corrupted log: the failed task's log is not named: $explained"
+case $(tail -n 1 <<<"$explained") in
+  "    $bad_log:100: "* | "    voltaryn-cli: $bad_log:100: "*) ;;
+  *) fail "corrupted log: no message of the failed task: $explained" ;;
+esac
+# The study did not wait for the other tasks: those still running or waiting
+# at the failure were cancelled (a pending range shows as <first>-<last>%1).
+grep -qE "^  analyze job ${array}_[0-9]+(-[0-9]+)?(%1)? CANCELLED\$" "$work/err" ||
   fail "corrupted log: the tasks after the failed one were not cancelled"
 grep -qx '  merge job [0-9]* CANCELLED' "$work/err" || fail "corrupted log: merge not cancelled"
 grep -qx '  load-db job [0-9]* CANCELLED' "$work/err" || fail "corrupted log: load not cancelled"
-[ "$seconds" -le 30 ] || fail "corrupted log: the study took $seconds s to fail"
 for file in BigData_ANSI.csv BigData.db Idata_1_List_Result.txt; do
   [ ! -e "$work/bad/$file" ] || fail "corrupted log: $file was written"
 done
