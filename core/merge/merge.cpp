@@ -2,13 +2,24 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/records/day_summary_header.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/values/format.h"
 
 namespace core {
 
-void SumOutFiles(const std::string& fn, ProgressSink& sink) {
+namespace {
+
+// Loads the day summary file `path` into `lines` and checks its header.
+void loadSummary(const std::string& path, const std::string& OutHeader, LineList& lines) {
+  lines.loadFromFile(path);
+  checkDaySummaryHeader(path, lines, OutHeader);
+}
+
+}  // namespace
+
+void SumOutFiles(const std::string& fn, const std::string& OutHeader, ProgressSink& sink) {
   LineList group;
   group.loadFromFile(fn);
   const std::string folder = folderOf(fn);
@@ -18,7 +29,7 @@ void SumOutFiles(const std::string& fn, ProgressSink& sink) {
   LineList result;
   // A group list without lines names no first file: line 1 is missing.
   const std::string first = atPlace(fn, 1, [&] { return std::string(group.at(0)); });
-  result.loadFromFile(folder + listNameToPath(first) + "_Out.txt");
+  loadSummary(folder + listNameToPath(first) + "_Out.txt", OutHeader, result);
 
   LineList summary;
   for (std::size_t k = 1; k < group.count(); ++k) {
@@ -29,7 +40,7 @@ void SumOutFiles(const std::string& fn, ProgressSink& sink) {
     }
     // A file with at least one day record adds its records; one with only
     // its header adds nothing.
-    summary.loadFromFile(path);
+    loadSummary(path, OutHeader, summary);
     for (std::size_t line = 1; line < summary.count(); ++line) result.append(summary[line]);
   }
 
@@ -51,9 +62,11 @@ void MergeStatic(const std::string& listFile, const std::vector<std::string>& it
     const std::string path = folder + listNameToPath(items[i]);
     // Item i belongs to group i + 1 whatever its text says; its group list
     // lies beside the file the item names.
-    SumOutFiles(folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv", sink);
+    SumOutFiles(folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv", OutHeader, sink);
 
     named.loadFromFile(path);
+    // Its first line is dropped as the header: it has to be one.
+    checkDaySummaryHeader(path, named, OutHeader);
     for (std::size_t k = 1; k < named.count(); ++k) {
       ++number;
       line.clear();

@@ -12,14 +12,18 @@ class ProgressSink;
 // its group result file (`fn` less four characters + "_Result.txt"): the
 // first file whole, then the day records of every later file that holds at
 // least one. Logs "--- File not found: " for a missing later file and
-// "--- Merged File : " with the result's path.
-void SumOutFiles(const std::string& fn, ProgressSink& sink);
+// "--- Merged File : " with the result's path. Throws Error for a day
+// summary file whose first line is not `OutHeader` (checkDaySummaryHeader);
+// no result file is written then.
+void SumOutFiles(const std::string& fn, const std::string& OutHeader, ProgressSink& sink);
 
 // The table merge behind "Merge Static": for item i of the merge list shown
 // from `listFile`, rebuilds group i + 1's result file, then appends the data
 // lines of the file that item i names to BigData_ANSI.csv in the merge
 // list's folder, numbered from 1. Logs "[i] End Count : <total>" per item and
-// "--- BigData Merged File <path>" at the end.
+// "--- BigData Merged File <path>" at the end. The file an item names must
+// begin with `OutHeader` as a day summary file does; one that does not
+// fails, and the table is not written.
 void MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
                  const std::string& OutHeader, ProgressSink& sink);
 

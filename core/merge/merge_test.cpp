@@ -41,7 +41,7 @@ TEST(SumOutFiles, TakesEveryLaterFileWithAtLeastOneRecord) {
   writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
   writeFile(dir.file("V3_Out.txt"), summary("V3", 2));
   CollectingSink sink;
-  SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+  SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
   EXPECT_EQ(crlf({kHeader, "  1, V1-1", "  1, V2-1", "  1, V3-1", "  1, V3-2"}),
             readFile(dir.file("Idata_1_List_Result.txt")));
   EXPECT_EQ(std::vector<std::string>{"--- Merged File : " + dir.file("Idata_1_List_Result.txt")},
@@ -57,7 +57,7 @@ TEST(SumOutFiles, HeaderOnlyAndMissingLaterFiles) {
   writeFile(dir.file("V2_Out.txt"), summary("V2", 0));
   writeFile(dir.file("sub/V3_Out.txt"), summary("V3", 1));
   CollectingSink sink;
-  SumOutFiles(dir.file("Idata_2_List.csv"), sink);
+  SumOutFiles(dir.file("Idata_2_List.csv"), kHeader, sink);
   EXPECT_EQ(crlf({kHeader, "  1, V3-1"}), readFile(dir.file("Idata_2_List_Result.txt")));
   EXPECT_EQ((std::vector<std::string>{"--- File not found: " + dir.file("V9_Out.txt"),
                                       "--- Merged File : " + dir.file("Idata_2_List_Result.txt")}),
@@ -70,7 +70,7 @@ TEST(SumOutFiles, OneLineGroupCopiesTheFileWithItsEncoding) {
   const std::string utf8 = "\xEF\xBB\xBF" + summary("V1", 2);
   writeFile(dir.file("V1_Out.txt"), utf8);
   CollectingSink sink;
-  SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+  SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
   EXPECT_EQ(utf8, readFile(dir.file("Idata_1_List_Result.txt")));
 }
 
@@ -78,13 +78,13 @@ TEST(SumOutFiles, Errors) {
   TempDir dir;
   CollectingSink sink;
   writeFile(dir.file("Idata_1_List.csv"), "");
-  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), sink); },
+  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink); },
               dir.file("Idata_1_List.csv") + ":1: List index out of bounds (0)");
 
   writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
   writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
   try {
-    SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+    SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
     ADD_FAILURE() << "a missing first file must fail";
   } catch (const Error& e) {
     EXPECT_EQ(0u,
@@ -92,6 +92,39 @@ TEST(SumOutFiles, Errors) {
   }
   EXPECT_FALSE(fileExists(dir.file("Idata_1_List_Result.txt")));
   EXPECT_TRUE(sink.lines.empty());
+}
+
+// Every day summary file's first line is dropped as its header, so it has
+// to be one: otherwise a day would be lost without a word.
+TEST(SumOutFiles, DaySummaryWithoutItsHeaderFails) {
+  TempDir dir;
+  const std::string expected = ":1: expected the day summary header \"" + kHeader + "\"";
+  struct Case {
+    const char* name;
+    const char* file;  // the faulty one of V1_Out.txt, V2_Out.txt
+    std::string bytes;
+    std::string message;  // after the file's path
+  };
+  const Case cases[] = {
+      {"first file without header", "V1_Out.txt", crlf({"  1, V1-1", "  1, V1-2"}), expected},
+      {"later file without header", "V2_Out.txt", crlf({"  1, V2-1"}), expected},
+      {"later file of one byte", "V2_Out.txt", "x", expected},
+      {"empty later file", "V2_Out.txt", "", expected + ", found an empty file"},
+      {"stray UTF-16 mark", "V2_Out.txt", "\xFF\xFE" + summary("V2", 2),
+       expected + "; the file begins with a UTF-16 byte-order mark"},
+      {"header with a trailing blank", "V1_Out.txt", crlf({kHeader + " ", "  1, V1-1"}), expected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
+    writeFile(dir.file("V1_Out.txt"), summary("V1", 1));
+    writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
+    writeFile(dir.file(c.file), c.bytes);
+    CollectingSink sink;
+    expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink); },
+                dir.file(c.file) + c.message);
+    EXPECT_FALSE(fileExists(dir.file("Idata_1_List_Result.txt")));
+  }
 }
 
 class MergeStaticTest : public ::testing::Test {
@@ -164,6 +197,16 @@ TEST_F(MergeStaticTest, RunningNumberWidths) {
   EXPECT_NE(std::string::npos, text.find("\r\n99999,r99999\r\n100000,r100000\r\n"));
   ASSERT_EQ(3u, sink_.lines.size());
   EXPECT_EQ("[0] End Count : 100,000", sink_.lines[1]);
+}
+
+TEST_F(MergeStaticTest, NamedFileWithoutTheHeaderWritesNoTable) {
+  writeFile(dir_.file("m/Other.txt"), crlf({"    1,  1, V1-1", "    2,  1, V1-2"}));
+  expectError(
+      [&] {
+        MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Other.txt"}, kHeader, sink_);
+      },
+      dir_.file("m/Other.txt") + ":1: expected the day summary header \"" + kHeader + "\"");
+  EXPECT_FALSE(fileExists(dir_.file("BigData_ANSI.csv")));
 }
 
 TEST_F(MergeStaticTest, MissingNamedFileWritesNoTable) {
