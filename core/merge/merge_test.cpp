@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +128,46 @@ TEST(SumOutFiles, DaySummaryWithoutItsHeaderFails) {
   }
 }
 
+// A log written after its day summary: the summary is merged as it is, and
+// each one is logged and returned.
+TEST(SumOutFiles, ReportsSummariesOlderThanTheirLogs) {
+  TempDir dir;
+  writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2", "V3", "V4"}));
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto setTime = [&](const char* name, std::chrono::seconds age) {
+    std::filesystem::last_write_time(dir.file(name), now - age);
+  };
+  writeFile(dir.file("V1_Out.txt"), summary("V1", 1));
+  writeFile(dir.file("V1.csv"), "log");  // changed after its summary
+  setTime("V1_Out.txt", std::chrono::seconds(60));
+  setTime("V1.csv", std::chrono::seconds(30));
+  writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
+  writeFile(dir.file("V2.csv"), "log");  // summarised after the log
+  setTime("V2.csv", std::chrono::seconds(60));
+  setTime("V2_Out.txt", std::chrono::seconds(30));
+  writeFile(dir.file("V3_Out.txt"), summary("V3", 0));  // header only, still stale
+  writeFile(dir.file("V3.csv"), "log");
+  setTime("V3_Out.txt", std::chrono::seconds(60));
+  setTime("V3.csv", std::chrono::seconds(59));
+  writeFile(dir.file("V4_Out.txt"), summary("V4", 1));  // no log beside it
+  CollectingSink sink;
+  const std::vector<StaleSummary> stale = SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
+  EXPECT_EQ(crlf({kHeader, "  1, V1-1", "  1, V2-1", "  1, V4-1"}),
+            readFile(dir.file("Idata_1_List_Result.txt")));
+  ASSERT_EQ(2u, stale.size());
+  EXPECT_EQ(dir.file("V1_Out.txt"), stale[0].summary);
+  EXPECT_EQ(dir.file("V1.csv"), stale[0].newer);
+  EXPECT_EQ(dir.file("V3_Out.txt"), stale[1].summary);
+  EXPECT_EQ(dir.file("V3.csv"), stale[1].newer);
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "--- Stale : " + dir.file("V1_Out.txt") + " (older than " + dir.file("V1.csv") + ")",
+          "--- Stale : " + dir.file("V3_Out.txt") + " (older than " + dir.file("V3.csv") + ")",
+          "--- Merged File : " + dir.file("Idata_1_List_Result.txt"),
+      }),
+      sink.lines);
+}
+
 class MergeStaticTest : public ::testing::Test {
  protected:
   // Two groups in folder m/: group 1 of V1 (2 records) and V2 (1 record),
@@ -197,6 +238,41 @@ TEST_F(MergeStaticTest, RunningNumberWidths) {
   EXPECT_NE(std::string::npos, text.find("\r\n99999,r99999\r\n100000,r100000\r\n"));
   ASSERT_EQ(3u, sink_.lines.size());
   EXPECT_EQ("[0] End Count : 100,000", sink_.lines[1]);
+}
+
+// Stale summaries of every group are returned in order, and only then does
+// the log end with a summary line.
+TEST_F(MergeStaticTest, CountsStaleSummariesOfEveryGroup) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const char* base : {"m/V2", "m/V3"}) {
+    writeFile(dir_.file(std::string(base) + ".csv"), "log");
+    std::filesystem::last_write_time(dir_.file(std::string(base) + "_Out.txt"),
+                                     now - std::chrono::hours(1));
+  }
+  const MergeSummary merged = MergeStatic(
+      listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader, sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}),
+            table());
+  ASSERT_EQ(2u, merged.stale.size());
+  EXPECT_EQ(dir_.file("m/V2_Out.txt"), merged.stale[0].summary);
+  EXPECT_EQ(dir_.file("m/V3_Out.txt"), merged.stale[1].summary);
+  ASSERT_EQ(8u, sink_.lines.size());
+  EXPECT_EQ(
+      "--- Stale : " + dir_.file("m/V2_Out.txt") + " (older than " + dir_.file("m/V2.csv") + ")",
+      sink_.lines[0]);
+  EXPECT_EQ(
+      "--- Stale : " + dir_.file("m/V3_Out.txt") + " (older than " + dir_.file("m/V3.csv") + ")",
+      sink_.lines[3]);
+  EXPECT_EQ("--- BigData Merged File " + dir_.file("BigData_ANSI.csv"), sink_.lines[6]);
+  EXPECT_EQ("--- Summary : 2 day summaries older than their logs", sink_.lines[7]);
+
+  sink_.lines.clear();
+  // Summarised again after its log changed.
+  std::filesystem::last_write_time(dir_.file("m/V3_Out.txt"), now + std::chrono::hours(1));
+  EXPECT_EQ(1u, MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"},
+                            kHeader, sink_)
+                    .stale.size());
+  EXPECT_EQ("--- Summary : 1 day summary older than its log", sink_.lines.back());
 }
 
 TEST_F(MergeStaticTest, NamedFileWithoutTheHeaderWritesNoTable) {
