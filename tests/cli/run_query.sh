@@ -134,6 +134,17 @@ group1=$(sqlite3 "$db" "SELECT count(*) FROM BigData WHERE Groups = 1")
 [ "$(cat "$work/err")" = "$group1 rows changed" ] || fail "write reports '$(cat "$work/err")'"
 [ "$(sum_maxr)" = $((before + group1)) ] || fail "the update did not run once"
 
+# A batch that fails part-way changes nothing.
+rows=$(sqlite3 "$db" "SELECT count(*) FROM BigData")
+expect_failure "failing batch" "no such table: NoTable" \
+  query --db "$db" --write --sql "DELETE FROM BigData WHERE Groups = 1; SELECT * FROM NoTable"
+[ "$(sqlite3 "$db" "SELECT count(*) FROM BigData")" = "$rows" ] ||
+  fail "a failing batch deleted rows"
+expect_failure "own transaction" "cannot hold BEGIN; nothing was changed" \
+  query --db "$db" --write --sql "BEGIN; DELETE FROM BigData WHERE Groups = 1; COMMIT"
+[ "$(sqlite3 "$db" "SELECT count(*) FROM BigData")" = "$rows" ] ||
+  fail "a batch with its own transaction deleted rows"
+
 expect_failure "missing database" "Database \"$work/none.db\" does not exist" \
   query --db "$work/none.db"
 [ ! -e "$work/none.db" ] || fail "a missing database was created"
