@@ -110,6 +110,20 @@ TEST_F(SqlRun, WriteIsOneTransaction) {
   EXPECT_EQ(7, total());
 }
 
+// A fault of the file itself names the file; the data stays as it was.
+TEST_F(SqlRun, FullDatabaseNamesTheFile) {
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(connection_.handle(), "PRAGMA max_page_count = 2", nullptr,
+                                    nullptr, nullptr));
+  Collect sink;
+  expectError(
+      [&] {
+        runSql(connection_, "INSERT INTO t SELECT n, zeroblob(100000) FROM t", SqlAccess::ReadWrite,
+               sink);
+      },
+      "Database \"" + dir_.file("t.db") + "\": database or disk is full");
+  EXPECT_EQ(3, total());
+}
+
 TEST_F(SqlRun, LastResultSetIsShown) {
   struct Case {
     const char* name;

@@ -156,6 +156,21 @@ expect_failure "bad charging" "Bad --charging 'maybe'" query --db "$db" --chargi
 expect_failure "SQL error" "no such table: NoTable" query --db "$db" --sql "SELECT * FROM NoTable"
 expect_failure "xlsx to stdout" "--format xlsx needs -o FILE" query --db "$db" --format xlsx
 
+# Faults of the database file name it.
+mkdir "$work/folder.db"
+expect_failure "folder as database" "Database \"$work/folder.db\" is a folder, not a database file" \
+  query --db "$work/folder.db"
+head -c 4096 /dev/urandom >"$work/junk.db"
+expect_failure "not a database" "Cannot open database \"$work/junk.db\": file is not a database" \
+  query --db "$work/junk.db"
+expect_failure "load into a file that is not a database" \
+  "Cannot open database \"$work/junk.db\": file is not a database" \
+  load-db "$source_dir/tests/golden/pipeline/files/BigData_ANSI.csv" --db "$work/junk.db"
+cp "$db" "$work/full.db"
+expect_failure "database full" "Database \"$work/full.db\": database or disk is full" \
+  query --db "$work/full.db" --write \
+  --sql "PRAGMA max_page_count = 1; CREATE TABLE copy AS SELECT * FROM BigData"
+
 # Files: CSV gets the byte-order mark, otherwise the bytes of stdout.
 "$cli" query --db "$db" --month 2021-05 -o "$work/may.csv"
 "$cli" query --db "$db" --month 2021-05 >"$work/may-stdout.csv"
