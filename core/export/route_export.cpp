@@ -38,6 +38,14 @@ RoutePoint readPoint(const CommaFields& fields) {
   return point;
 }
 
+// The extension of the file name in `path`, from its last dot; "" for none.
+std::string_view extensionOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
 void appendNumber(std::string& out, double value) {
   char buffer[32];
   out.append(buffer, numberText(value, buffer));
@@ -67,6 +75,16 @@ RouteFormat parseRouteFormat(std::string_view text) {
   if (text == "gpx") return RouteFormat::Gpx;
   if (text == "geojson") return RouteFormat::GeoJson;
   throw Error("Unknown route format '" + std::string(text) + "' (gpx or geojson)");
+}
+
+RouteFormat routeFormatOfName(std::string_view path) {
+  const std::string_view extension = extensionOf(path);
+  if (equalsIgnoringCase(extension, ".gpx")) return RouteFormat::Gpx;
+  if (equalsIgnoringCase(extension, ".geojson") || equalsIgnoringCase(extension, ".json")) {
+    return RouteFormat::GeoJson;
+  }
+  throw Error("Cannot tell the route format from the name \"" + std::string(path) +
+              "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
 }
 
 DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {

@@ -26,6 +26,12 @@ enum class RouteFormat { Gpx, GeoJson };
 // geojson)".
 RouteFormat parseRouteFormat(std::string_view text);
 
+// The format that the extension of an output file's name asks for, compared
+// without regard to case: ".gpx" GPX, ".geojson" and ".json" GeoJSON.
+// Throws Error "Cannot tell the route format from the name \"<path>\": it
+// ends in none of .gpx, .geojson, .json; add --format gpx|geojson".
+RouteFormat routeFormatOfName(std::string_view path);
+
 // Every row of the GPS file whose date field is `date` (yyyy-mm-dd). The
 // file is read line by line in the legacy code page. Throws Error:
 // "Not a date (yyyy-mm-dd): '<date>'", "No GPS rows of <date> in \"<path>\"",

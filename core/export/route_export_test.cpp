@@ -84,5 +84,27 @@ TEST(RouteExport, Errors) {
   expectError([] { parseRouteFormat("kml"); }, "Unknown route format 'kml' (gpx or geojson)");
 }
 
+TEST(RouteExport, FormatOfAFileName) {
+  struct Case {
+    const char* path;
+    RouteFormat format;
+  };
+  const Case cases[] = {
+      {"r.gpx", RouteFormat::Gpx},         {"out/r.GPX", RouteFormat::Gpx},
+      {"r.geojson", RouteFormat::GeoJson}, {"r.GEOJSON", RouteFormat::GeoJson},
+      {"r.json", RouteFormat::GeoJson},    {"a.b/r.Json", RouteFormat::GeoJson},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.format, routeFormatOfName(c.path));
+  }
+  for (const char* path : {"r.kml", "r", "a.gpx/r", "r.gpx.txt", ".gpx/"}) {
+    SCOPED_TRACE(path);
+    expectError([&] { routeFormatOfName(path); },
+                std::string("Cannot tell the route format from the name \"") + path +
+                    "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+  }
+}
+
 }  // namespace
 }  // namespace core

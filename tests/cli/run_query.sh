@@ -155,6 +155,8 @@ expect_failure "bad group" "Bad --group '7'" query --db "$db" --group 7
 expect_failure "bad charging" "Bad --charging 'maybe'" query --db "$db" --charging maybe
 expect_failure "SQL error" "no such table: NoTable" query --db "$db" --sql "SELECT * FROM NoTable"
 expect_failure "xlsx to stdout" "--format xlsx needs -o FILE" query --db "$db" --format xlsx
+expect_failure "empty -o" "Bad -o: empty" query --db "$db" -o ""
+[ ! -s "$work/out" ] || fail "empty -o: rows went to stdout"
 
 # Faults of the database file name it.
 mkdir "$work/folder.db"

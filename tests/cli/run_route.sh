@@ -57,6 +57,29 @@ assert one["geometry"] == {"type": "Point", "coordinates": [127.032198, 37.50123
 assert one["properties"]["times"] == ["2021-03-01T23:59:59+09:00"]
 PY
 
+# The extension of -o chooses the format, in any case.
+"$cli" route "$gps" 2021-03-02 -o "$work/upper.GEOJSON"
+"$cli" route "$gps" 2021-03-02 -o "$work/plain.json"
+"$cli" route "$gps" 2021-03-02 -o "$work/upper.GPX"
+cmp -s "$work/day.geojson" "$work/upper.GEOJSON" || { echo "FAIL: -o x.GEOJSON is not GeoJSON" >&2; exit 1; }
+cmp -s "$work/day.geojson" "$work/plain.json" || { echo "FAIL: -o x.json is not GeoJSON" >&2; exit 1; }
+cmp -s "$work/day.gpx" "$work/upper.GPX" || { echo "FAIL: -o x.GPX is not GPX" >&2; exit 1; }
+
+# expect_failure LABEL MESSAGE ARGS...: exit 1, exactly MESSAGE on stderr,
+# nothing on stdout.
+expect_failure() {
+  local label=$1 message=$2 status=0
+  shift 2
+  "$cli" route "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ $status = 1 ] || { echo "FAIL: $label: exit $status" >&2; exit 1; }
+  [ "$(cat "$work/err")" = "$message" ] || { echo "FAIL: $label: '$(cat "$work/err")'" >&2; exit 1; }
+  [ ! -s "$work/out" ] || { echo "FAIL: $label: wrote to stdout" >&2; exit 1; }
+}
+expect_failure "unknown extension" "Cannot tell the route format from the name \"$work/day.kml\": \
+it ends in none of .gpx, .geojson, .json; add --format gpx|geojson" "$gps" 2021-03-02 -o "$work/day.kml"
+[ ! -e "$work/day.kml" ] || { echo "FAIL: a file was written for an unknown extension" >&2; exit 1; }
+expect_failure "empty -o" "Bad -o: empty" "$gps" 2021-03-02 -o ""
+
 status=0
 "$cli" route "$gps" 2021-03-05 --format gpx -o "$work/none.gpx" 2>"$work/err" || status=$?
 [ $status = 1 ] || { echo "FAIL: a day without rows gave exit $status" >&2; exit 1; }
