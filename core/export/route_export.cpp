@@ -17,6 +17,8 @@ namespace {
 
 // The offset of Korea's time, in which the loggers write their clock.
 constexpr std::string_view kKoreaOffset = "+09:00";
+// Fields of a GPS row (doc/gps_file.md).
+constexpr std::size_t kGpsFields = 9;
 
 double coordinate(std::string_view text, double limit, const char* what) {
   double value = 0;
@@ -26,15 +28,22 @@ double coordinate(std::string_view text, double limit, const char* what) {
   return value;
 }
 
-RoutePoint readPoint(const CommaFields& fields) {
-  if (fields.count() < 5) {
+// A row with a field more or less has its fields shifted: its date, time
+// and position cannot be told.
+void checkFieldCount(const CommaFields& fields) {
+  if (fields.count() != kGpsFields) {
     throw Error("a GPS row has 9 fields, this one " + std::to_string(fields.count()));
   }
+}
+
+RoutePoint readPoint(const CommaFields& fields) {
   RoutePoint point;
   point.latitude = coordinate(fields[3], 90, "latitude");
   point.longitude = coordinate(fields[4], 180, "longitude");
   point.time = std::string(fields[2]);
   if (!hasShape(point.time, "99:99:99")) throw Error("time '" + point.time + "' is not hh:nn:ss");
+  double time = 0;
+  if (!tryParseTime(point.time, time)) throw Error("time '" + point.time + "' is not a valid time");
   return point;
 }
 
@@ -91,6 +100,8 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   if (!hasShape(date, "9999-99-99")) {
     throw Error("Not a date (yyyy-mm-dd): '" + std::string(date) + "'");
   }
+  double day = 0;
+  if (!tryParseDate(date, day)) throw Error("'" + std::string(date) + "' is not a valid date");
   DayRoute route;
   route.date = date;
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
@@ -98,14 +109,13 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   CommaFields fields;
   for (std::size_t line = 1; !reader.atEnd(); ++line) {
     fields.split(reader.readLine());
-    if (fields.count() < 2 || fields[1] != date) continue;
-    try {
+    // The row's own fault gets the place where it was found.
+    atPlace(gpsPath, static_cast<long long>(line), [&] {
+      checkFieldCount(fields);
+      if (fields[1] != date) return;
       route.points.push_back(readPoint(fields));
-    } catch (const Error& e) {
-      // The row's own fault gets the place where it was found.
-      throw Error(gpsPath + ":" + std::to_string(line) + ": " + e.what());
-    }
-    if (route.points.size() == 1) route.vehicle = fields[0];
+      if (route.points.size() == 1) route.vehicle = fields[0];
+    });
   }
   if (route.points.empty()) {
     throw Error("No GPS rows of " + route.date + " in \"" + gpsPath + "\"");

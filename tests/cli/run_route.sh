@@ -2,7 +2,9 @@
 # Usage: tests/cli/run_route.sh VOLTARYN_CLI
 # Writes days of a small GPS file with voltaryn-cli route and reads them back:
 # GPX with gpxpy (Debian python3-gpxpy), GeoJSON with a JSON parse and
-# geometry checks; a day without rows fails naming file and date.
+# geometry checks; the output name's extension chooses the format; a day
+# without rows, a date or time of no day and a row of other than nine fields
+# fail naming file (and line).
 set -euo pipefail
 
 cli=$1
@@ -79,6 +81,15 @@ expect_failure "unknown extension" "Cannot tell the route format from the name \
 it ends in none of .gpx, .geojson, .json; add --format gpx|geojson" "$gps" 2021-03-02 -o "$work/day.kml"
 [ ! -e "$work/day.kml" ] || { echo "FAIL: a file was written for an unknown extension" >&2; exit 1; }
 expect_failure "empty -o" "Bad -o: empty" "$gps" 2021-03-02 -o ""
+expect_failure "no such day" "'2021-02-30' is not a valid date" "$gps" 2021-02-30
+
+bad=$work/B_GPS.csv
+for time in 99:99:99 23:59:60; do
+  { cat "$gps"; printf '%s\r\n' "KEV-2021-0020Z,2021-03-03,$time,37.6,127.3,0.00,80,0,C"; } >"$bad"
+  expect_failure "time $time" "$bad:5: time '$time' is not a valid time" "$bad" 2021-03-03
+done
+{ cat "$gps"; printf '%s\r\n' "KEV-2021-0020Z,2021-03-02,08:31:00,37.6,127.3,0.00,80,0,C,x"; } >"$bad"
+expect_failure "ten fields" "$bad:5: a GPS row has 9 fields, this one 10" "$bad" 2021-03-02
 
 status=0
 "$cli" route "$gps" 2021-03-05 --format gpx -o "$work/none.gpx" 2>"$work/err" || status=$?
