@@ -367,7 +367,23 @@ void TfrmCollection::btnAutoClick() {
 }
 
 void TfrmCollection::btnMergeClick() {
-  runGuarded([this] { collection_->MergeStatic(); });
+  runGuarded([this] {
+    const core::MergeSummary merged = collection_->MergeStatic();
+    if (merged.stale.empty()) return;
+    // The table is written as it always is; the box names the day summaries
+    // that went into it although their logs have changed since.
+    constexpr int kNamed = 5;
+    const int count = static_cast<int>(merged.stale.size());
+    QStringList names;
+    for (int i = 0; i < std::min(count, kNamed); ++i)
+      names.append(QString::fromStdString(merged.stale[static_cast<std::size_t>(i)].summary));
+    if (count > kNamed) names.append(tr("그 밖에 %n개", nullptr, count - kNamed));
+    const QString text = tr("일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 "
+                            "다시 요약되지 않아 예전 내용 그대로 병합되었습니다:\n%1",
+                            nullptr, count)
+                             .arg(names.join(QLatin1Char('\n')));
+    ui_->post([this, text] { dialogs::showInformation(this, text); });
+  });
 }
 
 void TfrmCollection::lbListDblClick() {

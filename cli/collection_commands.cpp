@@ -246,7 +246,13 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args) {
     throw core::Error("Merge Static is not enabled after opening \"" + path +
                       "\" (a merge list's path contains \"Result_Merge.txt\")");
   }
-  state.collection().MergeStatic();
+  // A stale day summary is merged as it is; stderr names each one.
+  const core::MergeSummary merged = state.collection().MergeStatic();
+  std::fflush(stdout);
+  for (const core::StaleSummary& stale : merged.stale) {
+    std::cerr << "voltaryn-cli: " << stale.summary << ": older than " << stale.newer
+              << "; merged as it is" << std::endl;
+  }
   return exitStatus(state);
 }
 

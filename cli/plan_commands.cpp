@@ -69,7 +69,7 @@ std::string logOf(const std::string& monthList, std::string_view line) {
 
 // Throws when a field holds a character that would break the plan's lines.
 void checkField(const std::string& text) {
-  if (text.find_first_of("\t\n") != std::string::npos) {
+  if (text.find_first_of("\t\r\n") != std::string::npos) {
     throw core::Error("The plan cannot hold a name with a tab or a line break: \"" + text + "\"");
   }
 }
@@ -129,6 +129,9 @@ Task readTask(const std::string& planFile, int number) {
   int count = 0;
   for (; std::getline(in, line); ++count) {
     if (count != number) continue;
+    // A plan saved by an editor that ends lines with CR LF: no name holds a
+    // CR (plan refuses one), so it is the line end.
+    if (line.ends_with('\r')) line.pop_back();
     const std::vector<std::string> fields = splitTabs(line);
     Task task;
     if (fields.size() != 3 || !parseCount(fields[1], task.item)) {

@@ -106,6 +106,7 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       a.format = core::parseTableFormat(value);
       formatGiven = true;
     } else if (option == "-o") {
+      if (value.empty()) throw core::Error("Bad -o: empty");
       a.output = value;
     } else {
       throw core::Error("voltaryn-cli: unknown option " + option + "\n" + kQueryUsage);
@@ -179,6 +180,7 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
     if ((args[i] == "--format" || args[i] == "-o") && i + 1 < args.size()) {
       if (args[i] == "-o") {
         output = args[++i];
+        if (output.empty()) throw core::Error("Bad -o: empty");
       } else {
         format = core::parseRouteFormat(args[++i]);
         formatGiven = true;
@@ -190,7 +192,7 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
     }
   }
   if (positional.size() != 2) throw core::Error(usage);
-  if (!formatGiven && output.ends_with(".geojson")) format = core::RouteFormat::GeoJson;
+  if (!formatGiven && !output.empty()) format = core::routeFormatOfName(output);
   const core::DayRoute route = core::readDayRoute(positional[0], positional[1]);
   if (!output.empty()) {
     core::writeRoute(route, format, output);

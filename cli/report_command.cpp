@@ -97,11 +97,9 @@ ReportArguments readReportArguments(const std::vector<std::string>& args) {
 
 int reportCommand(const Options& /*options*/, const std::vector<std::string>& args) {
   const ReportArguments a = readReportArguments(args);
-  if (!core::fileExists(a.db)) {
-    throw core::Error("Database \"" + a.db +
-                      "\" does not exist; make one with voltaryn-cli load-db");
-  }
   core::Connection connection(a.db);
+  // A missing file is not created, and a folder is named as one.
+  connection.setCreateMissing(false);
   const core::SqlWhere where = core::dayWhere(a.filter);
   const std::vector<core::ChartDay> days =
       core::readChartDays(connection, where.sql, where.parameters);

@@ -194,6 +194,25 @@
         <source>열기</source>
         <translation>Open</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../collection_view.cpp" line="380"/>
+        <source>그 밖에 %n개</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../collection_view.cpp" line="381"/>
+        <source>일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 다시 요약되지 않아 예전 내용 그대로 병합되었습니다:
+%1</source>
+        <translation>
+            <numerusform>%n day summary file is older than its vehicle log. It was not made again after the log changed and went into the merged table as it was:
+%1</numerusform>
+            <numerusform>%n day summary files are older than their vehicle logs. They were not made again after the logs changed and went into the merged table as they were:
+%1</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../collection_view.cpp" line="436"/>
         <source>목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6</source>

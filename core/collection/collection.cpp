@@ -176,12 +176,12 @@ void Collection::Analyze(const std::string& fn) {
 
 void Collection::Auto() { MonthlyAuto(view_.listFileText()); }
 
-void Collection::MergeStatic() {
+MergeSummary Collection::MergeStatic() {
   std::vector<std::string> items;
   const int count = view_.itemCount();
   items.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) items.push_back(view_.item(i));
-  core::MergeStatic(view_.listFileText(), items, state_.OutHeader, sink_);
+  return core::MergeStatic(view_.listFileText(), items, state_.OutHeader, sink_);
 }
 
 void Collection::AnalyzeSelected() {

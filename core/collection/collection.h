@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/collection/collection_run.h"
+#include "core/merge/merge.h"
 
 namespace core {
 
@@ -49,8 +50,9 @@ class Collection {
 
   // btnAutoClick: MonthlyAuto of the list shown in lbListFile.
   void Auto();
-  // btnMergeClick: the table merge over the loaded merge list.
-  void MergeStatic();
+  // btnMergeClick: the table merge over the loaded merge list; returns the
+  // stale day summaries it merged.
+  MergeSummary MergeStatic();
   // lbListDblClick: nothing when the list box is disabled, else Analyze of
   // the selected item. Throws "List index out of bounds (-1)" when none is.
   void AnalyzeSelected();

@@ -11,6 +11,7 @@
 #include "core/collection/collection_view.h"
 #include "core/collection/fleet_test_util.h"
 #include "core/collection/program_state.h"
+#include "core/records/day_record_format.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
@@ -294,7 +295,7 @@ TEST_F(CollectionTest, DoubleClick) {
 
 TEST_F(CollectionTest, MergeStaticUsesTheLoadedList) {
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
-  writeFile(path("m/A1_Out.txt"), crlf({"header", "  1, day one"}));
+  writeFile(path("m/A1_Out.txt"), crlf({std::string(kOutHeader), "  1, day one"}));
   writeFile(path("Result_Merge.txt"), crlf({"m\\Idata_1_List_Result.txt"}));
   collection_.Open(path("Result_Merge.txt"));
   sink_.lines.clear();
@@ -341,6 +342,7 @@ TEST_F(CollectionTest, AnalyzeRunsTheTickedStepsInOrder) {
 
 TEST_F(CollectionTest, SpeedBoxSetsMinSpeedForTheSummaryAndTheMaps) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
+  state_.OutHeader = kOutHeader;  // as the index load of an Open sets it
   view_.gpsFile = view_.outFile = true;
   view_.speed = "36";
   collection_.Analyze(path("m/A1.csv"));

@@ -12,6 +12,7 @@
 
 #include "core/collection/collection_run.h"
 #include "core/progress.h"
+#include "core/records/day_record_format.h"
 #include "core/vehicles/vehicle_index.h"
 #include "tests/testing.h"
 
@@ -54,7 +55,7 @@ inline AnalysisSettings allSteps() {
   AnalysisSettings settings;
   settings.gpsFile = settings.outFile = settings.mapFile = true;
   settings.speedText = "5";
-  settings.summary.header = "header";
+  settings.summary.header = kOutHeader;
   settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   settings.summary.sampleInterval = 1;
   settings.summary.minSpeed = speedBoxMinSpeed("5");

@@ -17,6 +17,8 @@ namespace {
 
 // The offset of Korea's time, in which the loggers write their clock.
 constexpr std::string_view kKoreaOffset = "+09:00";
+// Fields of a GPS row (doc/gps_file.md).
+constexpr std::size_t kGpsFields = 9;
 
 double coordinate(std::string_view text, double limit, const char* what) {
   double value = 0;
@@ -26,16 +28,31 @@ double coordinate(std::string_view text, double limit, const char* what) {
   return value;
 }
 
-RoutePoint readPoint(const CommaFields& fields) {
-  if (fields.count() < 5) {
+// A row with a field more or less has its fields shifted: its date, time
+// and position cannot be told.
+void checkFieldCount(const CommaFields& fields) {
+  if (fields.count() != kGpsFields) {
     throw Error("a GPS row has 9 fields, this one " + std::to_string(fields.count()));
   }
+}
+
+RoutePoint readPoint(const CommaFields& fields) {
   RoutePoint point;
   point.latitude = coordinate(fields[3], 90, "latitude");
   point.longitude = coordinate(fields[4], 180, "longitude");
   point.time = std::string(fields[2]);
   if (!hasShape(point.time, "99:99:99")) throw Error("time '" + point.time + "' is not hh:nn:ss");
+  double time = 0;
+  if (!tryParseTime(point.time, time)) throw Error("time '" + point.time + "' is not a valid time");
   return point;
+}
+
+// The extension of the file name in `path`, from its last dot; "" for none.
+std::string_view extensionOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
 void appendNumber(std::string& out, double value) {
@@ -69,10 +86,22 @@ RouteFormat parseRouteFormat(std::string_view text) {
   throw Error("Unknown route format '" + std::string(text) + "' (gpx or geojson)");
 }
 
+RouteFormat routeFormatOfName(std::string_view path) {
+  const std::string_view extension = extensionOf(path);
+  if (equalsIgnoringCase(extension, ".gpx")) return RouteFormat::Gpx;
+  if (equalsIgnoringCase(extension, ".geojson") || equalsIgnoringCase(extension, ".json")) {
+    return RouteFormat::GeoJson;
+  }
+  throw Error("Cannot tell the route format from the name \"" + std::string(path) +
+              "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+}
+
 DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   if (!hasShape(date, "9999-99-99")) {
     throw Error("Not a date (yyyy-mm-dd): '" + std::string(date) + "'");
   }
+  double day = 0;
+  if (!tryParseDate(date, day)) throw Error("'" + std::string(date) + "' is not a valid date");
   DayRoute route;
   route.date = date;
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
@@ -80,14 +109,13 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   CommaFields fields;
   for (std::size_t line = 1; !reader.atEnd(); ++line) {
     fields.split(reader.readLine());
-    if (fields.count() < 2 || fields[1] != date) continue;
-    try {
+    // The row's own fault gets the place where it was found.
+    atPlace(gpsPath, static_cast<long long>(line), [&] {
+      checkFieldCount(fields);
+      if (fields[1] != date) return;
       route.points.push_back(readPoint(fields));
-    } catch (const Error& e) {
-      // The row's own fault gets the place where it was found.
-      throw Error(gpsPath + ":" + std::to_string(line) + ": " + e.what());
-    }
-    if (route.points.size() == 1) route.vehicle = fields[0];
+      if (route.points.size() == 1) route.vehicle = fields[0];
+    });
   }
   if (route.points.empty()) {
     throw Error("No GPS rows of " + route.date + " in \"" + gpsPath + "\"");

@@ -26,13 +26,21 @@ enum class RouteFormat { Gpx, GeoJson };
 // geojson)".
 RouteFormat parseRouteFormat(std::string_view text);
 
+// The format that the extension of an output file's name asks for, compared
+// without regard to case: ".gpx" GPX, ".geojson" and ".json" GeoJSON.
+// Throws Error "Cannot tell the route format from the name \"<path>\": it
+// ends in none of .gpx, .geojson, .json; add --format gpx|geojson".
+RouteFormat routeFormatOfName(std::string_view path);
+
 // Every row of the GPS file whose date field is `date` (yyyy-mm-dd). The
 // file is read line by line in the legacy code page. Throws Error:
-// "Not a date (yyyy-mm-dd): '<date>'", "No GPS rows of <date> in \"<path>\"",
-// "GPS file not found: \"<path>\"", "<path>:<line>: <why>" for a row of
-// that day that does not read (too few fields, "'<text>' is not a latitude",
-// "... a longitude", "time '<text>' is not hh:nn:ss"), or the line reader's
-// message.
+// "Not a date (yyyy-mm-dd): '<date>'", "'<date>' is not a valid date" (no
+// such day), "No GPS rows of <date> in \"<path>\"", "GPS file not found:
+// \"<path>\"", "<path>:<line>: <why>" for any row whose field count is not
+// nine ("a GPS row has 9 fields, this one <n>") and for a row of that day
+// that does not read ("'<text>' is not a latitude", "... a longitude",
+// "time '<text>' is not hh:nn:ss", "time '<text>' is not a valid time"), or
+// the line reader's message.
 DayRoute readDayRoute(const std::string& gpsPath, std::string_view date);
 
 // The route as GPX 1.1: one track of one segment, a point per GPS row with

@@ -62,7 +62,10 @@ TEST(RouteExport, Errors) {
   testing_util::writeFile(path, std::string(kGpsFile) +
                                     "KEV-2021-0020Z,2021-03-03,08:00:00,north,127.0,0,0,0,N\r\n"
                                     "KEV-2021-0020Z,2021-03-04,8:00,37.0,127.0,0,0,0,N\r\n"
-                                    "KEV-2021-0020Z,2021-03-05,08:00:00,37.0,181,0,0,0,N\r\n");
+                                    "KEV-2021-0020Z,2021-03-05,08:00:00,37.0,181,0,0,0,N\r\n"
+                                    "KEV-2021-0020Z,2021-03-06,99:99:99,37.0,127.0,0,0,0,N\r\n"
+                                    "KEV-2021-0020Z,2021-03-07,23:60:00,37.0,127.0,0,0,0,N\r\n"
+                                    "KEV-2021-0020Z,2021-03-08,24:00:00,37.0,127.0,0,0,0,N\r\n");
   struct Case {
     const char* name;
     std::string date;
@@ -74,6 +77,13 @@ TEST(RouteExport, Errors) {
       {"latitude", "2021-03-03", path + ":5: 'north' is not a latitude"},
       {"time", "2021-03-04", path + ":6: time '8:00' is not hh:nn:ss"},
       {"longitude out of range", "2021-03-05", path + ":7: '181' is not a longitude"},
+      {"time of no day", "2021-03-06", path + ":8: time '99:99:99' is not a valid time"},
+      {"minute 60", "2021-03-07", path + ":9: time '23:60:00' is not a valid time"},
+      {"hour 24", "2021-03-08", path + ":10: time '24:00:00' is not a valid time"},
+      {"30 February", "2021-02-30", "'2021-02-30' is not a valid date"},
+      {"29 February of a common year", "2021-02-29", "'2021-02-29' is not a valid date"},
+      {"month 13", "2021-13-01", "'2021-13-01' is not a valid date"},
+      {"29 February of a leap year", "2020-02-29", "No GPS rows of 2020-02-29 in \"" + path + "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,6 +92,54 @@ TEST(RouteExport, Errors) {
   expectError([&] { readDayRoute(dir.file("none.csv"), "2021-03-01"); },
               "GPS file not found: \"" + dir.file("none.csv") + "\"");
   expectError([] { parseRouteFormat("kml"); }, "Unknown route format 'kml' (gpx or geojson)");
+}
+
+// A row with a field more or less has its fields shifted, whatever day its
+// field 1 names: every row of the file must have nine.
+TEST(RouteExport, RowOfOtherThanNineFieldsFails) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  struct Case {
+    const char* name;
+    const char* row;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ten fields on the day", "KEV-2021-0020Z,2021-03-02,08:31:00,37.6,127.3,0.00,80.5,0,C,x",
+       "a GPS row has 9 fields, this one 10"},
+      {"blank in the vehicle", "KEV 2021-0020Z,2021-03-02,08:31:00,37.6,127.3,0.00,80.5,0,C",
+       "a GPS row has 9 fields, this one 10"},
+      {"eight fields on another day", "KEV-2021-0020Z,2021-03-05,08:31:00,37.6,127.3,0.00,80.5,0",
+       "a GPS row has 9 fields, this one 8"},
+      {"empty line", "", "a GPS row has 9 fields, this one 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_util::writeFile(path, std::string(kGpsFile) + c.row + "\r\n");
+    expectError([&] { readDayRoute(path, "2021-03-02"); }, path + ":5: " + c.message);
+  }
+}
+
+TEST(RouteExport, FormatOfAFileName) {
+  struct Case {
+    const char* path;
+    RouteFormat format;
+  };
+  const Case cases[] = {
+      {"r.gpx", RouteFormat::Gpx},         {"out/r.GPX", RouteFormat::Gpx},
+      {"r.geojson", RouteFormat::GeoJson}, {"r.GEOJSON", RouteFormat::GeoJson},
+      {"r.json", RouteFormat::GeoJson},    {"a.b/r.Json", RouteFormat::GeoJson},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.format, routeFormatOfName(c.path));
+  }
+  for (const char* path : {"r.kml", "r", "a.gpx/r", "r.gpx.txt", ".gpx/"}) {
+    SCOPED_TRACE(path);
+    expectError([&] { routeFormatOfName(path); },
+                std::string("Cannot tell the route format from the name \"") + path +
+                    "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+  }
 }
 
 }  // namespace

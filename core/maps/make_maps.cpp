@@ -14,6 +14,7 @@
 #include "core/maps/map_settings.h"
 #include "core/maps/script_number.h"
 #include "core/progress.h"
+#include "core/records/day_summary_header.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
@@ -253,6 +254,7 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
   const std::string base = withoutLastFourCharacters(fn);
   LineList days;
   days.loadFromFile(base + "_Out.txt");
+  checkDaySummaryHeader(base + "_Out.txt", days);
   if (days.count() < 2) return;
 
   Places places;

@@ -19,7 +19,8 @@ class ProgressSink;
 // not parse, a coordinate that is not a real number, or a page name that
 // holds a path separator or ".."; pages of earlier days stay. Asks
 // progress.stopRequested() before each page and throws RunStopped: the pages
-// written before stay, each of them whole.
+// written before stay, each of them whole. A day summary file that does not
+// begin with OutHeader fails as checkDaySummaryHeader says.
 void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
               ProgressSink& progress);
 

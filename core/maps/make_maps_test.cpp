@@ -244,6 +244,34 @@ TEST_F(MakeMapsTest, HeaderOnlyWritesNothingAndNeedsNoGpsFile) {
   EXPECT_EQ(1, files);  // A1_Out.txt alone
 }
 
+// The first line is skipped as the header only when it is one: a file
+// without it would lose its first day, and a stray mark FF FE would make the
+// whole file read as UTF-16.
+TEST_F(MakeMapsTest, DaySummaryWithoutItsHeaderFails) {
+  writeGps({gpsRow("37.1", "127.1", "3")});
+  const std::string day = record("957.0236", "2021-01-05", "1", "1");
+  const std::string expectedHeader =
+      dir_.file("A1_Out.txt") + ":1: expected the day summary header \"" + kHeader + "\"";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"day record first", crlf({day}), expectedHeader},
+      {"empty file", "", expectedHeader + ", found an empty file"},
+      {"one byte", "G", expectedHeader},
+      {"stray UTF-16 mark", "\xFF\xFE" + crlf({kHeader, day}),
+       expectedHeader + "; the file begins with a UTF-16 byte-order mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir_.file("A1_Out.txt"), c.bytes);
+    expectError([&] { MakeMaps(log(), minSpeed_, map_, sink_); }, c.message);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("Map_957.0236_2021-01-05.html")));
+  }
+}
+
 TEST_F(MakeMapsTest, CentreTextUnchangedAndLaterRecordWins) {
   writeGps({gpsRow("37.1", "127.1", "3"), gpsRow("37.2", "127.2", "3")});
   writeDays({record("957.0236", "2021-01-05", "1", "1", "37.100000", "127.000000"),

@@ -72,6 +72,13 @@ std::vector<Found> findPages(const std::string& folder, const std::string& mapRo
       if (fs::weakly_canonical(it->path(), ec) == root) it.disable_recursion_pending();
       continue;
     }
+    // A linked folder (a month folder, say) is not entered; its pages would
+    // be missing without a word, so it is reported.
+    std::error_code linkError;
+    if (fs::is_symlink(status) && fs::is_directory(it->status(linkError))) {
+      pages.push_back({it->path(), "a symbolic link to a folder, not followed"});
+      continue;
+    }
     if (!looksLikeMapPage(it->path().filename().string())) continue;
     Found page{it->path(), {}};
     if (fs::is_symlink(status)) {

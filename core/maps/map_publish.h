@@ -25,7 +25,9 @@ struct PublishResult {
 // builds. Each copy is staged: an earlier copy stays whole until the new one
 // is complete. Symbolic links are never followed: a link named like a page
 // is skipped, a link at a page's place below `mapRoot` is replaced, and a
-// month folder that is a link is skipped. Names that do not fit, pages
+// month folder below `mapRoot` that is a link is skipped; a link to a folder
+// below `folder` is not entered and is reported as skipped ("<path>: a
+// symbolic link to a folder, not followed"). Names that do not fit, pages
 // without a car number ("Map__<date>.html") and unreadable files are
 // skipped too; every skip is reported, the valid pages are copied. Throws
 // Error for a folder that does not exist or cannot be read, a folder that

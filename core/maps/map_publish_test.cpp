@@ -111,6 +111,25 @@ TEST(MapPublish, LinksBelowTheMapRootAreNotWrittenThrough) {
             result.skipped);
 }
 
+// A month folder of the source that is a link is not entered, for safety,
+// but its pages are not lost without a word either.
+TEST(MapPublish, LinkedSourceFolderIsReported) {
+  TempDir dir;
+  const std::string data = dir.file("data/");
+  fs::create_directories(data + "2021-01");
+  fs::create_directories(dir.file("elsewhere/2021-02"));
+  writeFile(data + "2021-01/Map_957.0236_2021-01-05.html", "page");
+  writeFile(dir.file("elsewhere/2021-02/Map_957.0236_2021-02-05.html"), "linked page");
+  fs::create_directory_symlink(dir.file("elsewhere/2021-02"), data + "2021-02");
+  fs::create_symlink(dir.file("elsewhere/none"), data + "broken");  // names no folder
+  const std::string root = dir.file("www");
+  const PublishResult result = publishMapPages(data, root);
+  EXPECT_EQ(1u, result.published);
+  EXPECT_EQ(std::vector<std::string>{data + "2021-02: a symbolic link to a folder, not followed"},
+            result.skipped);
+  EXPECT_FALSE(fs::exists(root + "/Map/2021-02"));
+}
+
 // A write that fails (here: past the file size limit, as a full disk would)
 // ends the run with the system's reason and leaves the earlier copy whole.
 TEST(MapPublish, FailedWriteKeepsTheEarlierCopy) {

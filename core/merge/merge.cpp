@@ -1,24 +1,58 @@
 #include "core/merge/merge.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/records/day_summary_header.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/values/format.h"
 
 namespace core {
 
-void SumOutFiles(const std::string& fn, ProgressSink& sink) {
+namespace {
+
+// True when both files exist and `older` was last written before `newer`.
+bool writtenBefore(const std::string& older, const std::string& newer) {
+  std::error_code ec;
+  const auto olderTime = std::filesystem::last_write_time(older, ec);
+  if (ec) return false;
+  const auto newerTime = std::filesystem::last_write_time(newer, ec);
+  return !ec && olderTime < newerTime;
+}
+
+// Loads the day summary file of group-list name `name` into `lines`, checks
+// its header and notes it when its vehicle log has changed since.
+void loadSummary(const std::string& folder, std::string_view name, const std::string& OutHeader,
+                 LineList& lines, std::vector<StaleSummary>& stale, ProgressSink& sink) {
+  const std::string base = folder + listNameToPath(name);
+  const std::string path = base + "_Out.txt";
+  lines.loadFromFile(path);
+  checkDaySummaryHeader(path, lines, OutHeader);
+  const std::string log = base + ".csv";
+  if (writtenBefore(path, log)) {
+    sink.line("--- Stale : " + path + " (older than " + log + ")");
+    stale.push_back({path, log});
+  }
+}
+
+}  // namespace
+
+std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& OutHeader,
+                                      ProgressSink& sink) {
   LineList group;
   group.loadFromFile(fn);
   const std::string folder = folderOf(fn);
+  std::vector<StaleSummary> stale;
 
   // The first vehicle's file is taken whole and gives the header; the result
   // keeps that file's encoding.
   LineList result;
   // A group list without lines names no first file: line 1 is missing.
   const std::string first = atPlace(fn, 1, [&] { return std::string(group.at(0)); });
-  result.loadFromFile(folder + listNameToPath(first) + "_Out.txt");
+  loadSummary(folder, first, OutHeader, result, stale, sink);
 
   LineList summary;
   for (std::size_t k = 1; k < group.count(); ++k) {
@@ -29,21 +63,23 @@ void SumOutFiles(const std::string& fn, ProgressSink& sink) {
     }
     // A file with at least one day record adds its records; one with only
     // its header adds nothing.
-    summary.loadFromFile(path);
+    loadSummary(folder, group[k], OutHeader, summary, stale, sink);
     for (std::size_t line = 1; line < summary.count(); ++line) result.append(summary[line]);
   }
 
   const std::string resultPath = withoutLastFourCharacters(fn) + "_Result.txt";
   result.saveToFile(resultPath);
   sink.line("--- Merged File : " + resultPath);
+  return stale;
 }
 
-void MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
-                 const std::string& OutHeader, ProgressSink& sink) {
+MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
+                         const std::string& OutHeader, ProgressSink& sink) {
   const std::string folder = folderOf(listFile);
   LineList table;
   table.append("   No," + OutHeader);
 
+  MergeSummary merged;
   long long number = 0;
   LineList named;
   std::string line;
@@ -51,9 +87,13 @@ void MergeStatic(const std::string& listFile, const std::vector<std::string>& it
     const std::string path = folder + listNameToPath(items[i]);
     // Item i belongs to group i + 1 whatever its text says; its group list
     // lies beside the file the item names.
-    SumOutFiles(folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv", sink);
+    std::vector<StaleSummary> stale = SumOutFiles(
+        folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv", OutHeader, sink);
+    merged.stale.insert(merged.stale.end(), stale.begin(), stale.end());
 
     named.loadFromFile(path);
+    // Its first line is dropped as the header: it has to be one.
+    checkDaySummaryHeader(path, named, OutHeader);
     for (std::size_t k = 1; k < named.count(); ++k) {
       ++number;
       line.clear();
@@ -69,6 +109,14 @@ void MergeStatic(const std::string& listFile, const std::vector<std::string>& it
   const std::string tablePath = folder + "BigData_ANSI.csv";
   table.saveToFile(tablePath);
   sink.line("--- BigData Merged File " + tablePath);
+  // Only a merge that found stale summaries says more than the table's lines.
+  if (!merged.stale.empty()) {
+    const std::size_t n = merged.stale.size();
+    sink.line(
+        "--- Summary : " + std::to_string(n) +
+        (n == 1 ? " day summary older than its log" : " day summaries older than their logs"));
+  }
+  return merged;
 }
 
 }  // namespace core

@@ -8,20 +8,41 @@ namespace core {
 
 class ProgressSink;
 
+// A day summary file older than the vehicle log beside it: the log changed
+// after the summary was made, or its new analysis failed and left the old
+// summary in place. It is merged as it is, and reported.
+struct StaleSummary {
+  std::string summary;  // <base>_Out.txt
+  std::string newer;    // <base>.csv, the file it is older than
+};
+
+// What a merge found besides its tables, in the order it found it.
+struct MergeSummary {
+  std::vector<StaleSummary> stale;
+};
+
 // SumOutFiles: joins the day summary files named by the group list `fn` into
 // its group result file (`fn` less four characters + "_Result.txt"): the
 // first file whole, then the day records of every later file that holds at
-// least one. Logs "--- File not found: " for a missing later file and
-// "--- Merged File : " with the result's path.
-void SumOutFiles(const std::string& fn, ProgressSink& sink);
+// least one. Logs "--- File not found: " for a missing later file,
+// "--- Stale : <summary> (older than <log>)" for each stale summary it
+// takes, and "--- Merged File : " with the result's path; returns the stale
+// ones. Throws Error for a day summary file whose first line is not
+// `OutHeader` (checkDaySummaryHeader); no result file is written then.
+std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& OutHeader,
+                                      ProgressSink& sink);
 
 // The table merge behind "Merge Static": for item i of the merge list shown
 // from `listFile`, rebuilds group i + 1's result file, then appends the data
 // lines of the file that item i names to BigData_ANSI.csv in the merge
 // list's folder, numbered from 1. Logs "[i] End Count : <total>" per item and
-// "--- BigData Merged File <path>" at the end.
-void MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
-                 const std::string& OutHeader, ProgressSink& sink);
+// "--- BigData Merged File <path>" at the end, followed, only when there were
+// stale day summaries, by "--- Summary : <n> day summaries older than their
+// logs" ("1 day summary older than its log"). The file an item names must
+// begin with `OutHeader` as a day summary file does; one that does not
+// fails, and the table is not written.
+MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
+                         const std::string& OutHeader, ProgressSink& sink);
 
 }  // namespace core
 

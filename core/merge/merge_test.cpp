@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ TEST(SumOutFiles, TakesEveryLaterFileWithAtLeastOneRecord) {
   writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
   writeFile(dir.file("V3_Out.txt"), summary("V3", 2));
   CollectingSink sink;
-  SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+  SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
   EXPECT_EQ(crlf({kHeader, "  1, V1-1", "  1, V2-1", "  1, V3-1", "  1, V3-2"}),
             readFile(dir.file("Idata_1_List_Result.txt")));
   EXPECT_EQ(std::vector<std::string>{"--- Merged File : " + dir.file("Idata_1_List_Result.txt")},
@@ -57,7 +58,7 @@ TEST(SumOutFiles, HeaderOnlyAndMissingLaterFiles) {
   writeFile(dir.file("V2_Out.txt"), summary("V2", 0));
   writeFile(dir.file("sub/V3_Out.txt"), summary("V3", 1));
   CollectingSink sink;
-  SumOutFiles(dir.file("Idata_2_List.csv"), sink);
+  SumOutFiles(dir.file("Idata_2_List.csv"), kHeader, sink);
   EXPECT_EQ(crlf({kHeader, "  1, V3-1"}), readFile(dir.file("Idata_2_List_Result.txt")));
   EXPECT_EQ((std::vector<std::string>{"--- File not found: " + dir.file("V9_Out.txt"),
                                       "--- Merged File : " + dir.file("Idata_2_List_Result.txt")}),
@@ -70,7 +71,7 @@ TEST(SumOutFiles, OneLineGroupCopiesTheFileWithItsEncoding) {
   const std::string utf8 = "\xEF\xBB\xBF" + summary("V1", 2);
   writeFile(dir.file("V1_Out.txt"), utf8);
   CollectingSink sink;
-  SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+  SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
   EXPECT_EQ(utf8, readFile(dir.file("Idata_1_List_Result.txt")));
 }
 
@@ -78,13 +79,13 @@ TEST(SumOutFiles, Errors) {
   TempDir dir;
   CollectingSink sink;
   writeFile(dir.file("Idata_1_List.csv"), "");
-  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), sink); },
+  expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink); },
               dir.file("Idata_1_List.csv") + ":1: List index out of bounds (0)");
 
   writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
   writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
   try {
-    SumOutFiles(dir.file("Idata_1_List.csv"), sink);
+    SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
     ADD_FAILURE() << "a missing first file must fail";
   } catch (const Error& e) {
     EXPECT_EQ(0u,
@@ -92,6 +93,79 @@ TEST(SumOutFiles, Errors) {
   }
   EXPECT_FALSE(fileExists(dir.file("Idata_1_List_Result.txt")));
   EXPECT_TRUE(sink.lines.empty());
+}
+
+// Every day summary file's first line is dropped as its header, so it has
+// to be one: otherwise a day would be lost without a word.
+TEST(SumOutFiles, DaySummaryWithoutItsHeaderFails) {
+  TempDir dir;
+  const std::string expected = ":1: expected the day summary header \"" + kHeader + "\"";
+  struct Case {
+    const char* name;
+    const char* file;  // the faulty one of V1_Out.txt, V2_Out.txt
+    std::string bytes;
+    std::string message;  // after the file's path
+  };
+  const Case cases[] = {
+      {"first file without header", "V1_Out.txt", crlf({"  1, V1-1", "  1, V1-2"}), expected},
+      {"later file without header", "V2_Out.txt", crlf({"  1, V2-1"}), expected},
+      {"later file of one byte", "V2_Out.txt", "x", expected},
+      {"empty later file", "V2_Out.txt", "", expected + ", found an empty file"},
+      {"stray UTF-16 mark", "V2_Out.txt", "\xFF\xFE" + summary("V2", 2),
+       expected + "; the file begins with a UTF-16 byte-order mark"},
+      {"header with a trailing blank", "V1_Out.txt", crlf({kHeader + " ", "  1, V1-1"}), expected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2"}));
+    writeFile(dir.file("V1_Out.txt"), summary("V1", 1));
+    writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
+    writeFile(dir.file(c.file), c.bytes);
+    CollectingSink sink;
+    expectError([&] { SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink); },
+                dir.file(c.file) + c.message);
+    EXPECT_FALSE(fileExists(dir.file("Idata_1_List_Result.txt")));
+  }
+}
+
+// A log written after its day summary: the summary is merged as it is, and
+// each one is logged and returned.
+TEST(SumOutFiles, ReportsSummariesOlderThanTheirLogs) {
+  TempDir dir;
+  writeFile(dir.file("Idata_1_List.csv"), crlf({"V1", "V2", "V3", "V4"}));
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto setTime = [&](const char* name, std::chrono::seconds age) {
+    std::filesystem::last_write_time(dir.file(name), now - age);
+  };
+  writeFile(dir.file("V1_Out.txt"), summary("V1", 1));
+  writeFile(dir.file("V1.csv"), "log");  // changed after its summary
+  setTime("V1_Out.txt", std::chrono::seconds(60));
+  setTime("V1.csv", std::chrono::seconds(30));
+  writeFile(dir.file("V2_Out.txt"), summary("V2", 1));
+  writeFile(dir.file("V2.csv"), "log");  // summarised after the log
+  setTime("V2.csv", std::chrono::seconds(60));
+  setTime("V2_Out.txt", std::chrono::seconds(30));
+  writeFile(dir.file("V3_Out.txt"), summary("V3", 0));  // header only, still stale
+  writeFile(dir.file("V3.csv"), "log");
+  setTime("V3_Out.txt", std::chrono::seconds(60));
+  setTime("V3.csv", std::chrono::seconds(59));
+  writeFile(dir.file("V4_Out.txt"), summary("V4", 1));  // no log beside it
+  CollectingSink sink;
+  const std::vector<StaleSummary> stale = SumOutFiles(dir.file("Idata_1_List.csv"), kHeader, sink);
+  EXPECT_EQ(crlf({kHeader, "  1, V1-1", "  1, V2-1", "  1, V4-1"}),
+            readFile(dir.file("Idata_1_List_Result.txt")));
+  ASSERT_EQ(2u, stale.size());
+  EXPECT_EQ(dir.file("V1_Out.txt"), stale[0].summary);
+  EXPECT_EQ(dir.file("V1.csv"), stale[0].newer);
+  EXPECT_EQ(dir.file("V3_Out.txt"), stale[1].summary);
+  EXPECT_EQ(dir.file("V3.csv"), stale[1].newer);
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "--- Stale : " + dir.file("V1_Out.txt") + " (older than " + dir.file("V1.csv") + ")",
+          "--- Stale : " + dir.file("V3_Out.txt") + " (older than " + dir.file("V3.csv") + ")",
+          "--- Merged File : " + dir.file("Idata_1_List_Result.txt"),
+      }),
+      sink.lines);
 }
 
 class MergeStaticTest : public ::testing::Test {
@@ -164,6 +238,51 @@ TEST_F(MergeStaticTest, RunningNumberWidths) {
   EXPECT_NE(std::string::npos, text.find("\r\n99999,r99999\r\n100000,r100000\r\n"));
   ASSERT_EQ(3u, sink_.lines.size());
   EXPECT_EQ("[0] End Count : 100,000", sink_.lines[1]);
+}
+
+// Stale summaries of every group are returned in order, and only then does
+// the log end with a summary line.
+TEST_F(MergeStaticTest, CountsStaleSummariesOfEveryGroup) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const char* base : {"m/V2", "m/V3"}) {
+    writeFile(dir_.file(std::string(base) + ".csv"), "log");
+    std::filesystem::last_write_time(dir_.file(std::string(base) + "_Out.txt"),
+                                     now - std::chrono::hours(1));
+  }
+  const MergeSummary merged = MergeStatic(
+      listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader, sink_);
+  EXPECT_EQ(crlf({"   No," + kHeader, "    1,  1, V1-1", "    2,  1, V1-2", "    3,  1, V2-1"}),
+            table());
+  ASSERT_EQ(2u, merged.stale.size());
+  EXPECT_EQ(dir_.file("m/V2_Out.txt"), merged.stale[0].summary);
+  EXPECT_EQ(dir_.file("m/V3_Out.txt"), merged.stale[1].summary);
+  ASSERT_EQ(8u, sink_.lines.size());
+  EXPECT_EQ(
+      "--- Stale : " + dir_.file("m/V2_Out.txt") + " (older than " + dir_.file("m/V2.csv") + ")",
+      sink_.lines[0]);
+  EXPECT_EQ(
+      "--- Stale : " + dir_.file("m/V3_Out.txt") + " (older than " + dir_.file("m/V3.csv") + ")",
+      sink_.lines[3]);
+  EXPECT_EQ("--- BigData Merged File " + dir_.file("BigData_ANSI.csv"), sink_.lines[6]);
+  EXPECT_EQ("--- Summary : 2 day summaries older than their logs", sink_.lines[7]);
+
+  sink_.lines.clear();
+  // Summarised again after its log changed.
+  std::filesystem::last_write_time(dir_.file("m/V3_Out.txt"), now + std::chrono::hours(1));
+  EXPECT_EQ(1u, MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"},
+                            kHeader, sink_)
+                    .stale.size());
+  EXPECT_EQ("--- Summary : 1 day summary older than its log", sink_.lines.back());
+}
+
+TEST_F(MergeStaticTest, NamedFileWithoutTheHeaderWritesNoTable) {
+  writeFile(dir_.file("m/Other.txt"), crlf({"    1,  1, V1-1", "    2,  1, V1-2"}));
+  expectError(
+      [&] {
+        MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Other.txt"}, kHeader, sink_);
+      },
+      dir_.file("m/Other.txt") + ":1: expected the day summary header \"" + kHeader + "\"");
+  EXPECT_FALSE(fileExists(dir_.file("BigData_ANSI.csv")));
 }
 
 TEST_F(MergeStaticTest, MissingNamedFileWritesNoTable) {

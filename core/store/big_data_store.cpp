@@ -1,6 +1,8 @@
 #include "core/store/big_data_store.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/error.h"
 #include "core/store/day_query.h"
@@ -98,6 +100,10 @@ Connection::~Connection() { disconnect(); }
 void Connection::connect() {
   if (db_) return;
   if (path_.empty()) throw Error("No database file set");
+  std::error_code ec;
+  if (std::filesystem::is_directory(path_, ec)) {
+    throw Error("Database \"" + path_ + "\" is a folder, not a database file");
+  }
   // The library reads "file:" names as URIs; a plain path must stay a path.
   std::string name = path_.starts_with("file:") ? "./" + path_ : path_;
   sqlite3* db = nullptr;
@@ -110,7 +116,7 @@ void Connection::connect() {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
     if (!createMissing_) throw Error(browseOpenMessage(path_, message));
-    throw Error(message);
+    throw Error("Cannot open database \"" + path_ + "\": " + message);
   }
   sqlite3_busy_timeout(db, 10000);
   // In exclusive mode the lock the first read takes is kept until the file
@@ -119,7 +125,8 @@ void Connection::connect() {
                    "PRAGMA encoding = 'UTF-8'; PRAGMA locking_mode = EXCLUSIVE;"
                    " SELECT count(*) FROM sqlite_master;",
                    nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string message = sqlite3_errmsg(db);
+    // A file that is not a database, or one another program holds.
+    std::string message = "Cannot open database \"" + path_ + "\": " + sqlite3_errmsg(db);
     sqlite3_close(db);
     throw Error(message);
   }

@@ -53,7 +53,10 @@ class Connection {
 
   // Opens the file (creating it, UTF-8, when missing), switches to exclusive
   // locking mode with a busy timeout of 10000 ms and takes the lock at once.
-  // Does nothing when connected. Throws Error with the engine's message.
+  // Does nothing when connected. Throws Error "Database \"<path>\" is a
+  // folder, not a database file", or "Cannot open database \"<path>\":
+  // <the engine's message>" (e.g. "file is not a database"). Later failures
+  // of the file itself name it too (engineMessage in sqlite_statement.h).
   void connect();
   // Closes the file and releases its lock. Does nothing when disconnected.
   void disconnect();

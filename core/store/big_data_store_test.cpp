@@ -154,10 +154,27 @@ TEST(Connection, CreatesMissingFileAndReportsEngineErrors) {
 
   testing_util::writeFile(dir.file("junk.db"), std::string(4096, 'x'));
   Connection junk(dir.file("junk.db"));
-  expectError([&] { junk.connect(); }, "file is not a database");
+  expectError([&] { junk.connect(); },
+              "Cannot open database \"" + dir.file("junk.db") + "\": file is not a database");
   EXPECT_FALSE(junk.connected());
   Connection inMissingFolder(dir.file("no/such/folder/BigData.db"));
-  expectError([&] { inMissingFolder.connect(); }, "unable to open database file");
+  expectError([&] { inMissingFolder.connect(); }, "Cannot open database \"" +
+                                                      dir.file("no/such/folder/BigData.db") +
+                                                      "\": unable to open database file");
+}
+
+// A folder is never taken for a missing database file.
+TEST(Connection, FolderIsNotADatabase) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("BigData.db"));
+  for (bool create : {true, false}) {
+    SCOPED_TRACE(create ? "creating" : "browsing");
+    Connection connection(dir.file("BigData.db"));
+    connection.setCreateMissing(create);
+    expectError([&] { connection.connect(); },
+                "Database \"" + dir.file("BigData.db") + "\" is a folder, not a database file");
+    EXPECT_FALSE(connection.connected());
+  }
 }
 
 // The engine reads a name that begins with "file:" as a URI (it would open

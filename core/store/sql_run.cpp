@@ -41,6 +41,58 @@ struct HeldResult {
   std::vector<std::vector<Value>> rows;
 };
 
+// The statements of a run that may change data form one transaction: begun
+// before the first of them runs, rolled back unless commit() is reached. A
+// savepoint, so that it also nests in a transaction the connection holds.
+class Batch {
+ public:
+  explicit Batch(sqlite3* db) : db_(db) {}
+  ~Batch() {
+    if (open_) sqlite3_exec(db_, "ROLLBACK TO run_sql; RELEASE run_sql", nullptr, nullptr, nullptr);
+  }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  bool open() const { return open_; }
+  void begin() {
+    execute(db_, "SAVEPOINT run_sql");
+    open_ = true;
+  }
+  void commit() {
+    if (!open_) return;
+    execute(db_, "RELEASE run_sql");
+    open_ = false;
+  }
+
+ private:
+  sqlite3* db_;
+  bool open_ = false;
+};
+
+// While it lives, notes the transaction statement (BEGIN, COMMIT, END,
+// ROLLBACK, SAVEPOINT, RELEASE) that the connection last prepared.
+class TransactionWatch {
+ public:
+  explicit TransactionWatch(sqlite3* db) : db_(db) { sqlite3_set_authorizer(db, note, this); }
+  ~TransactionWatch() { sqlite3_set_authorizer(db_, nullptr, nullptr); }
+  TransactionWatch(const TransactionWatch&) = delete;
+  TransactionWatch& operator=(const TransactionWatch&) = delete;
+
+  void clear() { seen_ = false; }
+  bool seen() const { return seen_; }
+
+ private:
+  static int note(void* self, int action, const char*, const char*, const char*, const char*) {
+    if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) {
+      static_cast<TransactionWatch*>(self)->seen_ = true;
+    }
+    return SQLITE_OK;
+  }
+
+  sqlite3* db_;
+  bool seen_ = false;
+};
+
 std::vector<std::string> columnNames(sqlite3_stmt* stmt) {
   std::vector<std::string> names;
   for (int c = 0; c < sqlite3_column_count(stmt); ++c)
@@ -85,8 +137,11 @@ SqlOutcome runSql(Connection& connection, std::string_view sql, SqlAccess access
   SqlOutcome outcome;
   bool ran = false;
   std::optional<HeldResult> held;
+  Batch batch(db);
+  TransactionWatch watch(db);
   std::string_view rest = sql;
   while (!rest.empty()) {
+    watch.clear();
     Statement stmt(db, rest);
     if (stmt.tail().size() >= rest.size()) break;
     const std::string_view statementRest = rest;
@@ -95,6 +150,15 @@ SqlOutcome runSql(Connection& connection, std::string_view sql, SqlAccess access
     if (access == SqlAccess::ReadOnly && !sqlite3_stmt_readonly(stmt.get())) {
       throw Error("The statement changes data and was not run: " +
                   statementText(statementRest, stmt));
+    }
+    if (access == SqlAccess::ReadWrite) {
+      if (watch.seen()) {
+        throw Error("The SQL runs as one transaction of its own, so it cannot hold " +
+                    statementText(statementRest, stmt) + "; nothing was changed");
+      }
+      // One statement is all or nothing by itself; with more, the first
+      // that fails undoes those before it.
+      if (!batch.open() && statementFollows(db, rest)) batch.begin();
     }
     ran = true;
     const int columns = sqlite3_column_count(stmt.get());
@@ -121,6 +185,7 @@ SqlOutcome runSql(Connection& connection, std::string_view sql, SqlAccess access
     }
   }
   if (!ran) throw Error("No SQL statement to run");
+  batch.commit();
   if (held) {
     sink.begin(held->columns);
     for (const std::vector<Value>& values : held->rows) sink.row(RowView(values));

@@ -30,6 +30,11 @@ std::string firstChangingStatement(Connection& connection, std::string_view sql)
 // an earlier one's held in memory until it is known to be the last).
 // Read-only: a statement that would change data is refused before it runs,
 // with Error "The statement changes data and was not run: <statement>".
+// Read-write: a text of several statements is one transaction (a savepoint),
+// undone when any of them fails; a transaction statement of its own (BEGIN,
+// COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE) fails it with Error "The SQL
+// runs as one transaction of its own, so it cannot hold <statement>;
+// nothing was changed".
 // Throws Error "No SQL statement to run" for a text of only blanks and
 // comments, and the engine's message for a statement it rejects.
 SqlOutcome runSql(Connection& connection, std::string_view sql, SqlAccess access, RowSink& sink);

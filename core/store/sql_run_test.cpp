@@ -65,6 +65,65 @@ TEST_F(SqlRun, WriteReportsRowsChanged) {
   EXPECT_EQ("1 row changed", rowsChangedText(1));
 }
 
+// A text of several statements changes all or nothing: the first statement
+// that fails undoes the ones before it.
+TEST_F(SqlRun, WriteIsOneTransaction) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"later statement rejected", "DELETE FROM t WHERE n = 1; INSERT INTO NoTable VALUES (1)",
+       "no such table: NoTable"},
+      {"later statement fails as it runs",
+       "UPDATE t SET n = n + 10; SELECT abs(-9223372036854775807 - 1)", "integer overflow"},
+      {"failure after a result set", "SELECT * FROM t; DELETE FROM t; SELECT * FROM NoTable",
+       "no such table: NoTable"},
+      {"its own BEGIN", "BEGIN; DELETE FROM t; COMMIT",
+       "The SQL runs as one transaction of its own, so it cannot hold BEGIN; nothing was changed"},
+      {"its own COMMIT", "DELETE FROM t;\nCOMMIT;",
+       "The SQL runs as one transaction of its own, so it cannot hold COMMIT; nothing was changed"},
+      {"a savepoint", "SAVEPOINT a; DELETE FROM t",
+       "The SQL runs as one transaction of its own, so it cannot hold SAVEPOINT a; nothing was "
+       "changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Collect sink;
+    expectError([&] { runSql(connection_, c.sql, SqlAccess::ReadWrite, sink); }, c.message);
+    EXPECT_EQ(1, sqlite3_get_autocommit(connection_.handle()));
+    EXPECT_EQ(3, total());
+  }
+
+  Collect sink;
+  const SqlOutcome outcome =
+      runSql(connection_,
+             "DELETE FROM t WHERE n = 1; INSERT INTO t VALUES (5, 'e'); SELECT count(*) FROM t",
+             SqlAccess::ReadWrite, sink);
+  EXPECT_EQ(2, outcome.rowsChanged);
+  EXPECT_EQ(std::vector<std::vector<Value>>{{std::int64_t{2}}}, sink.rows);
+  EXPECT_EQ(1, sqlite3_get_autocommit(connection_.handle()));
+  EXPECT_EQ(7, total());
+  // A statement that cannot run inside a transaction still runs alone.
+  runSql(connection_, "VACUUM", SqlAccess::ReadWrite, sink);
+  EXPECT_EQ(7, total());
+}
+
+// A fault of the file itself names the file; the data stays as it was.
+TEST_F(SqlRun, FullDatabaseNamesTheFile) {
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(connection_.handle(), "PRAGMA max_page_count = 2", nullptr,
+                                    nullptr, nullptr));
+  Collect sink;
+  expectError(
+      [&] {
+        runSql(connection_, "INSERT INTO t SELECT n, zeroblob(100000) FROM t", SqlAccess::ReadWrite,
+               sink);
+      },
+      "Database \"" + dir_.file("t.db") + "\": database or disk is full");
+  EXPECT_EQ(3, total());
+}
+
 TEST_F(SqlRun, LastResultSetIsShown) {
   struct Case {
     const char* name;

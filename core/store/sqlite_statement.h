@@ -14,8 +14,33 @@
 
 namespace core {
 
-// Throws Error with the connection's last message.
-[[noreturn]] inline void throwEngineError(sqlite3* db) { throw Error(sqlite3_errmsg(db)); }
+// The connection's last message. A failure of the database file itself
+// (not a database, full, damaged, unreadable, read-only, locked) names the
+// file: "Database \"<path>\": <message>".
+inline std::string engineMessage(sqlite3* db) {
+  std::string message = sqlite3_errmsg(db);
+  switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOTADB: {
+      const char* file = sqlite3_db_filename(db, "main");
+      if (file != nullptr && *file != '\0')
+        return "Database \"" + std::string(file) + "\": " + message;
+      return message;
+    }
+    default:
+      return message;
+  }
+}
+
+// Throws Error engineMessage(db).
+[[noreturn]] inline void throwEngineError(sqlite3* db) { throw Error(engineMessage(db)); }
 
 // An identifier in double quotes, inner quotes doubled.
 inline std::string quoteIdentifier(std::string_view name) {

@@ -36,6 +36,17 @@ constexpr FixedCarCode kFixedCarCodes[] = {
 
 bool hasSlot(int n) { return n >= VehicleIndex::kFirst && n <= VehicleIndex::kLast; }
 
+// The first character of a car number is its day records' group, which the
+// database reads as an integer: it must be a digit. An empty car number
+// stays allowed; it answers as a slot no line named does.
+std::string_view checkedCarNo(std::string_view carNo) {
+  checkedRecordText(carNo);
+  if (!carNo.empty() && !(carNo.front() >= '0' && carNo.front() <= '9')) {
+    throw Error("car number '" + std::string(carNo) + "' does not begin with a digit (its group)");
+  }
+  return carNo;
+}
+
 // Stores the texts of one line of the index file in their slots.
 void loadLine(std::string_view line, CommaFields& fields, VehicleIndex& index) {
   fields.split(line);
@@ -44,7 +55,7 @@ void loadLine(std::string_view line, CommaFields& fields, VehicleIndex& index) {
   if (!hasSlot(n)) return;
   // Each field is stored before the next is taken, so a short line leaves
   // the fields before the missing one in their slots.
-  index.setCarNo(n, checkedRecordText(fields.at(1)));
+  index.setCarNo(n, checkedCarNo(fields.at(1)));
   index.setRegion(n, checkedRecordText(fields.at(2)));
   index.setUsage(n, checkedRecordText(fields.at(3)));
 }

@@ -116,11 +116,11 @@ TEST_F(InitCarNoTest, LoadsTablesAndReturnsTheIndexSettings) {
 }
 
 TEST_F(InitCarNoTest, LaterLinesAndLoadsOverwriteButNeverEmpty) {
-  load("20,old,A,B\n20,new,C,D\n30,thirty,E,F\n");
-  load("30,again,G,H\n");
-  EXPECT_EQ("new", index_.ToCarNo(vehicleId("0020")));
+  load("20,100.0001,A,B\n20,100.0002,C,D\n30,300.0030,E,F\n");
+  load("30,300.0031,G,H\n");
+  EXPECT_EQ("100.0002", index_.ToCarNo(vehicleId("0020")));
   EXPECT_EQ("C", index_.ToCarInfo1(vehicleId("0020")));
-  EXPECT_EQ("again", index_.ToCarNo(vehicleId("0030")));
+  EXPECT_EQ("300.0031", index_.ToCarNo(vehicleId("0030")));
   EXPECT_EQ("H", index_.ToCarInfo2(vehicleId("0030")));
 }
 
@@ -130,9 +130,15 @@ TEST_F(InitCarNoTest, BlankInUnquotedRegionShiftsTheUsage) {
   EXPECT_EQ("Town", index_.ToCarInfo2(vehicleId("0020")));
 }
 
+TEST_F(InitCarNoTest, EmptyCarNumberAnswersAsAnUnnamedSlot) {
+  load("20,,Seoul,Taxi\n");
+  EXPECT_EQ("", index_.ToCarNo(vehicleId("0020")));
+  EXPECT_EQ("Seoul", index_.ToCarInfo1(vehicleId("0020")));
+}
+
 TEST_F(InitCarNoTest, NumbersWithoutSlotAreSkippedUnread) {
-  load("17\n219,x\n-5\n20,a,b,c\n");
-  EXPECT_EQ("a", index_.ToCarNo(vehicleId("0020")));
+  load("17\n219,x\n-5\n20,120.0020,b,c\n");
+  EXPECT_EQ("120.0020", index_.ToCarNo(vehicleId("0020")));
   EXPECT_EQ("999.0000", index_.ToCarNo(vehicleId("0017")));
   EXPECT_EQ("957.0236", index_.ToCarNo(vehicleId("0219")));
   EXPECT_EQ(kOutHeader, settings_.OutHeader);
@@ -156,16 +162,23 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
   const Case cases[] = {
       {"header line", "Index,CarNo,Region,Usage\n20,a,b,c\n", 1,
        "'Index' is not a valid integer value", ""},
-      {"empty line", "20,a,b,c\n\n21,d,e,f\n", 2, "List index out of bounds (0)", "a"},
-      {"car number only", "20,a\n", 1, "List index out of bounds (2)", "a"},
-      {"no usage", "20,a,b\n", 1, "List index out of bounds (3)", "a"},
+      {"empty line", "20,120.0020,b,c\n\n21,d,e,f\n", 2, "List index out of bounds (0)",
+       "120.0020"},
+      {"car number only", "20,120.0020\n", 1, "List index out of bounds (2)", "120.0020"},
+      {"no usage", "20,120.0020,b\n", 1, "List index out of bounds (3)", "120.0020"},
       {"number alone", "20\n", 1, "List index out of bounds (1)", ""},
-      {"comma in a region", "20,a,\"Seoul,Gangnam\",c\n", 1,
-       "'Seoul,Gangnam' holds a comma or a double quote", "a"},
-      {"quote in a usage", "20,a,b,\"big \"\"taxi\"\"\"\n", 1,
-       "'big \"taxi\"' holds a comma or a double quote", "a"},
-      {"comma in a car number", "21,x,y,z\n20,\"9,1\",b,c\n", 2,
+      {"comma in a region", "20,120.0020,\"Seoul,Gangnam\",c\n", 1,
+       "'Seoul,Gangnam' holds a comma or a double quote", "120.0020"},
+      {"quote in a usage", "20,120.0020,b,\"big \"\"taxi\"\"\"\n", 1,
+       "'big \"taxi\"' holds a comma or a double quote", "120.0020"},
+      {"comma in a car number", "21,121.0021,y,z\n20,\"9,1\",b,c\n", 2,
        "'9,1' holds a comma or a double quote", ""},
+      {"formula as car number", "20,100.0020,b,c\n20,=1+1,b,c\n", 2,
+       "car number '=1+1' does not begin with a digit (its group)", "100.0020"},
+      {"car number with a sign", "20,-12.0020,b,c\n", 1,
+       "car number '-12.0020' does not begin with a digit (its group)", ""},
+      {"car number after a blank", "20,\" 123.0020\",b,c\n", 1,
+       "car number ' 123.0020' does not begin with a digit (its group)", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,12 +194,12 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
 }
 
 TEST_F(InitCarNoTest, FailedLoadKeepsValuesOfThePreviousLoad) {
-  load("20,a,b,c\n");
+  load("20,120.0020,b,c\n");
   settings_.OutHeader = "previous";
-  expectError([&] { load("21,d,e,f\nheader\n"); },
+  expectError([&] { load("21,121.0021,e,f\nheader\n"); },
               dir_.file("Index_ID_Num_ANSI.txt") + ":2: 'header' is not a valid integer value");
   EXPECT_EQ("previous", settings_.OutHeader);
-  EXPECT_EQ("d", index_.ToCarNo(vehicleId("0021")));
+  EXPECT_EQ("121.0021", index_.ToCarNo(vehicleId("0021")));
 }
 
 TEST_F(InitCarNoTest, MissingFileFailsAfterTheLogLine) {

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QThread>
 #include <QtTest>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -84,6 +85,7 @@ class TestCollection : public QObject {
   void autoOverMissingLogs();
   void doubleClickAnalysesThatItem();
   void doubleClickOnEmptyList();
+  void mergeNamesStaleSummaries();
   void stopDuringRun_data();
   void stopDuringRun();
   void failingLogIsLoggedAndTheRunGoesOn();
@@ -363,6 +365,53 @@ void TestCollection::doubleClickOnEmptyList() {
   QTest::mouseDClick(view_->lbList->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
   QVERIFY(ended(*view_));
   QCOMPARE(boxes.texts(Kind::Error), QStringList({"List index out of bounds (-1)"}));
+}
+
+// Merge Static writes its table as always; day summaries older than their
+// logs are logged, and one box names the first five and counts the rest.
+void TestCollection::mergeNamesStaleSummaries() {
+  fixture::Boxes boxes;
+  fixture::writeList(fleet_->file("2021-03/Idata_2_List.csv"),
+                     {"Car18", "Car20", "Car18", "Car20"});
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const char* car : {"Car18", "Car19", "Car20"}) {
+    const std::string out = fleet_->file(std::string("2021-03/") + car + "_Out.txt");
+    fixture::writeBytes(out, std::string(core::kOutHeader) + "\r\n");
+    // Car19 was summarised after its log was written, the others before.
+    const auto age = std::chrono::hours(1);
+    std::filesystem::last_write_time(out, car == std::string("Car19") ? now + age : now - age);
+  }
+  view_->openPath(fleet_->path("Result_Merge.txt"));
+  QVERIFY(ended(*view_));
+  view_->mmOut->clear();
+  QTest::mouseClick(view_->btnMerge, Qt::LeftButton);
+  QVERIFY(ended(*view_));
+
+  QVERIFY(std::filesystem::exists(fleet_->file("BigData_ANSI.csv")));
+  const QString car18 = fleet_->path("2021-03/Car18_Out.txt");
+  const QString car20 = fleet_->path("2021-03/Car20_Out.txt");
+  const QStringList named = {car18, car20, car18, car20, car18};
+  QCOMPARE(boxes.texts(Kind::Information),
+           QStringList({QStringLiteral("일 요약 파일 6개가 차량 로그보다 오래되었습니다. 로그가 "
+                                       "바뀐 뒤 다시 요약되지 않아 예전 내용 그대로 "
+                                       "병합되었습니다:\n") +
+                        named.join(QLatin1Char('\n')) + QStringLiteral("\n그 밖에 1개")}));
+  QVERIFY(boxes.texts(Kind::Error).isEmpty());
+  const QStringList log = logLines(*view_);
+  QCOMPARE(log.filter(QStringLiteral("--- Stale : ")).size(), 6);
+  QVERIFY(log.contains("--- Stale : " + car18 + " (older than " +
+                       fleet_->path("2021-03/Car18.csv") + ")"));
+  QCOMPARE(log.last(), QStringLiteral("--- Summary : 6 day summaries older than their logs"));
+
+  // Summaries newer than their logs: no box.
+  for (const char* car : {"Car18", "Car20"}) {
+    std::filesystem::last_write_time(fleet_->file(std::string("2021-03/") + car + "_Out.txt"),
+                                     now + std::chrono::hours(1));
+  }
+  boxes.shown.clear();
+  QTest::mouseClick(view_->btnMerge, Qt::LeftButton);
+  QVERIFY(ended(*view_));
+  QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.value(0).second));
 }
 
 void TestCollection::stopDuringRun_data() {

@@ -15,6 +15,7 @@
 
 #include "core/maps/make_maps.h"
 #include "core/maps/map_settings.h"
+#include "core/records/day_record_format.h"
 #include "tests/testing.h"
 
 namespace {
@@ -23,8 +24,8 @@ const char kAppKey[] = "00000000000000000000000000000000";
 
 // Day 1 runs over GPS lines 1 to 6, line 3 at standstill; day 2 is GPS
 // line 7 alone.
-const char kDaySummary[] =
-    "header\r\n"
+const std::string kDaySummary =
+    std::string(core::kOutHeader) + "\r\n" +
     "9,957.0236,2021-01-05,900,880,400,00:10:00,08:00:00,00:00:00,00:00:00,0.007,0,90,85,"
     "A123,1,6,37.5050,127.0050,Seoul,Work\r\n"
     "9,957.0236,2021-01-06,0,0,0,00:00:00,00:00:00,00:00:00,00:00:00,0,0,85,85,"

@@ -655,6 +655,18 @@ void TstStatics::changingSqlAsksFirst() {
   QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
            QStringLiteral("801"));
   QCOMPARE(errors(), QStringList());
+
+  // The text is one transaction: a failing second statement undoes the first.
+  sql->setPlainText(
+      QStringLiteral("update BigData set MaxR = MaxR + 1 where No = 2;\n"
+                     "select * from NoTable"));
+  boxes_.clear();
+  child<QPushButton>("Button1")->click();
+  QCOMPARE(errors(), QStringList({QStringLiteral("no such table: NoTable")}));
+  QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
+           QStringLiteral("801"));
+  toggle->click();  // releases the file for the check below
+  QCOMPARE(countWhere(path, "No = 2 AND MaxR = 801"), 1);
 }
 
 void TstStatics::reconnectBeforeAnySql() {

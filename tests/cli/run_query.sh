@@ -134,6 +134,17 @@ group1=$(sqlite3 "$db" "SELECT count(*) FROM BigData WHERE Groups = 1")
 [ "$(cat "$work/err")" = "$group1 rows changed" ] || fail "write reports '$(cat "$work/err")'"
 [ "$(sum_maxr)" = $((before + group1)) ] || fail "the update did not run once"
 
+# A batch that fails part-way changes nothing.
+rows=$(sqlite3 "$db" "SELECT count(*) FROM BigData")
+expect_failure "failing batch" "no such table: NoTable" \
+  query --db "$db" --write --sql "DELETE FROM BigData WHERE Groups = 1; SELECT * FROM NoTable"
+[ "$(sqlite3 "$db" "SELECT count(*) FROM BigData")" = "$rows" ] ||
+  fail "a failing batch deleted rows"
+expect_failure "own transaction" "cannot hold BEGIN; nothing was changed" \
+  query --db "$db" --write --sql "BEGIN; DELETE FROM BigData WHERE Groups = 1; COMMIT"
+[ "$(sqlite3 "$db" "SELECT count(*) FROM BigData")" = "$rows" ] ||
+  fail "a batch with its own transaction deleted rows"
+
 expect_failure "missing database" "Database \"$work/none.db\" does not exist" \
   query --db "$work/none.db"
 [ ! -e "$work/none.db" ] || fail "a missing database was created"
@@ -144,6 +155,23 @@ expect_failure "bad group" "Bad --group '7'" query --db "$db" --group 7
 expect_failure "bad charging" "Bad --charging 'maybe'" query --db "$db" --charging maybe
 expect_failure "SQL error" "no such table: NoTable" query --db "$db" --sql "SELECT * FROM NoTable"
 expect_failure "xlsx to stdout" "--format xlsx needs -o FILE" query --db "$db" --format xlsx
+expect_failure "empty -o" "Bad -o: empty" query --db "$db" -o ""
+[ ! -s "$work/out" ] || fail "empty -o: rows went to stdout"
+
+# Faults of the database file name it.
+mkdir "$work/folder.db"
+expect_failure "folder as database" "Database \"$work/folder.db\" is a folder, not a database file" \
+  query --db "$work/folder.db"
+head -c 4096 /dev/urandom >"$work/junk.db"
+expect_failure "not a database" "Cannot open database \"$work/junk.db\": file is not a database" \
+  query --db "$work/junk.db"
+expect_failure "load into a file that is not a database" \
+  "Cannot open database \"$work/junk.db\": file is not a database" \
+  load-db "$source_dir/tests/golden/pipeline/files/BigData_ANSI.csv" --db "$work/junk.db"
+cp "$db" "$work/full.db"
+expect_failure "database full" "Database \"$work/full.db\": database or disk is full" \
+  query --db "$work/full.db" --write \
+  --sql "PRAGMA max_page_count = 1; CREATE TABLE copy AS SELECT * FROM BigData"
 
 # Files: CSV gets the byte-order mark, otherwise the bytes of stdout.
 "$cli" query --db "$db" --month 2021-05 -o "$work/may.csv"

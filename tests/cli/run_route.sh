@@ -2,7 +2,9 @@
 # Usage: tests/cli/run_route.sh VOLTARYN_CLI
 # Writes days of a small GPS file with voltaryn-cli route and reads them back:
 # GPX with gpxpy (Debian python3-gpxpy), GeoJSON with a JSON parse and
-# geometry checks; a day without rows fails naming file and date.
+# geometry checks; the output name's extension chooses the format; a day
+# without rows, a date or time of no day and a row of other than nine fields
+# fail naming file (and line).
 set -euo pipefail
 
 cli=$1
@@ -56,6 +58,38 @@ one = json.load(open(sys.argv[3], encoding="utf-8"))["features"][0]
 assert one["geometry"] == {"type": "Point", "coordinates": [127.032198, 37.501234]}, one
 assert one["properties"]["times"] == ["2021-03-01T23:59:59+09:00"]
 PY
+
+# The extension of -o chooses the format, in any case.
+"$cli" route "$gps" 2021-03-02 -o "$work/upper.GEOJSON"
+"$cli" route "$gps" 2021-03-02 -o "$work/plain.json"
+"$cli" route "$gps" 2021-03-02 -o "$work/upper.GPX"
+cmp -s "$work/day.geojson" "$work/upper.GEOJSON" || { echo "FAIL: -o x.GEOJSON is not GeoJSON" >&2; exit 1; }
+cmp -s "$work/day.geojson" "$work/plain.json" || { echo "FAIL: -o x.json is not GeoJSON" >&2; exit 1; }
+cmp -s "$work/day.gpx" "$work/upper.GPX" || { echo "FAIL: -o x.GPX is not GPX" >&2; exit 1; }
+
+# expect_failure LABEL MESSAGE ARGS...: exit 1, exactly MESSAGE on stderr,
+# nothing on stdout.
+expect_failure() {
+  local label=$1 message=$2 status=0
+  shift 2
+  "$cli" route "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ $status = 1 ] || { echo "FAIL: $label: exit $status" >&2; exit 1; }
+  [ "$(cat "$work/err")" = "$message" ] || { echo "FAIL: $label: '$(cat "$work/err")'" >&2; exit 1; }
+  [ ! -s "$work/out" ] || { echo "FAIL: $label: wrote to stdout" >&2; exit 1; }
+}
+expect_failure "unknown extension" "Cannot tell the route format from the name \"$work/day.kml\": \
+it ends in none of .gpx, .geojson, .json; add --format gpx|geojson" "$gps" 2021-03-02 -o "$work/day.kml"
+[ ! -e "$work/day.kml" ] || { echo "FAIL: a file was written for an unknown extension" >&2; exit 1; }
+expect_failure "empty -o" "Bad -o: empty" "$gps" 2021-03-02 -o ""
+expect_failure "no such day" "'2021-02-30' is not a valid date" "$gps" 2021-02-30
+
+bad=$work/B_GPS.csv
+for time in 99:99:99 23:59:60; do
+  { cat "$gps"; printf '%s\r\n' "KEV-2021-0020Z,2021-03-03,$time,37.6,127.3,0.00,80,0,C"; } >"$bad"
+  expect_failure "time $time" "$bad:5: time '$time' is not a valid time" "$bad" 2021-03-03
+done
+{ cat "$gps"; printf '%s\r\n' "KEV-2021-0020Z,2021-03-02,08:31:00,37.6,127.3,0.00,80,0,C,x"; } >"$bad"
+expect_failure "ten fields" "$bad:5: a GPS row has 9 fields, this one 10" "$bad" 2021-03-02
 
 status=0
 "$cli" route "$gps" 2021-03-05 --format gpx -o "$work/none.gpx" 2>"$work/err" || status=$?

@@ -101,6 +101,12 @@ expect_status "blanks in names" 0 "$cli" --home "$work/by-task" --gps --out --ma
   analyze-task "$work/plan" 0
 diff -r "$work/by-auto" "$work/by-task" >&2 || fail "blanks in names: files differ from auto"
 
+# --- a plan saved with CR LF line ends, as an editor on Windows saves it
+sed 's/$/\r/' "$work/plan" >"$work/plan-crlf"
+expect_status "plan with CR LF" 0 "$cli" --home "$work/by-task" --gps --out --map \
+  analyze-task "$work/plan-crlf" 0
+diff -r "$work/by-auto" "$work/by-task" >&2 || fail "plan with CR LF: files differ from auto"
+
 # --- what cannot be planned or analysed
 fixture bad
 b=$work/bad
