@@ -166,11 +166,11 @@ void Collection::Analyze(const std::string& fn) {
   }
   const AnalysisSettings settings = settingsFromControls();
   if (settings.outFile) state_.MinSpeed = settings.summary.minSpeed;
-  Step step = Step::None;
+  AnalysisProgress progress;
   try {
-    analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, step);
+    analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, progress);
   } catch (const RunStopped&) {
-    sink_.line("--- Stopped : " + fn + " (" + stepCaption(step) + ")");
+    sink_.line("--- Stopped : " + fn + " (" + stepCaption(progress.step) + ")");
   }
 }
 

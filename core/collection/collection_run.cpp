@@ -214,8 +214,8 @@ void CollectionRun::Engine::work() {
     }
     changed_.notify_all();
     Slot& s = *slots_[i];
-    Step step = Step::None;
-    SlotSink sink(*this, s, step);
+    AnalysisProgress progress;
+    SlotSink sink(*this, s, progress.step);
     Outcome outcome = Outcome::Analysed;
     std::string failure;
     try {
@@ -226,12 +226,12 @@ void CollectionRun::Engine::work() {
         const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
         if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
           outcome = Outcome::Skipped;
-          step = Step::MapFile;
+          progress.step = Step::MapFile;
           skipOrRedoMaps(static_cast<int>(i), sink);
         } else {
           removeStamp(s.fn);
-          s.dayRecords = analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, step,
-                                    [&] { claimPages(static_cast<int>(i), sink, true); });
+          analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, progress,
+                     [&] { claimPages(static_cast<int>(i), sink, true); });
           if (request_.skipUpToDate) writeStamp(in, request_.settings);
         }
       }
@@ -246,7 +246,8 @@ void CollectionRun::Engine::work() {
       if (!s.pagesKnown) markPagesKnown(static_cast<int>(i), {});
       s.mapsDone = true;
       s.outcome = outcome;
-      s.step = step;
+      s.step = progress.step;
+      s.dayRecords = progress.dayRecords;
       s.failure = std::move(failure);
       s.done = true;
     }

@@ -99,6 +99,29 @@ TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
   }
 }
 
+// The day records of a daily summary that was written count also when a
+// later step of its log fails.
+TEST(CollectionRun, SummaryCountsTheDayRecordsOfALogThatFailsLater) {
+  TempDir dir;
+  writeFile(dir.file("V1.csv"), vehicleLog(1, 3, 20));
+  // A folder in the place of the second day's page.
+  std::filesystem::create_directory(dir.file("Map_100.0021_2021-03-02.html"));
+  RunRequest request;
+  request.lists = {{dir.file("Idata_1_List.csv"), {"V1"}, false}};
+  request.settings = allSteps();
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index);
+  StopAfterLines sink;
+  const RunSummary summary = run.run(sink);
+
+  EXPECT_EQ(3, summary.dayRecords);
+  ASSERT_FALSE(sink.lines.empty());
+  EXPECT_EQ(
+      "--- Summary : 0 logs analysed, 0 not found, 1 failed, 0 skipped, 3 day records written, T "
+      "s",
+      withoutTime(sink.lines).back());
+}
+
 TEST(CollectionRun, ProgressCoversTheWholeRun) {
   TempDir dir;
   writeFleet(dir.path());
