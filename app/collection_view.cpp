@@ -77,6 +77,7 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   setTabOrder(cbMapfile, cbOutFile);
   setTabOrder(cbOutFile, seJobs);
   setTabOrder(seJobs, cbChangedOnly);
+  setTabOrder(cbChangedOnly, cbKeepGoing);
 
   ui_ = std::make_unique<GuiCalls>(this);
   controls_ = std::make_unique<WidgetControls>(
@@ -118,10 +119,8 @@ TfrmCollection::~TfrmCollection() {
   worker_ = nullptr;
 }
 
-// The top bar in the order of the design, each control at least its design
-// size; the list file's path takes what is left, at the right edge.
-// The step boxes and the speed come back as the user left them, and are
-// saved as soon as they change.
+// The step boxes, the speed and the options of a run come back as the user
+// left them, and are saved as soon as they change.
 void TfrmCollection::rememberSettings() {
   const struct {
     const char* key;
@@ -142,12 +141,17 @@ void TfrmCollection::rememberSettings() {
   connect(cbChangedOnly, &QCheckBox::toggled, this, [this] {
     app_settings::saveCheck(QStringLiteral("Collection/ChangedOnly"), cbChangedOnly);
   });
+  app_settings::restoreCheck(QStringLiteral("Collection/KeepGoing"), cbKeepGoing);
+  connect(cbKeepGoing, &QCheckBox::toggled, this,
+          [this] { app_settings::saveCheck(QStringLiteral("Collection/KeepGoing"), cbKeepGoing); });
   const int jobs = app_settings::value(QStringLiteral("Collection/Jobs"), 0).toInt();
   if (jobs >= seJobs->minimum() && jobs <= seJobs->maximum()) seJobs->setValue(jobs);
   connect(seJobs, &QSpinBox::valueChanged, this,
           [](int value) { app_settings::setValue(QStringLiteral("Collection/Jobs"), value); });
 }
 
+// The top bar in the order of the design, each control at least its design
+// size; the list file's path takes what is left, at the right edge.
 void TfrmCollection::createHeader() {
   pnlHeader = named(new QWidget(this), "pnlHeader");
   pnlHeader->setMinimumHeight(31);
@@ -182,6 +186,7 @@ void TfrmCollection::createHeader() {
   seJobs->setValue(std::max(1, QThread::idealThreadCount()));
   lbJobs->setBuddy(seJobs);
   cbChangedOnly = named(new QCheckBox(pnlHeader), "cbChangedOnly");
+  cbKeepGoing = named(new QCheckBox(pnlHeader), "cbKeepGoing");
 
   lbListFile = named(new PathLabel(pnlHeader), "lbListFile");
   lbListFile->setTextFormat(Qt::PlainText);
@@ -190,8 +195,7 @@ void TfrmCollection::createHeader() {
   // and shortens the path in its middle.
   lbListFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-  auto* bar = new QHBoxLayout(pnlHeader);
-  bar->setContentsMargins(8, 3, 8, 3);
+  auto* bar = new QHBoxLayout;
   bar->setSpacing(6);
   bar->addWidget(btnOpen);
   bar->addSpacing(12);
@@ -206,11 +210,25 @@ void TfrmCollection::createHeader() {
   bar->addWidget(cbOutFile);
   bar->addWidget(cbMapfile);
   bar->addSpacing(12);
-  bar->addWidget(lbJobs);
-  bar->addWidget(seJobs);
-  bar->addWidget(cbChangedOnly);
-  bar->addSpacing(12);
   bar->addWidget(lbListFile, 1);
+
+  // The options of a run, which the design's bar has no room for, on a row
+  // of their own below it.
+  auto* options = new QHBoxLayout;
+  options->setSpacing(6);
+  options->addWidget(lbJobs);
+  options->addWidget(seJobs);
+  options->addSpacing(12);
+  options->addWidget(cbChangedOnly);
+  options->addSpacing(12);
+  options->addWidget(cbKeepGoing);
+  options->addStretch(1);
+
+  auto* rows = new QVBoxLayout(pnlHeader);
+  rows->setContentsMargins(8, 3, 8, 3);
+  rows->setSpacing(2);
+  rows->addLayout(bar);
+  rows->addLayout(options);
 }
 
 void TfrmCollection::createBody() {
@@ -269,6 +287,9 @@ void TfrmCollection::retranslateUi() {
   cbChangedOnly->setText(tr("변경된 로그만"));
   cbChangedOnly->setToolTip(
       tr("선택한 단계의 출력이 로그, 차량 색인과 설정보다 새로우면 그 로그를 건너뜁니다"));
+  cbKeepGoing->setText(tr("오류가 나도 계속"));
+  cbKeepGoing->setToolTip(tr(
+      "분석에 실패한 로그를 기록하고 다음 로그로 넘어갑니다 (끄면 첫 실패에서 실행을 끝냅니다)"));
   // Once a list is loaded the label shows its path, which stays.
   const QString caption = tr("List File");
   if (listFileCaption_.isNull() || lbListFile->text() == listFileCaption_)
@@ -299,7 +320,7 @@ void TfrmCollection::runGuarded(std::function<void()> command) {
     runKnown_ = false;
     item_ = items_ = permille_ = 0;
   }
-  collection_->setRunOptions(seJobs->value(), cbChangedOnly->isChecked());
+  collection_->setRunOptions(seJobs->value(), cbChangedOnly->isChecked(), cbKeepGoing->isChecked());
   // The list and its selection belong to the run: the daily summary writes
   // the selected item's text into every day record. The run selects its
   // items through the selection model; the user's clicks select nothing.

@@ -65,6 +65,7 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   QLabel* lbJobs = nullptr;
   QSpinBox* seJobs = nullptr;          // logs analysed at the same time
   QCheckBox* cbChangedOnly = nullptr;  // skip logs whose outputs are up to date
+  QCheckBox* cbKeepGoing = nullptr;    // go on past a log whose analysis fails
   QLabel* lbListFile = nullptr;
   QListWidget* lbList = nullptr;
   QSplitter* Splitter1 = nullptr;

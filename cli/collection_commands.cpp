@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "core/collection/collection.h"
 #include "core/collection/collection_view.h"
+#include "core/collection/log_failure.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
 #include "core/maps/map_settings.h"
@@ -150,7 +151,7 @@ class CommandState {
                    "VOLTARYN_MAP_APP_KEY); the map pages are written without one"
                 << std::endl;
     }
-    collection_.setRunOptions(options.jobs, options.skipUpToDate);
+    collection_.setRunOptions(options.jobs, options.skipUpToDate, options.keepGoing);
     catchStopSignals();
   }
   ~CommandState() { std::fflush(stdout); }
@@ -194,10 +195,14 @@ Arguments readArguments(const std::vector<std::string>& args, std::size_t count,
 
 // The exit status after a command: 128 + the signal after a stop (130 for
 // Ctrl+C, 143 for SIGTERM) with where it stopped on stderr; else 2 when a run
-// found a log missing or failed on one; else 0.
+// found a log missing or went on past a failed one; else 0. Each failed log
+// is printed on stderr first, with the place its failure is about.
 int exitStatus(CommandState& state) {
   const core::RunSummary& run = state.collection().lastRun();
   std::fflush(stdout);
+  for (const core::LogFailure& failure : run.failures) {
+    std::cerr << "voltaryn-cli: " << core::placedText(failure) << '\n';
+  }
   if (stopSignal != 0) {
     std::cerr << "voltaryn-cli: stopped by " << (stopSignal == SIGTERM ? "SIGTERM" : "Ctrl+C");
     if (run.stopped) std::cerr << " at " << run.stoppedAt;

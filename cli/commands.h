@@ -15,11 +15,13 @@ struct Options {
   std::string speed = "5";    // --speed KMH
   int jobs = 0;               // --jobs N (0: the number of cores)
   bool skipUpToDate = false;  // --skip-up-to-date
+  bool keepGoing = false;     // --keep-going
 };
 
 // Each sub-command gets the options and its own arguments and returns the
 // process exit code. A core::Error thrown out of it is printed on stderr by
-// main, which then returns 1.
+// main, which then returns 1; a core::LogFailed as "voltaryn-cli: <place>:
+// <message>".
 int openCommand(const Options& options, const std::vector<std::string>& args);
 int autoCommand(const Options& options, const std::vector<std::string>& args);
 int mergeCommand(const Options& options, const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 // voltaryn-cli: the collection pipeline and the database tools without the
 // window. main reads the common options, looks the sub-command up in a table
-// and runs it; a failure prints its message on stderr and exits with 1.
+// and runs it; a failure prints its message on stderr and exits with 1 (a
+// failed vehicle log with the place the failure is about in front).
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/collection/log_failure.h"
 #include "core/error.h"
 #include "core/text/paths.h"
 
@@ -85,7 +87,8 @@ const Option kOptions[] = {
      }},
     {"--jobs", "N",
      "analyse N vehicle logs at a time (default: the number of cores);\n"
-     "files and message log are the same for every N",
+     "files and message log are the same for every N (after a failed\n"
+     "log, the files of the logs before it)",
      [](cli::Options& o, const char* v) {
        const char* end = v + std::strlen(v);
        const auto [at, error] = std::from_chars(v, end, o.jobs);
@@ -96,6 +99,11 @@ const Option kOptions[] = {
      "present log, vehicle index and settings (see doc/run_stamp.md);\n"
      "logged and counted as skipped",
      [](cli::Options& o, const char*) { return o.skipUpToDate = true; }},
+    {"--keep-going", nullptr,
+     "go on past a log whose analysis fails (else the failure ends the\n"
+     "run): each failure is logged and printed on stderr, the summary\n"
+     "names the failed logs, and the exit status is 2",
+     [](cli::Options& o, const char*) { return o.keepGoing = true; }},
     {"--help", nullptr, "show this text", nullptr},
 };
 
@@ -131,13 +139,16 @@ void usage(std::FILE* out) {
                "answers Yes, without it the answer is No. Ctrl+C or SIGTERM stops a run: the\n"
                "step in progress is abandoned (its earlier output stays), no further log\n"
                "starts, the log says where it stopped; a second Ctrl+C ends at once. A run\n"
-               "ends with a summary line. The map pages take the map library host and key\n"
-               "from Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
+               "ends with a summary line. A log whose analysis fails ends the run unless\n"
+               "--keep-going is given: no further log starts, and stderr shows the failure\n"
+               "as \"voltaryn-cli: <file>:<line>: <message>\" (\"<log>: <message>\" when it\n"
+               "names no line). The map pages take the map library host and key from\n"
+               "Voltaryn.ini, section [Map], keys SdkHost and AppKey, or from the\n"
                "environment variables VOLTARYN_MAP_SDK_HOST and VOLTARYN_MAP_APP_KEY.\n"
                "Exit status: 0 on success, 1 on a failure (its message is on stderr), 2 when\n"
-               "part of the work was not done (a log missing or failed), 130 after Ctrl+C,\n"
-               "143 after SIGTERM (see doc/cli.md). While a run goes on, stderr shows its\n"
-               "progress on one line when it is a terminal.\n");
+               "part of the work was not done (a log missing, or failed with --keep-going),\n"
+               "130 after Ctrl+C, 143 after SIGTERM (see doc/cli.md). While a run goes on,\n"
+               "stderr shows its progress on one line when it is a terminal.\n");
 }
 
 const Option* findOption(std::string_view name) {
@@ -208,6 +219,10 @@ int main(int argc, char** argv) {
   try {
     core::initProgramFolder(options.home);
     return command->run(options, args);
+  } catch (const core::LogFailed& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "voltaryn-cli: %s\n", e.what());
+    return 1;
   } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", e.what());

@@ -185,6 +185,16 @@
         <translation>Skips a log whose outputs of the ticked steps are newer than the log, the vehicle index and the settings</translation>
     </message>
     <message>
+        <location filename="../collection_view.cpp" line="279"/>
+        <source>오류가 나도 계속</source>
+        <translation>Keep going</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="281"/>
+        <source>분석에 실패한 로그를 기록하고 다음 로그로 넘어갑니다 (끄면 첫 실패에서 실행을 끝냅니다)</source>
+        <translation>Logs a vehicle log whose analysis fails and goes on with the next (else the first failure ends the run)</translation>
+    </message>
+    <message>
         <location filename="../collection_view.cpp" line="273"/>
         <source>List File</source>
         <translation>List File</translation>

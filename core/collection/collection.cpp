@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <exception>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/collection/collection_view.h"
 #include "core/collection/log_analysis.h"
+#include "core/collection/log_failure.h"
 #include "core/collection/month_list.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
@@ -166,11 +168,13 @@ void Collection::Analyze(const std::string& fn) {
   }
   const AnalysisSettings settings = settingsFromControls();
   if (settings.outFile) state_.MinSpeed = settings.summary.minSpeed;
-  Step step = Step::None;
+  AnalysisProgress progress;
   try {
-    analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, step);
+    analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, progress);
   } catch (const RunStopped&) {
-    sink_.line("--- Stopped : " + fn + " (" + stepCaption(step) + ")");
+    sink_.line("--- Stopped : " + fn + " (" + stepCaption(progress.step) + ")");
+  } catch (const std::exception& e) {
+    throw LogFailed(logFailureOf(fn, stepCaption(progress.step), e));
   }
 }
 
@@ -191,9 +195,10 @@ void Collection::AnalyzeSelected() {
   Analyze(folderOf(view_.listFileText()) + listNameToPath(view_.item(selected)) + ".csv");
 }
 
-void Collection::setRunOptions(int jobs, bool skipUpToDate) {
+void Collection::setRunOptions(int jobs, bool skipUpToDate, bool keepGoing) {
   jobs_ = jobs;
   skipUpToDate_ = skipUpToDate;
+  keepGoing_ = keepGoing;
 }
 
 AnalysisSettings Collection::settingsFromControls() const {
@@ -222,6 +227,7 @@ RunRequest Collection::requestFor(std::vector<MonthListJob> lists) const {
   request.settings = settingsFromControls();
   request.jobs = jobs_;
   request.skipUpToDate = skipUpToDate_;
+  request.keepGoing = keepGoing_;
   request.indexFile = programFolder() + kIndexFileName;
   request.settingsFile = programFolder() + kSettingsFileName;
   return request;
@@ -266,6 +272,8 @@ RunSummary Collection::runLists(std::vector<MonthListJob> lists) {
     }
     view_.select(item);
   });
+  // The run has ended at its failure; so does the command.
+  if (!keepGoing_ && !lastRun_.failures.empty()) throw LogFailed(lastRun_.failures.front());
   return lastRun_;
 }
 

@@ -19,8 +19,10 @@ struct ProgramState;
 // Failures are thrown as Error and end the command; the controls keep the
 // state the steps before reached. Auto and the collection run analyse their
 // logs through a CollectionRun: every value they need is read from the
-// controls before the first step, a log that fails is logged and counted,
-// and the run ends with a summary line (see lastRun()).
+// controls before the first step, and the run ends with a summary line (see
+// lastRun()). A log that fails is logged and ends the run, which then throws
+// LogFailed; with keepGoing the run goes on past it instead and throws
+// nothing.
 class Collection {
  public:
   // All three must outlive this object.
@@ -45,7 +47,8 @@ class Collection {
   void MonthlyAuto(const std::string& fn);
   void MergeOpen(const std::string& fn);
   // Analyses one log with the controls' values; a stop logs where it
-  // stopped ("--- Stopped : <fn> (<step>)") and ends the command quietly.
+  // stopped ("--- Stopped : <fn> (<step>)") and ends the command quietly. A
+  // failure of a step is thrown as LogFailed.
   void Analyze(const std::string& fn);
 
   // btnAutoClick: MonthlyAuto of the list shown in lbListFile.
@@ -57,9 +60,10 @@ class Collection {
   // the selected item. Throws "List index out of bounds (-1)" when none is.
   void AnalyzeSelected();
 
-  // Workers of the next runs (0: the number of cores) and whether they skip
-  // logs whose outputs are up to date.
-  void setRunOptions(int jobs, bool skipUpToDate);
+  // Workers of the next runs (0: the number of cores), whether they skip
+  // logs whose outputs are up to date and whether they go on past a failed
+  // log.
+  void setRunOptions(int jobs, bool skipUpToDate, bool keepGoing);
 
   // The settings of a run taken from the controls now. Throws Error
   // "km/h 이상: ..." for a speed box that holds no number while "Out File"
@@ -87,6 +91,7 @@ class Collection {
   ProgressSink& sink_;
   int jobs_ = 0;
   bool skipUpToDate_ = false;
+  bool keepGoing_ = false;
   RunSummary lastRun_;
   std::mutex runMutex_;
   CollectionRun* run_ = nullptr;  // the run in progress, under runMutex_

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kCoordinatorTick = std::chrono::milliseconds(40);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
 
 enum class Outcome { Analysed, NotFound, Failed, Skipped, Stopped };
 
@@ -44,7 +46,7 @@ struct Slot {
   std::vector<std::size_t> warnings;  // the lines that are warnings, in order
   Outcome outcome = Outcome::Analysed;
   Step step = Step::None;
-  std::string failure;
+  LogFailure failure;
   std::int64_t dayRecords = 0;
   bool pagesKnown = false;
   bool mapsRan = false;
@@ -92,6 +94,11 @@ std::string summaryLine(const RunSummary& s) {
     text += std::to_string(s.warnings) + (s.warnings == 1 ? " warning, " : " warnings, ");
   }
   text += std::to_string(s.dayRecords) + " day records written, " + seconds + " s";
+  for (std::size_t i = 0; i < s.failures.size(); ++i) {
+    const LogFailure& failure = s.failures[i];
+    text += (i == 0 ? "; failed: " : ", ") + failure.log;
+    if (!failure.step.empty()) text += " (" + failure.step + ")";
+  }
   if (s.stopped) text += "; stopped at " + s.stoppedAt;
   return text;
 }
@@ -121,7 +128,10 @@ class CollectionRun::Engine {
   void skipOrRedoMaps(int i, ProgressSink& sink);
   bool claimPages(int i, ProgressSink& sink, bool mapsRun);
   void markPagesKnown(int i, std::vector<std::string> pages);
-  void waitFor(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready);
+  void waitFor(std::unique_lock<std::mutex>& lock, std::size_t i,
+               const std::function<bool()>& ready);
+  // Whether a slot before slot i has failed and so ends the run before it.
+  bool failedBefore(std::size_t i) const { return failedAt_.load() < i; }
   void collectEvents(std::vector<Event>& events, RunSummary& summary);
   void tally(const Slot& s, std::vector<Event>& events, RunSummary& summary);
   RunProgress progress(Clock::time_point start) const;
@@ -137,6 +147,10 @@ class CollectionRun::Engine {
   std::condition_variable changed_;
   std::size_t next_ = 0;         // next slot a worker takes
   std::size_t knownPrefix_ = 0;  // every slot below it has told its map pages
+  std::size_t donePrefix_ = 0;   // every slot below it is done
+  // The first failed slot in list order when a failure ends the run; written
+  // under the mutex.
+  std::atomic<std::size_t> failedAt_{kNoSlot};
   int workersLeft_ = 0;
   std::map<std::string, std::vector<int>> claims_;  // map page -> slots that write it
 
@@ -146,11 +160,12 @@ class CollectionRun::Engine {
 };
 
 // What a worker's steps see as their sink: lines go to the slot, the stop
-// question to the run's flag, the file progress to the slot's byte count.
+// question to the run's flag and to a failure before the slot, the file
+// progress to the slot's byte count.
 class CollectionRun::Engine::SlotSink : public ProgressSink {
  public:
-  SlotSink(Engine& engine, Slot& slot, const Step& step)
-      : engine_(engine), slot_(slot), step_(step) {}
+  SlotSink(Engine& engine, std::size_t i, const Step& step)
+      : engine_(engine), i_(i), slot_(*engine.slots_[i]), step_(step) {}
 
   void line(std::string_view text) override {
     {
@@ -167,7 +182,9 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
     }
     engine_.changed_.notify_all();
   }
-  bool stopRequested() override { return engine_.stop_.load(std::memory_order_relaxed); }
+  bool stopRequested() override {
+    return engine_.stop_.load(std::memory_order_relaxed) || engine_.failedBefore(i_);
+  }
   void fileProgress(std::uint64_t done, std::uint64_t total) override {
     const int steps = std::max(1, tickedSteps(engine_.request_.settings));
     const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
@@ -177,6 +194,7 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
 
  private:
   Engine& engine_;
+  std::size_t i_;
   Slot& slot_;
   const Step& step_;
 };
@@ -208,16 +226,16 @@ void CollectionRun::Engine::work() {
     std::size_t i;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (stop_.load() || next_ >= slots_.size()) break;
+      if (stop_.load() || next_ >= slots_.size() || failedAt_.load() != kNoSlot) break;
       i = next_++;
       slots_[i]->started = true;
     }
     changed_.notify_all();
     Slot& s = *slots_[i];
-    Step step = Step::None;
-    SlotSink sink(*this, s, step);
+    AnalysisProgress progress;
+    SlotSink sink(*this, i, progress.step);
     Outcome outcome = Outcome::Analysed;
-    std::string failure;
+    LogFailure failure;
     try {
       if (!fileExists(s.fn)) {
         sink.line("File Not Found : " + s.fn);
@@ -226,12 +244,12 @@ void CollectionRun::Engine::work() {
         const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
         if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
           outcome = Outcome::Skipped;
-          step = Step::MapFile;
+          progress.step = Step::MapFile;
           skipOrRedoMaps(static_cast<int>(i), sink);
         } else {
           removeStamp(s.fn);
-          s.dayRecords = analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, step,
-                                    [&] { claimPages(static_cast<int>(i), sink, true); });
+          analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, progress,
+                     [&] { claimPages(static_cast<int>(i), sink, true); });
           if (request_.skipUpToDate) writeStamp(in, request_.settings);
         }
       }
@@ -239,16 +257,21 @@ void CollectionRun::Engine::work() {
       outcome = Outcome::Stopped;
     } catch (const std::exception& e) {
       outcome = Outcome::Failed;
-      failure = e.what();
+      failure = logFailureOf(s.fn, stepCaption(progress.step), e);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!s.pagesKnown) markPagesKnown(static_cast<int>(i), {});
       s.mapsDone = true;
       s.outcome = outcome;
-      s.step = step;
+      s.step = progress.step;
+      s.dayRecords = progress.dayRecords;
       s.failure = std::move(failure);
       s.done = true;
+      while (donePrefix_ < slots_.size() && slots_[donePrefix_]->done) ++donePrefix_;
+      if (outcome == Outcome::Failed && !request_.keepGoing && i < failedAt_.load()) {
+        failedAt_.store(i);
+      }
     }
     changed_.notify_all();
   }
@@ -275,7 +298,8 @@ void CollectionRun::Engine::skipOrRedoMaps(int i, ProgressSink& sink) {
 // slot has told its own, logs each page an earlier slot also writes and
 // waits until those slots' map steps are over. Returns whether any of them
 // wrote such a page in this run; `mapsRun` says whether slot i's map step
-// runs anyway. Throws RunStopped on a stop.
+// runs anyway. Throws RunStopped on a stop and on a failure of an earlier
+// slot that ends the run.
 bool CollectionRun::Engine::claimPages(int i, ProgressSink& sink, bool mapsRun) {
   Slot& s = *slots_[static_cast<std::size_t>(i)];
   std::vector<std::string> pages = mapPagesOf(s.fn);
@@ -284,7 +308,8 @@ bool CollectionRun::Engine::claimPages(int i, ProgressSink& sink, bool mapsRun) 
   {
     std::unique_lock<std::mutex> lock(mutex_);
     markPagesKnown(i, std::move(pages));
-    waitFor(lock, [&] { return knownPrefix_ >= static_cast<std::size_t>(i); });
+    const auto slot = static_cast<std::size_t>(i);
+    waitFor(lock, slot, [&] { return knownPrefix_ >= slot; });
     for (const std::string& page : s.pages) {
       int latest = -1;
       for (int j : claims_[page]) {
@@ -296,8 +321,14 @@ bool CollectionRun::Engine::claimPages(int i, ProgressSink& sink, bool mapsRun) 
     }
     for (const auto& [page, j] : shared) {
       const Slot& earlier = *slots_[static_cast<std::size_t>(j)];
-      waitFor(lock, [&] { return earlier.mapsDone; });
+      waitFor(lock, slot, [&] { return earlier.mapsDone; });
       rewritten = rewritten || earlier.mapsRan;
+    }
+    // Once an earlier log has failed, the page stays as the logs before it
+    // wrote it; so unless the run goes on past failures, it is written only
+    // when no log before this one can fail any more.
+    if (!shared.empty() && !request_.keepGoing) {
+      waitFor(lock, slot, [&] { return donePrefix_ >= slot; });
     }
     s.mapsRan = mapsRun || rewritten;
   }
@@ -322,19 +353,20 @@ void CollectionRun::Engine::markPagesKnown(int i, std::vector<std::string> pages
   changed_.notify_all();
 }
 
-// Waits under `lock` until `ready`; throws RunStopped when a stop comes first.
-// Every slot waited for was taken before the waiting one and waits only for
-// slots before itself, so the waits always end.
-void CollectionRun::Engine::waitFor(std::unique_lock<std::mutex>& lock,
+// Waits under `lock` for slot i until `ready`; throws RunStopped when a stop
+// or a failure of a slot before slot i comes first. Every slot waited for was
+// taken before the waiting one and waits only for slots before itself, so the
+// waits always end.
+void CollectionRun::Engine::waitFor(std::unique_lock<std::mutex>& lock, std::size_t i,
                                     const std::function<bool()>& ready) {
-  changed_.wait(lock, [&] { return ready() || stop_.load(); });
-  if (!ready()) throw RunStopped();
+  changed_.wait(lock, [&] { return ready() || stop_.load() || failedBefore(i); });
+  if (!ready() || failedBefore(i)) throw RunStopped();
 }
 
 // Under the mutex: the lines of the head slot so far, and of every slot after
-// it once the one before is done.
+// it once the one before is done, up to a failed slot that ends the run.
 void CollectionRun::Engine::collectEvents(std::vector<Event>& events, RunSummary& summary) {
-  while (head_ < slots_.size()) {
+  while (head_ < slots_.size() && head_ <= failedAt_.load()) {
     Slot& s = *slots_[head_];
     if (!s.started) return;
     if (!headAnnounced_) {
@@ -370,7 +402,8 @@ void CollectionRun::Engine::tally(const Slot& s, std::vector<Event>& events, Run
       break;
     case Outcome::Failed:
       ++summary.failed;
-      events.push_back({false, "--- Failed : " + s.fn + " : " + s.failure});
+      summary.failures.push_back(s.failure);
+      events.push_back({false, "--- Failed : " + s.fn + " : " + s.failure.message});
       break;
     case Outcome::Stopped: {
       const std::string where = s.fn + " (" + stepCaption(s.step) + ")";
@@ -468,7 +501,9 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
   }
   for (std::thread& worker : pool) worker.join();
 
-  if (head_ < slots_.size() && stop_.load()) {
+  if (failedAt_.load() != kNoSlot) {
+    // The log ends with the failure that ended the run.
+  } else if (head_ < slots_.size() && stop_.load()) {
     const std::string where = slots_[head_]->fn + " (not started)";
     if (!summary.stopped) summary.stoppedAt = where;
     if (summary.stoppedAt == where) sink.line("--- Stopped : " + where);

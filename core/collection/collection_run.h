@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/collection/log_analysis.h"
+#include "core/collection/log_failure.h"
 
 namespace core {
 
@@ -28,6 +29,7 @@ struct RunRequest {
   AnalysisSettings settings;
   int jobs = 0;               // workers; 0 or less: the number of cores
   bool skipUpToDate = false;  // skip logs whose stamp says their outputs are current
+  bool keepGoing = false;     // go on past a failed log instead of ending the run there
   std::string indexFile;      // the vehicle index the run was loaded with
   std::string settingsFile;   // Voltaryn.ini, which shapes the map pages
 };
@@ -37,8 +39,9 @@ struct RunSummary {
   int analysed = 0;  // logs whose ticked steps all ran
   int notFound = 0;
   int failed = 0;
-  int skipped = 0;   // up to date
-  int warnings = 0;  // given to the sink's warning(), in every log
+  std::vector<LogFailure> failures;  // the failed logs, in list order
+  int skipped = 0;                   // up to date
+  int warnings = 0;                  // given to the sink's warning(), in every log
   std::int64_t dayRecords = 0;
   double seconds = 0;
   bool stopped = false;
@@ -48,9 +51,9 @@ struct RunSummary {
 };
 
 // "--- Summary : 3 logs analysed, 1 not found, 0 failed, 0 skipped, 6 day
-// records written, 0.4 s", with "; stopped at <where>" after a stop. After a
-// run with warnings, "2 warnings, " (or "1 warning, ") stands before the day
-// records.
+// records written, 0.4 s", with "; failed: <log> (<step>), ..." naming the
+// failed logs and "; stopped at <where>" after a stop. After a run with
+// warnings, "2 warnings, " (or "1 warning, ") stands before the day records.
 std::string summaryLine(const RunSummary& summary);
 
 // The number of workers for `jobs` (0 or less: the number of cores).
@@ -59,11 +62,19 @@ int workerCount(int jobs);
 // Analyses the vehicle logs of one or more month lists, in parallel on a
 // pool of workers, and writes exactly what analysing them one after the
 // other writes, message log included: the lines of each log are gathered and
-// passed on in list order. Each log's failure is logged ("--- Failed : ")
-// and counted, and the run goes on. Two logs that write the same map page
-// are logged ("--- Same map page : ") and the later in list order writes it
-// last. A stop (requestStop or the sink's stopRequested) abandons the steps
-// in progress, starts no further log and ends the log with where it stopped.
+// passed on in list order. A log's failure is logged ("--- Failed : <log> :
+// <message>") and counted; unless the request says to keep going, it ends
+// the run. Then no further log starts, and the logs after the failed one in
+// list order abandon their step in progress as on a stop and are neither
+// logged nor counted, while the logs before it end as they would without
+// it: the message log, the summary and the files of those logs are what one
+// worker writes. (A log after it that a worker had already finished, or a
+// step of it, keeps the whole files it wrote.) Two logs that write the same
+// map page are logged ("--- Same map page : ") and the later in list order
+// writes it last. A stop (requestStop or the sink's stopRequested) abandons
+// the steps in progress, starts no further log and ends the log with where
+// it stopped. The summary counts the day records of every day summary file
+// written, also of a log whose later step was stopped or failed.
 class CollectionRun {
  public:
   // `index` must outlive the run and stay unchanged while it goes on.

@@ -48,16 +48,27 @@ std::vector<MonthListJob> fleetLists(const std::string& root) {
           {root + "d/Idata_4_List.csv", {}, true}};
 }
 
-RunSummary runFleet(const std::string& root, int jobs, ProgressSink& sink) {
+RunSummary runFleet(const std::string& root, int jobs, ProgressSink& sink, bool keepGoing = true) {
   RunRequest request;
   request.lists = fleetLists(root);
   request.settings = allSteps();
   request.jobs = jobs;
+  request.keepGoing = keepGoing;
   const VehicleIndex index = fleetIndex();
   CollectionRun run(request, index);
   return run.run(sink);
 }
 
+// The lines with the folder `from` written as `to`.
+Lines renamed(Lines lines, const std::string& from, const std::string& to) {
+  for (std::string& line : lines) {
+    for (std::size_t at; (at = line.find(from)) != std::string::npos;)
+      line.replace(at, from.size(), to);
+  }
+  return lines;
+}
+
+// Going on past the failed log.
 TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
   TempDir one;
   writeFleet(one.path());
@@ -70,8 +81,12 @@ TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
   EXPECT_EQ("--- Auto Collect : " + one.path() + "a/Idata_1_List.csv", oneSink.lines.front());
   EXPECT_EQ(
       "--- Summary : 5 logs analysed, 1 not found, 1 failed, 0 skipped, 11 day records "
-      "written, T s",
+      "written, T s; failed: " +
+          one.path() + "a/V4.csv (GPS file)",
       withoutTime(oneSink.lines).back());
+  ASSERT_EQ(1u, oneSummary.failures.size());
+  EXPECT_EQ(one.path() + "a/V4.csv", oneSummary.failures[0].log);
+  EXPECT_TRUE(oneSummary.failures[0].placed);
   const Lines expectedAround = {"--- Failed : " + one.path() + "a/V4.csv : " + one.path() +
                                     "a/V4.csv:4: List index out of bounds (14)",
                                 "--- Auto Collect : " + one.path() + "c/Idata_3_List.csv",
@@ -87,16 +102,129 @@ TEST(CollectionRun, AnyNumberOfJobsWritesWhatOneJobWrites) {
     StopAfterLines sink;
     const RunSummary summary = runFleet(many.path(), jobs, sink);
     // The same lines with the other folder's name.
-    Lines expected = withoutTime(oneSink.lines);
-    for (std::string& line : expected) {
-      for (std::size_t at; (at = line.find(one.path())) != std::string::npos;) {
-        line.replace(at, one.path().size(), many.path());
-      }
-    }
-    EXPECT_EQ(expected, withoutTime(sink.lines));
+    EXPECT_EQ(renamed(withoutTime(oneSink.lines), one.path(), many.path()),
+              withoutTime(sink.lines));
     EXPECT_EQ(filesBelow(one.path()), filesBelow(many.path()));
     EXPECT_EQ(oneSummary.dayRecords, summary.dayRecords);
   }
+}
+
+// A failed log ends the run: no further log or month list starts, and with
+// any number of workers the log, the summary and the files of the logs
+// before the failed one are those of one worker, although the logs before it
+// may end after it. A log after it that a worker had begun keeps only whole
+// files.
+TEST(CollectionRun, FailureEndsTheRunAsOneJobWould) {
+  TempDir full;
+  writeFleet(full.path());
+  StopAfterLines fullSink;
+  runFleet(full.path(), 1, fullSink);
+  const auto fullFiles = filesBelow(full.path());
+
+  TempDir one;
+  writeFleet(one.path());
+  StopAfterLines oneSink;
+  const RunSummary oneSummary = runFleet(one.path(), 1, oneSink, false);
+  const Lines oneLines = withoutTime(oneSink.lines);
+  ASSERT_GE(oneLines.size(), 2u);
+  EXPECT_EQ((Lines{"--- Failed : " + one.path() + "a/V4.csv : " + one.path() +
+                       "a/V4.csv:4: List index out of bounds (14)",
+                   "--- Summary : 3 logs analysed, 1 not found, 1 failed, 0 skipped, 6 day "
+                   "records written, T s; failed: " +
+                       one.path() + "a/V4.csv (GPS file)"}),
+            Lines(oneLines.end() - 2, oneLines.end()));
+  EXPECT_EQ(0, std::count_if(oneLines.begin(), oneLines.end(), [](const std::string& line) {
+              return line.find("Idata_3_List") != std::string::npos;
+            }));
+  EXPECT_FALSE(oneSummary.stopped);
+  ASSERT_EQ(1u, oneSummary.failures.size());
+  EXPECT_EQ("GPS file", oneSummary.failures[0].step);
+  EXPECT_EQ(0, oneSummary.lastList);
+  EXPECT_EQ(4, oneSummary.lastItem);
+  EXPECT_FALSE(fileExists(one.path() + "b/V5_GPS.csv"));
+
+  const auto inFolder = [](const auto& files, const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& file : files) {
+      if (file.first.starts_with(folder)) kept.push_back(file);
+    }
+    return kept;
+  };
+  for (int jobs : {2, 3, 8}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    TempDir many;
+    writeFleet(many.path());
+    StopAfterLines sink;
+    const RunSummary summary = runFleet(many.path(), jobs, sink, false);
+    EXPECT_EQ(renamed(oneLines, one.path(), many.path()), withoutTime(sink.lines));
+    EXPECT_EQ(oneSummary.dayRecords, summary.dayRecords);
+    const auto files = filesBelow(many.path());
+    EXPECT_EQ(inFolder(filesBelow(one.path()), "a/"), inFolder(files, "a/"));
+    for (const auto& [name, bytes] : inFolder(files, "b/")) {
+      SCOPED_TRACE(name);
+      EXPECT_NE(fullFiles.end(),
+                std::find(fullFiles.begin(), fullFiles.end(), std::make_pair(name, bytes)));
+    }
+  }
+}
+
+// Two logs of one car that cover the same day, with a log between them that
+// fails in its map step, at the last of its 30 pages: the page stays as the
+// earlier log wrote it, with any number of workers, although the later log is
+// ready to write it long before the failure.
+TEST(CollectionRun, PageOfALogAfterTheFailureIsNotWritten) {
+  Lines oneLines;
+  for (int jobs : {1, 2, 3}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    TempDir dir;
+    writeFile(dir.file("EARLIER.csv"), vehicleLog(7, 1, 2000, 36.0));
+    writeFile(dir.file("BAD.csv"), vehicleLog(8, 30, 2000));
+    std::filesystem::create_directory(dir.file("Map_100.0028_2021-03-30.html"));
+    writeFile(dir.file("LATER.csv"), vehicleLog(7, 1, 5, 35.0));
+    RunRequest request;
+    request.lists = {{dir.file("Idata_1_List.csv"), {"EARLIER", "BAD", "LATER"}, false}};
+    request.settings = allSteps();
+    request.jobs = jobs;
+    const VehicleIndex index = fleetIndex();
+    CollectionRun run(request, index);
+    StopAfterLines sink;
+    const RunSummary summary = run.run(sink);
+
+    EXPECT_EQ(1, summary.failed);
+    EXPECT_NE(std::string::npos,
+              readFile(dir.file("Map_100.0027_2021-03-01.html")).find("LatLng(36.000"));
+    const Lines lines = renamed(withoutTime(sink.lines), dir.path(), "$DIR/");
+    if (jobs == 1) oneLines = lines;
+    EXPECT_EQ(oneLines, lines);
+  }
+}
+
+// The day records of a daily summary that was written count also when a
+// later step of its log fails.
+TEST(CollectionRun, SummaryCountsTheDayRecordsOfALogThatFailsLater) {
+  TempDir dir;
+  writeFile(dir.file("V1.csv"), vehicleLog(1, 3, 20));
+  // A folder in the place of the second day's page.
+  std::filesystem::create_directory(dir.file("Map_100.0021_2021-03-02.html"));
+  RunRequest request;
+  request.lists = {{dir.file("Idata_1_List.csv"), {"V1"}, false}};
+  request.settings = allSteps();
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index);
+  StopAfterLines sink;
+  const RunSummary summary = run.run(sink);
+
+  EXPECT_EQ(3, summary.dayRecords);
+  ASSERT_FALSE(sink.lines.empty());
+  EXPECT_EQ(
+      "--- Summary : 0 logs analysed, 0 not found, 1 failed, 0 skipped, 3 day records written, T "
+      "s; failed: " +
+          dir.file("V1.csv") + " (Map file)",
+      withoutTime(sink.lines).back());
+  ASSERT_EQ(1u, summary.failures.size());
+  EXPECT_FALSE(summary.failures[0].placed);
+  EXPECT_EQ(dir.file("V1.csv") + ": " + summary.failures[0].message,
+            placedText(summary.failures[0]));
 }
 
 TEST(CollectionRun, ProgressCoversTheWholeRun) {

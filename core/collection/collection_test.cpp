@@ -438,5 +438,96 @@ TEST_F(CollectionTest, StopDuringAStepKeepsEarlierOutputs) {
   }
 }
 
+// Logs A1 to A3 of vehicles 1 to 3 in month list m, of which A2 fails in the
+// GPS extraction on its fourth line; and a second month list n.
+class FailingLogTest : public CollectionTest {
+ protected:
+  FailingLogTest() {
+    writeFile(path("Index_ID_Num_ANSI.txt"), fleet_test::indexFile());
+    writeFile(path("m/A1.csv"), fleet_test::vehicleLog(1, 1, 20));
+    writeFile(path("m/A2.csv"), fleet_test::vehicleLog(2, 1, 3) + "short,line\r\n");
+    writeFile(path("m/A3.csv"), fleet_test::vehicleLog(3, 1, 20));
+    writeFile(path("m/Idata_1_List.csv"), crlf({"A1", "A2", "A3"}));
+    std::filesystem::create_directory(path("n"));
+    writeFile(path("n/B1.csv"), fleet_test::vehicleLog(4, 1, 20));
+    writeFile(path("n/Idata_2_List.csv"), crlf({"B1"}));
+    writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "n\\Idata_2_List.csv"}));
+    view_.gpsFile = true;
+    view_.confirmAnswer = true;
+  }
+  // The message log's last two lines, the time left out.
+  Lines lastTwoLines() const {
+    const Lines lines = fleet_test::withoutTime(sink_.lines);
+    return lines.size() < 2 ? lines : Lines(lines.end() - 2, lines.end());
+  }
+
+  const std::string failure = path("m/A2.csv") + ":4: List index out of bounds (14)";
+  const std::string failedLine = "--- Failed : " + path("m/A2.csv") + " : " + failure;
+  const std::string failedLogs = "; failed: " + path("m/A2.csv") + " (GPS file)";
+};
+
+// A failed log ends Auto with its message: the logs after it are not
+// analysed, the message log ends with the failure and the summary, and the
+// failed item stays selected.
+TEST_F(FailingLogTest, FailureEndsAuto) {
+  collection_.Open(path("m/Idata_1_List.csv"));
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    sink_.lines.clear();
+    collection_.setRunOptions(jobs, false, false);
+    expectError([&] { collection_.Auto(); }, failure);
+    EXPECT_EQ((Lines{failedLine, summary(1, 0, 1, 0, 1) + failedLogs}), lastTwoLines());
+    EXPECT_EQ(1, view_.selected);
+    EXPECT_EQ(1, collection_.lastRun().failed);
+    if (jobs == 1) {
+      EXPECT_FALSE(fileExists(path("m/A3_GPS.csv")));
+    }
+  }
+}
+
+// A failed log ends a collection run: the next month list is not begun, and
+// the list box shows the month list with the failed item selected.
+TEST_F(FailingLogTest, FailureEndsTheCollectionRun) {
+  collection_.setRunOptions(2, false, false);
+  expectError([&] { collection_.Open(path("Auto_Collect.txt")); }, failure);
+  EXPECT_EQ((Lines{failedLine, summary(1, 0, 1, 0, 1) + failedLogs}), lastTwoLines());
+  EXPECT_EQ(0, std::count(sink_.lines.begin(), sink_.lines.end(),
+                          "--- Auto Collect : " + path("n/Idata_2_List.csv")));
+  expectState({"A1", "A2", "A3"}, 1, true, path("m/Idata_1_List.csv"), true, false);
+  EXPECT_FALSE(fileExists(path("n/B1_GPS.csv")));
+}
+
+// Keeping going, a run logs each failure and goes on to the end; the summary
+// names the failed logs and nothing is thrown.
+TEST_F(FailingLogTest, KeepGoingGoesOnPastTheFailure) {
+  collection_.setRunOptions(2, false, true);
+  collection_.Open(path("Auto_Collect.txt"));
+  EXPECT_EQ(1, std::count(sink_.lines.begin(), sink_.lines.end(),
+                          "--- Auto Collect : " + path("n/Idata_2_List.csv")));
+  EXPECT_EQ(1, std::count(sink_.lines.begin(), sink_.lines.end(), failedLine));
+  EXPECT_EQ(summary(3, 0, 1, 0, 3) + failedLogs, fleet_test::withoutTime(sink_.lines).back());
+  EXPECT_TRUE(fileExists(path("m/A3_Out.txt")));
+  EXPECT_TRUE(fileExists(path("n/B1_Out.txt")));
+  ASSERT_EQ(1u, collection_.lastRun().failures.size());
+  EXPECT_EQ(failure, placedText(collection_.lastRun().failures[0]));
+}
+
+// A single analysis that fails throws its message with the place it is
+// about: the file and line where the failure knows them, else the log.
+TEST_F(FailingLogTest, AnalyzeThrowsTheFailureWithItsPlace) {
+  expectError([&] { collection_.Analyze(path("m/A2.csv")); }, failure);
+  view_.gpsFile = false;
+  expectError([&] { collection_.Analyze(path("m/A3.csv")); },
+              path("m/A3.csv") + ": File not found");
+  try {
+    collection_.Analyze(path("m/A3.csv"));
+    ADD_FAILURE() << "no failure";
+  } catch (const LogFailed& e) {
+    EXPECT_EQ(path("m/A3.csv"), e.failure().log);
+    EXPECT_EQ("Out File", e.failure().step);
+    EXPECT_EQ("File not found", e.failure().message);
+  }
+}
+
 }  // namespace
 }  // namespace core

@@ -33,26 +33,24 @@ double speedBoxMinSpeed(std::string_view kmh) {
   throw Error("km/h 이상: '" + std::string(kmh) + "' is not a valid floating point value");
 }
 
-std::int64_t analyzeLog(const std::string& fn, const std::string& itemText,
-                        const AnalysisSettings& settings, const VehicleIndex& index,
-                        ProgressSink& sink, Step& step, const std::function<void()>& beforeMaps) {
-  std::int64_t dayRecords = 0;
+void analyzeLog(const std::string& fn, const std::string& itemText,
+                const AnalysisSettings& settings, const VehicleIndex& index, ProgressSink& sink,
+                AnalysisProgress& progress, const std::function<void()>& beforeMaps) {
   if (settings.gpsFile) {
-    step = Step::GpsFile;
+    progress.step = Step::GpsFile;
     ExtractGPS(fn, sink);
   }
   if (settings.outFile) {
-    step = Step::OutFile;
+    progress.step = Step::OutFile;
     DaySummaryOptions options = settings.summary;
     options.gpsFileText = itemText;
-    dayRecords = CollectDay(fn, options, index, sink);
+    progress.dayRecords = CollectDay(fn, options, index, sink);
   }
   if (settings.mapFile) {
-    step = Step::MapFile;
+    progress.step = Step::MapFile;
     if (beforeMaps) beforeMaps();
     MakeMaps(fn, settings.mapMinSpeed, settings.map, sink);
   }
-  return dayRecords;
 }
 
 }  // namespace core

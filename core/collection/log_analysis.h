@@ -37,15 +37,20 @@ struct AnalysisSettings {
 // is no finite number.
 double speedBoxMinSpeed(std::string_view kmh);
 
+// How far the analysis of one log has come; after a throw, where it ended.
+struct AnalysisProgress {
+  Step step = Step::None;       // the step that runs (after a throw: the one abandoned)
+  std::int64_t dayRecords = 0;  // day records written, once the daily summary has ended
+};
+
 // Analyse: runs the ticked steps over the vehicle log `fn`, which exists;
-// `itemText` is the GPS-File column. `step` tells which step runs (and, after
-// a throw, which one was abandoned). `beforeMaps` runs just before the map
-// step. Returns the number of day records written. Throws RunStopped and
+// `itemText` is the GPS-File column. `progress` follows the steps, so that
+// after a throw it tells which step was abandoned and what the steps before
+// it wrote. `beforeMaps` runs just before the map step. Throws RunStopped and
 // Error as the steps do; a step that throws leaves its earlier output.
-std::int64_t analyzeLog(const std::string& fn, const std::string& itemText,
-                        const AnalysisSettings& settings, const VehicleIndex& index,
-                        ProgressSink& sink, Step& step,
-                        const std::function<void()>& beforeMaps = {});
+void analyzeLog(const std::string& fn, const std::string& itemText,
+                const AnalysisSettings& settings, const VehicleIndex& index, ProgressSink& sink,
+                AnalysisProgress& progress, const std::function<void()>& beforeMaps = {});
 
 }  // namespace core
 

@@ -88,7 +88,8 @@ class TestCollection : public QObject {
   void mergeNamesStaleSummaries();
   void stopDuringRun_data();
   void stopDuringRun();
-  void failingLogIsLoggedAndTheRunGoesOn();
+  void failingLogEndsTheRun();
+  void keepGoingLogsEachFailure();
   void commandsRefusedDuringRun();
   void stepsAndSpeedRemembered();
 
@@ -112,6 +113,8 @@ void TestCollection::startState() {
   QCOMPARE(v.seJobs->value(), std::max(1, QThread::idealThreadCount()));
   QCOMPARE(v.cbChangedOnly->text(), QStringLiteral("변경된 로그만"));
   QVERIFY(!v.cbChangedOnly->isChecked());
+  QCOMPARE(v.cbKeepGoing->text(), QStringLiteral("오류가 나도 계속"));
+  QVERIFY(!v.cbKeepGoing->isChecked());
   QCOMPARE(v.Label1->text(), QStringLiteral("km/h 이상"));
 
   QVERIFY(v.cbIV->isEditable());
@@ -146,8 +149,8 @@ void TestCollection::startState() {
 
   for (const char* name :
        {"pnlHeader", "btnOpen", "cbIV", "Label1", "btnAuto", "btnStop", "btnMerge", "cbGPSfile",
-        "cbOutFile", "cbMapfile", "lbJobs", "seJobs", "cbChangedOnly", "lbListFile", "lbList",
-        "Splitter1", "mmOut", "OpenDialog1"})
+        "cbOutFile", "cbMapfile", "lbJobs", "seJobs", "cbChangedOnly", "cbKeepGoing", "lbListFile",
+        "lbList", "Splitter1", "mmOut", "OpenDialog1"})
     QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
 }
 
@@ -170,11 +173,20 @@ void TestCollection::layout() {
 
   const QStringList faults = ui_checks::layoutFaults(&v);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-  const QList<QWidget*> order = {v.btnOpen,  v.cbIV,          v.Label1,    v.btnAuto,   v.btnStop,
-                                 v.btnMerge, v.cbGPSfile,     v.cbOutFile, v.cbMapfile, v.lbJobs,
-                                 v.seJobs,   v.cbChangedOnly, v.lbListFile};
+  const QList<QWidget*> order = {v.btnOpen,  v.cbIV,      v.Label1,    v.btnAuto,   v.btnStop,
+                                 v.btnMerge, v.cbGPSfile, v.cbOutFile, v.cbMapfile, v.lbListFile};
   for (int i = 1; i < order.size(); ++i)
     QVERIFY2(order[i]->x() > order[i - 1]->geometry().right(), qPrintable(order[i]->objectName()));
+  // The options of a run on a row below, in this order.
+  const QList<QWidget*> options = {v.lbJobs, v.seJobs, v.cbChangedOnly, v.cbKeepGoing};
+  for (int i = 0; i < options.size(); ++i) {
+    QVERIFY2(options[i]->y() > v.btnOpen->geometry().bottom(),
+             qPrintable(options[i]->objectName()));
+    if (i > 0) {
+      QVERIFY2(options[i]->x() > options[i - 1]->geometry().right(),
+               qPrintable(options[i]->objectName()));
+    }
+  }
   const struct {
     QWidget* control;
     QSize least;
@@ -193,8 +205,9 @@ void TestCollection::layout() {
 }
 
 void TestCollection::tabOrder() {
-  const QStringList expected = {"btnOpen",   "cbIV",      "btnAuto",   "btnStop", "btnMerge",
-                                "cbGPSfile", "cbMapfile", "cbOutFile", "seJobs",  "cbChangedOnly"};
+  const QStringList expected = {"btnOpen",  "cbIV",          "btnAuto",    "btnStop",
+                                "btnMerge", "cbGPSfile",     "cbMapfile",  "cbOutFile",
+                                "seJobs",   "cbChangedOnly", "cbKeepGoing"};
   // Walk the focus chain from btnOpen and name each stop by the top-bar
   // control it belongs to (the speed box's edit field belongs to cbIV).
   QStringList order;
@@ -466,12 +479,43 @@ void TestCollection::stopDuringRun() {
   QVERIFY(std::filesystem::exists(fleet_->file("2021-04/Car18_Out.txt")));
 }
 
-void TestCollection::failingLogIsLoggedAndTheRunGoesOn() {
+// Only "Out File" is ticked and no GPS file was ever made: the first log
+// fails, and its failure ends the run, shown in the error box with the log
+// it is about; the failed item stays selected.
+void TestCollection::failingLogEndsTheRun() {
   fixture::Boxes boxes;
   view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
   QVERIFY(ended(*view_));
-  // Only "Out File" is ticked and no GPS file was ever made: each log fails,
-  // is logged, and the run goes on; no box interrupts it.
+  view_->seJobs->setValue(3);
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  QVERIFY(ended(*view_));
+
+  const QString car18 = fleet_->path("2021-03/Car18.csv");
+  QCOMPARE(boxes.texts(Kind::Error), QStringList({car18 + ": File not found"}));
+  QCOMPARE(boxes.shown.size(), 1);
+  // The log ends with the failure and the summary; no later log began.
+  const QStringList log = logLines(*view_);
+  QVERIFY(log.size() >= 2);
+  QCOMPARE(log[log.size() - 2], "--- Failed : " + car18 + " : File not found");
+  const QString summary = log.last();
+  QVERIFY2(
+      summary.startsWith(QStringLiteral("--- Summary : 0 logs analysed, 0 not found, 1 failed")),
+      qPrintable(summary));
+  QVERIFY2(summary.endsWith("; failed: " + car18 + " (Out File)"), qPrintable(summary));
+  QVERIFY(log.filter(QStringLiteral("Car19")).isEmpty());
+  QCOMPARE(selectedRow(*view_), 0);
+  QVERIFY(!view_->running());
+  QVERIFY(view_->btnAuto->isEnabled());
+  QVERIFY(view_->pbRun->isHidden());
+}
+
+void TestCollection::keepGoingLogsEachFailure() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
+  // With "Keep going" ticked each log fails, is logged, and the run goes on;
+  // no box interrupts it.
+  view_->cbKeepGoing->setChecked(true);
   QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
   QVERIFY(ended(*view_));
 
@@ -545,6 +589,7 @@ void TestCollection::stepsAndSpeedRemembered() {
   view_->cbIV->setEditText(QStringLiteral("12"));
   view_->seJobs->setValue(3);
   view_->cbChangedOnly->setChecked(true);
+  view_->cbKeepGoing->setChecked(true);
   view_.reset();
   view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
   QVERIFY(view_->cbGPSfile->isChecked());
@@ -553,6 +598,13 @@ void TestCollection::stepsAndSpeedRemembered() {
   QCOMPARE(view_->cbIV->currentText(), QStringLiteral("12"));
   QCOMPARE(view_->seJobs->value(), 3);
   QVERIFY(view_->cbChangedOnly->isChecked());
+  QVERIFY(view_->cbKeepGoing->isChecked());
+
+  // Unticked, it comes back unticked.
+  view_->cbKeepGoing->setChecked(false);
+  view_.reset();
+  view_ = std::make_unique<TfrmCollection>(*shared_, nullptr);
+  QVERIFY(!view_->cbKeepGoing->isChecked());
 }
 
 QTEST_MAIN(TestCollection)
