@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "core/text/code_page.h"
 #include "tests/testing.h"
 
@@ -295,6 +296,9 @@ TEST(LineReader, OpenFailures) {
 TEST(LineReader, TooManyOpenFiles) {
   TempDir dir;
   writeFile(dir.file("log.csv"), "a");
+  // The sanitizers' type checks of an Error look up its type once, which
+  // may open files: have them look it up while descriptors are free.
+  EXPECT_FALSE(Error("warm").placed());
   rlimit saved;
   ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
   rlimit limit = saved;
