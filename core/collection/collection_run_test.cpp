@@ -302,30 +302,41 @@ TEST(CollectionRun, StopMidRunLeavesWholeFiles) {
     StopAfterLines complete;
     runFleet(dir.path(), 1, complete);
     const auto after = filesBelow(dir.path());
-    // Earlier outputs that differ from what the run writes.
-    for (const auto& [name, bytes] : after) {
-      if (!name.ends_with(".csv") || name.ends_with("_GPS.csv")) writeFile(dir.path() + name, "x");
-      if (name.ends_with("_GPS.csv")) writeFile(dir.path() + name, "earlier\r\n");
-    }
-    writeFleet(dir.path());
-    const auto before = filesBelow(dir.path());
+    // The stop comes from the sink, which sees the lines after the workers
+    // wrote them; on a busy machine the workers may finish this small fleet
+    // first. Run until a stop has landed mid-run; every run, stopped or not,
+    // must leave each file earlier or whole.
+    RunSummary summary;
+    for (int attempt = 0; attempt < 50 && !summary.stopped; ++attempt) {
+      // Earlier outputs that differ from what the run writes.
+      for (const auto& [name, bytes] : after) {
+        if (!name.ends_with(".csv") || name.ends_with("_GPS.csv"))
+          writeFile(dir.path() + name, "x");
+        if (name.ends_with("_GPS.csv")) writeFile(dir.path() + name, "earlier\r\n");
+      }
+      writeFleet(dir.path());
+      const auto before = filesBelow(dir.path());
 
-    StopAfterLines sink(3);  // stops once the first log's preview has begun
-    const RunSummary summary = runFleet(dir.path(), jobs, sink);
-    EXPECT_TRUE(summary.stopped);
-    EXPECT_TRUE(sink.lines.back().find("; stopped at ") != std::string::npos) << sink.lines.back();
-    EXPECT_LT(summary.analysed, 4);
-    for (const auto& [name, bytes] : filesBelow(dir.path())) {
-      SCOPED_TRACE(name);
-      EXPECT_EQ(std::string::npos, name.find(".tmp"));
-      const auto old = std::find_if(before.begin(), before.end(),
-                                    [&](const auto& f) { return f.first == name; });
-      const auto full =
-          std::find_if(after.begin(), after.end(), [&](const auto& f) { return f.first == name; });
-      const bool earlier = old != before.end() && old->second == bytes;
-      const bool whole = full != after.end() && full->second == bytes;
-      EXPECT_TRUE(earlier || whole);
+      StopAfterLines sink(3);  // stops once the first log's preview has begun
+      summary = runFleet(dir.path(), jobs, sink);
+      if (summary.stopped) {
+        EXPECT_TRUE(sink.lines.back().find("; stopped at ") != std::string::npos)
+            << sink.lines.back();
+        EXPECT_LT(summary.analysed, 4);
+      }
+      for (const auto& [name, bytes] : filesBelow(dir.path())) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::string::npos, name.find(".tmp"));
+        const auto old = std::find_if(before.begin(), before.end(),
+                                      [&](const auto& f) { return f.first == name; });
+        const auto full = std::find_if(after.begin(), after.end(),
+                                       [&](const auto& f) { return f.first == name; });
+        const bool earlier = old != before.end() && old->second == bytes;
+        const bool whole = full != after.end() && full->second == bytes;
+        EXPECT_TRUE(earlier || whole);
+      }
     }
+    EXPECT_TRUE(summary.stopped);
   }
 }
 
