@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/collection/fleet_test_util.h"
 #include "core/progress.h"
 #include "core/text/paths.h"
 #include "core/vehicles/vehicle_index.h"
+#include "tests/fleet_test_util.h"
 #include "tests/testing.h"
 
 namespace core {

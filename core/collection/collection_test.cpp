@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/collection/collection_view.h"
-#include "core/collection/fleet_test_util.h"
 #include "core/collection/program_state.h"
 #include "core/records/day_record_format.h"
 #include "core/text/paths.h"
+#include "tests/fleet_test_util.h"
 #include "tests/testing.h"
 
 namespace core {

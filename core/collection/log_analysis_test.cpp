@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "core/collection/fleet_test_util.h"
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/vehicles/vehicle_index.h"
+#include "tests/fleet_test_util.h"
 #include "tests/testing.h"
 
 namespace core {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/collection/collection_run.h"
-#include "core/collection/fleet_test_util.h"
 #include "core/text/code_page.h"
 #include "core/text/paths.h"
+#include "tests/fleet_test_util.h"
 #include "tests/testing.h"
 
 namespace core {

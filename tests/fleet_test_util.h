@@ -1,5 +1,5 @@
-#ifndef VOLTARYN_CORE_COLLECTION_FLEET_TEST_UTIL_H_
-#define VOLTARYN_CORE_COLLECTION_FLEET_TEST_UTIL_H_
+#ifndef VOLTARYN_TESTS_FLEET_TEST_UTIL_H_
+#define VOLTARYN_TESTS_FLEET_TEST_UTIL_H_
 
 // Small generated fleets for the tests of runs over many vehicle logs.
 
@@ -106,4 +106,4 @@ inline std::vector<std::string> withoutTime(std::vector<std::string> lines) {
 
 }  // namespace core::fleet_test
 
-#endif  // VOLTARYN_CORE_COLLECTION_FLEET_TEST_UTIL_H_
+#endif  // VOLTARYN_TESTS_FLEET_TEST_UTIL_H_
