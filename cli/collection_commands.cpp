@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/collection/collection.h"
 #include "core/collection/collection_view.h"
@@ -174,21 +174,21 @@ struct Arguments {
   bool yes = false;
 };
 
+// The positional arguments of command `name`, which takes `count` of them.
 Arguments readArguments(const std::vector<std::string>& args, std::size_t count,
-                        const char* usage) {
+                        std::string_view name) {
   Arguments result;
   for (const std::string& arg : args) {
     if (arg == "--yes") {
       result.yes = true;
     } else if (arg.starts_with("--")) {
-      throw std::runtime_error("voltaryn-cli: unknown option " + arg + "\nusage: voltaryn-cli " +
-                               usage);
+      throwUnknownOption(name, arg);
     } else {
       result.positional.push_back(arg);
     }
   }
   if (result.positional.size() != count) {
-    throw std::runtime_error(std::string("usage: voltaryn-cli [OPTIONS] ") + usage);
+    throwUsage(name);
   }
   return result;
 }
@@ -223,14 +223,14 @@ std::string fullPath(const std::string& path) { return std::filesystem::absolute
 }  // namespace
 
 int openCommand(const Options& options, const std::vector<std::string>& args) {
-  const Arguments arguments = readArguments(args, 1, "open PATH [--yes]");
+  const Arguments arguments = readArguments(args, 1, "open");
   CommandState state(options, arguments.yes);
   state.collection().Open(fullPath(arguments.positional[0]));
   return exitStatus(state);
 }
 
 int autoCommand(const Options& options, const std::vector<std::string>& args) {
-  const Arguments arguments = readArguments(args, 1, "auto PATH [--yes]");
+  const Arguments arguments = readArguments(args, 1, "auto");
   CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
   state.collection().Open(path);
@@ -243,7 +243,7 @@ int autoCommand(const Options& options, const std::vector<std::string>& args) {
 }
 
 int mergeCommand(const Options& options, const std::vector<std::string>& args) {
-  const Arguments arguments = readArguments(args, 1, "merge PATH [--yes]");
+  const Arguments arguments = readArguments(args, 1, "merge");
   CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
   state.collection().Open(path);
@@ -262,7 +262,7 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args) {
 }
 
 int analyzeCommand(const Options& options, const std::vector<std::string>& args) {
-  const Arguments arguments = readArguments(args, 2, "analyze PATH N [--yes]");
+  const Arguments arguments = readArguments(args, 2, "analyze");
   const int item = core::parseInt(arguments.positional[1]);
   CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);

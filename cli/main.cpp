@@ -13,47 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/collection/log_failure.h"
 #include "core/error.h"
 #include "core/text/paths.h"
 
 namespace {
-
-using CommandFunction = int (*)(const cli::Options&, const std::vector<std::string>&);
-
-struct Command {
-  const char* name;
-  const char* help;
-  CommandFunction run;
-};
-
-const Command kCommands[] = {
-    {"open", "open PATH [--yes]            open a list file as the Open button does",
-     cli::openCommand},
-    {"auto", "auto PATH                    open a month list, then analyse every log (Auto)",
-     cli::autoCommand},
-    {"merge", "merge PATH                   open a merge list, then build the merged table",
-     cli::mergeCommand},
-    {"analyze", "analyze PATH N               open a month list, then analyse its item N (from 0)",
-     cli::analyzeCommand},
-    {"plan", "plan LIST                    list the vehicle logs of a month or collection list",
-     cli::planCommand},
-    {"analyze-task", "analyze-task PLANFILE N      analyse task N (from 0) of a plan",
-     cli::analyzeTaskCommand},
-    {"load-db", "load-db CSVFILE [--db FILE]  load a merged table file into the database",
-     cli::loadDbCommand},
-    {"publish-maps",
-     "publish-maps FOLDER MAPROOT  copy the map pages below FOLDER to the map server",
-     cli::publishMapsCommand},
-    {"query",
-     "query [--db FILE] [filters] [--sql SQL]  print day records or an SQL result (doc/cli.md)",
-     cli::queryCommand},
-    {"route", "route GPSFILE DATE [--format gpx|geojson] [-o FILE]  one day's route",
-     cli::routeCommand},
-    {"report", "report [--db FILE] [filters] -o FILE  write the fleet report (doc/charts.md)",
-     cli::reportCommand},
-};
 
 // An option before the command name. `set` stores its value (nullptr for a
 // flag) and returns false for a value it refuses; --help alone has no `set`.
@@ -107,6 +73,16 @@ const Option kOptions[] = {
     {"--help", nullptr, "show this text", nullptr},
 };
 
+// A command's description starts in this column, or two spaces after a
+// longer synopsis.
+constexpr std::size_t kDescriptionColumn = 29;
+
+void printCommand(std::FILE* out, const cli::Command& command) {
+  std::string head = std::string(command.name) + " " + command.synopsis;
+  head.resize(std::max(head.size() + 2, kDescriptionColumn), ' ');
+  std::fprintf(out, "  %s%s\n", head.c_str(), command.description);
+}
+
 // Each help line after an option's first starts below the first one's text.
 constexpr int kOptionColumn = 16;
 
@@ -129,7 +105,7 @@ void usage(std::FILE* out) {
                "usage: voltaryn-cli [OPTIONS] COMMAND [ARGS]\n"
                "\n"
                "commands:\n");
-  for (const Command& command : kCommands) std::fprintf(out, "  %s\n", command.help);
+  for (const cli::Command& command : cli::commands()) printCommand(out, command);
   std::fprintf(out, "\noptions (before COMMAND):\n");
   for (const Option& option : kOptions) printOption(out, option);
   std::fprintf(out,
@@ -185,13 +161,6 @@ int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
   return i;
 }
 
-const Command* findCommand(std::string_view name) {
-  for (const Command& command : kCommands) {
-    if (name == command.name) return &command;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +179,7 @@ int main(int argc, char** argv) {
     usage(stderr);  // no command given
     return 1;
   }
-  const Command* command = findCommand(argv[at]);
+  const cli::Command* command = cli::findCommand(argv[at]);
   if (command == nullptr) {
     std::fprintf(stderr, "voltaryn-cli: unknown command %s (see voltaryn-cli --help)\n", argv[at]);
     return 1;

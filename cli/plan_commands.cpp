@@ -14,11 +14,11 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/collection/collection.h"
 #include "core/collection/collection_view.h"
@@ -173,7 +173,7 @@ void selectItem(core::Collection& collection, core::CollectionModel& view, const
 
 int planCommand(const Options&, const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].starts_with("--")) {
-    throw std::runtime_error("usage: voltaryn-cli plan LIST");
+    throwUsage("plan");
   }
   std::ostringstream out;
   for (const Task& task : tasksOf(fullPath(args[0]))) {
@@ -186,7 +186,7 @@ int planCommand(const Options&, const std::vector<std::string>& args) {
 int analyzeTaskCommand(const Options& options, const std::vector<std::string>& args) {
   int number = 0;
   if (args.size() != 2 || !parseCount(args[1], number)) {
-    throw std::runtime_error("usage: voltaryn-cli [OPTIONS] analyze-task PLANFILE N (N from 0)");
+    throwUsage("analyze-task");
   }
   const Task task = readTask(args[0], number);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/error.h"
 #include "core/export/route_export.h"
@@ -21,11 +22,6 @@
 
 namespace cli {
 namespace {
-
-constexpr const char* kQueryUsage =
-    "usage: voltaryn-cli [--home DIR] query [--db FILE] [--group N] [--month YYYY-MM]\n"
-    "         [--region TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc]\n"
-    "         [--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]";
 
 struct QueryArguments {
   std::string db;
@@ -90,7 +86,7 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       a.sort.descending = true;
       continue;
     }
-    if (i + 1 >= args.size()) throw core::Error(std::string(kQueryUsage));
+    if (i + 1 >= args.size()) throwUsage("query");
     const std::string& value = args[++i];
     if (option == "--db") {
       a.db = value;
@@ -109,7 +105,7 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       if (value.empty()) throw core::Error("Bad -o: empty");
       a.output = value;
     } else {
-      throw core::Error("voltaryn-cli: unknown option " + option + "\n" + kQueryUsage);
+      throwUnknownOption("query", option);
     }
   }
   if (!formatGiven && a.output.ends_with(".xlsx")) a.format = core::TableFormat::Xlsx;
@@ -171,7 +167,6 @@ int queryCommand(const Options& /*options*/, const std::vector<std::string>& arg
 }
 
 int routeCommand(const Options& /*options*/, const std::vector<std::string>& args) {
-  const char* usage = "usage: voltaryn-cli route GPSFILE DATE [--format gpx|geojson] [-o FILE]";
   std::vector<std::string> positional;
   core::RouteFormat format = core::RouteFormat::Gpx;
   bool formatGiven = false;
@@ -186,12 +181,12 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
         formatGiven = true;
       }
     } else if (args[i].starts_with("-")) {
-      throw core::Error(usage);
+      throwUsage("route");
     } else {
       positional.push_back(args[i]);
     }
   }
-  if (positional.size() != 2) throw core::Error(usage);
+  if (positional.size() != 2) throwUsage("route");
   if (!formatGiven && !output.empty()) format = core::routeFormatOfName(output);
   const core::DayRoute route = core::readDayRoute(positional[0], positional[1]);
   if (!output.empty()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/charts/chart_day.h"
 #include "core/charts/report.h"
@@ -16,10 +17,6 @@
 
 namespace cli {
 namespace {
-
-constexpr const char* kReportUsage =
-    "usage: voltaryn-cli [--home DIR] report [--db FILE] [--group N] [--month YYYY-MM]\n"
-    "         [--region TEXT] [--charging yes|no] [--car TEXT] -o FILE";
 
 struct ReportArguments {
   std::string db;
@@ -75,7 +72,7 @@ ReportArguments readReportArguments(const std::vector<std::string>& args) {
   a.db = core::programFolder() + "BigData.db";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
-    if (i + 1 >= args.size()) throw core::Error(kReportUsage);
+    if (i + 1 >= args.size()) throwUsage("report");
     const std::string& value = args[++i];
     if (option == "--db") {
       a.db = value;
@@ -85,10 +82,10 @@ ReportArguments readReportArguments(const std::vector<std::string>& args) {
                option == "--charging" || option == "--car") {
       addFilter(a, option, value);
     } else {
-      throw core::Error("voltaryn-cli: unknown option " + option + "\n" + kReportUsage);
+      throwUnknownOption("report", option);
     }
   }
-  if (a.output.empty()) throw core::Error(kReportUsage);
+  if (a.output.empty()) throwUsage("report");
   if (a.description.empty()) a.description = "전체";
   return a;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/error.h"
 #include "core/maps/map_publish.h"
@@ -14,7 +15,6 @@
 namespace cli {
 
 int loadDbCommand(const Options& /*options*/, const std::vector<std::string>& args) {
-  const char* usage = "usage: voltaryn-cli [--home DIR] load-db BigData_ANSI.csv [--db FILE]";
   std::string table;
   std::string db = core::programFolder() + "BigData.db";
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -23,10 +23,10 @@ int loadDbCommand(const Options& /*options*/, const std::vector<std::string>& ar
     } else if (table.empty() && !args[i].starts_with("--")) {
       table = args[i];
     } else {
-      throw core::Error(usage);
+      throwUsage("load-db");
     }
   }
-  if (table.empty()) throw core::Error(usage);
+  if (table.empty()) throwUsage("load-db");
   std::size_t rows = core::loadBigData(table, db);
   std::printf("Loaded %zu rows into %s\n", rows, db.c_str());
   return 0;
@@ -34,7 +34,7 @@ int loadDbCommand(const Options& /*options*/, const std::vector<std::string>& ar
 
 int publishMapsCommand(const Options& /*options*/, const std::vector<std::string>& args) {
   if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--")) {
-    throw core::Error("usage: voltaryn-cli publish-maps FOLDER MAPROOT");
+    throwUsage("publish-maps");
   }
   const core::PublishResult result = core::publishMapPages(args[0], args[1]);
   std::string dir = args[1];

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: tests/cli/run_options.sh VOLTARYN_CLI
 # Checks that every option --help lists is one the option parser takes (with
-# a value where the help names one), and how a wrong option is refused.
+# a value where the help names one), how a wrong option is refused, and that
+# every command --help lists answers a wrong argument with its usage.
 set -euo pipefail
 
 cli=$1
@@ -29,5 +30,23 @@ err=$("$cli" --frobnicate open x 2>&1 >/dev/null) && fail "an unknown option is 
 [ "$err" = "voltaryn-cli: unknown option --frobnicate
 see voltaryn-cli --help" ] || fail "unknown option: $err"
 
-[ $failed = 0 ] && echo "OK: $(printf '%s\n' "$options" | wc -l) options"
+# Each command's usage message: one form for all, after any line that names
+# the wrong option, and no line wider than a terminal.
+commands=$(printf '%s\n' "$help" | sed -n '/^commands:$/,/^$/s/^  \([a-z-]*\) .*/\1/p')
+[ "$(printf '%s\n' "$commands" | wc -l)" -ge 11 ] || fail "--help lists too few commands: $commands"
+for name in $commands; do
+  err=$("$cli" "$name" --no-such-option 2>&1 >/dev/null) && fail "$name takes --no-such-option"
+  err=${err#"voltaryn-cli: unknown option --no-such-option"$'\n'}
+  case $err in
+    "usage: voltaryn-cli [OPTIONS] $name "*) ;;
+    *) fail "$name: not its usage: $err" ;;
+  esac
+  wide=$(printf '%s\n' "$err" | awk 'length > 80')
+  [ -z "$wide" ] || fail "$name: usage line wider than 80 columns: $wide"
+done
+err=$("$cli" open a --no-such-option 2>&1 >/dev/null) && fail "open takes --no-such-option"
+[ "$err" = "voltaryn-cli: unknown option --no-such-option
+usage: voltaryn-cli [OPTIONS] open PATH [--yes]" ] || fail "open's unknown option: $err"
+
+[ $failed = 0 ] && echo "OK: $(printf '%s\n' "$options" | wc -l) options, $(printf '%s\n' "$commands" | wc -l) commands"
 exit $failed

@@ -1,0 +1,46 @@
+#ifndef VOLTARYN_CLI_COMMAND_TABLE_H_
+#define VOLTARYN_CLI_COMMAND_TABLE_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+
+namespace cli {
+
+using CommandFunction = int (*)(const Options&, const std::vector<std::string>&);
+
+// One sub-command: what --help lists, what its usage message says, and the
+// function that runs it.
+struct Command {
+  const char* name;         // "open"
+  const char* synopsis;     // its arguments in short, after the name: "PATH [--yes]"
+  const char* description;  // one line
+  // Every argument and option in full, after the name, for the usage message;
+  // nullptr when the synopsis shows them all.
+  const char* options;
+  CommandFunction run;
+};
+
+// Every sub-command, in the order --help lists them.
+std::span<const Command> commands();
+
+// The command named `name`, or nullptr.
+const Command* findCommand(std::string_view name);
+
+// "usage: voltaryn-cli [OPTIONS] <name> <options>", wrapped at 80 columns.
+// `name` must be in commands().
+std::string usageText(std::string_view name);
+
+// Throws core::Error with usageText(name).
+[[noreturn]] void throwUsage(std::string_view name);
+
+// Throws core::Error with "voltaryn-cli: unknown option <option>" and
+// usageText(name) on the next line.
+[[noreturn]] void throwUnknownOption(std::string_view name, std::string_view option);
+
+}  // namespace cli
+
+#endif  // VOLTARYN_CLI_COMMAND_TABLE_H_
