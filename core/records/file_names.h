@@ -20,12 +20,16 @@ inline constexpr std::string_view kMapPageSuffix = ".html";
 
 // "<base>_GPS.csv".
 inline std::string gpsFileName(std::string_view base) {
-  return std::string(base) + std::string(kGpsFileSuffix);
+  std::string name(base);
+  name += kGpsFileSuffix;
+  return name;
 }
 
 // "<base>_Out.txt".
 inline std::string daySummaryFileName(std::string_view base) {
-  return std::string(base) + std::string(kDaySummarySuffix);
+  std::string name(base);
+  name += kDaySummarySuffix;
+  return name;
 }
 
 // The GPS file of the vehicle log `log`: its name less the last four
