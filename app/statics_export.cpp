@@ -34,22 +34,19 @@ namespace {
 
 const QString kGpsFolderKey = QStringLiteral("Statics/GpsFolder");
 
-bool isXlsx(const QString& path) {
-  return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
-}
-
-// Feeds `fill` a sink for `path`: the XLSX writer, or CSV with a byte-order
-// mark through the staged writer. The file appears whole or not at all.
+// Feeds `fill` a sink for `path` in the format its name asks for: the XLSX
+// writer, or the text writer through the staged writer (CSV with a
+// byte-order mark). The file appears whole or not at all.
 void writeTable(const QString& path, const std::function<void(core::RowSink&)>& fill) {
   const std::string target = QDir::toNativeSeparators(path).toStdString();
-  if (isXlsx(path)) {
+  const core::TableFormat format = core::tableFormatOfName(path.toStdString());
+  if (format == core::TableFormat::Xlsx) {
     core::XlsxWriter writer(target);
     fill(writer);
     return;
   }
   core::StagedFile file(target);
-  core::TableWriter writer(core::TableFormat::Csv, true,
-                           [&](std::string_view bytes) { file.append(bytes); });
+  core::TableWriter writer(format, true, [&](std::string_view bytes) { file.append(bytes); });
   fill(writer);
   file.commit();
 }
