@@ -73,8 +73,9 @@ class TfrmStatics : public QWidget {
   const core::DaySort& daySort() const { return sort_; }
 
   // Exports; each writes the whole file or nothing and reports a failure in
-  // the error box. A path ending in ".xlsx" gives XLSX, any other CSV
-  // (UTF-8 with a byte-order mark). The table's rows are those of the
+  // the error box, in the format the name asks for (core::tableFormatOfName:
+  // ".xlsx" XLSX, ".tsv" TSV, ".json" JSON, any other CSV, that one UTF-8
+  // with a byte-order mark). The table's rows are those of the
   // current filter and order; the result's those the result grid shows.
   void exportTable(const QString& path);
   void exportResult(const QString& path);

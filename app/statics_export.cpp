@@ -24,6 +24,7 @@
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
+#include "core/records/file_names.h"
 #include "core/store/big_data_store.h"
 #include "core/store/row_view.h"
 #include "core/text/paths.h"
@@ -33,22 +34,19 @@ namespace {
 
 const QString kGpsFolderKey = QStringLiteral("Statics/GpsFolder");
 
-bool isXlsx(const QString& path) {
-  return path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
-}
-
-// Feeds `fill` a sink for `path`: the XLSX writer, or CSV with a byte-order
-// mark through the staged writer. The file appears whole or not at all.
+// Feeds `fill` a sink for `path` in the format its name asks for: the XLSX
+// writer, or the text writer through the staged writer (CSV with a
+// byte-order mark). The file appears whole or not at all.
 void writeTable(const QString& path, const std::function<void(core::RowSink&)>& fill) {
   const std::string target = QDir::toNativeSeparators(path).toStdString();
-  if (isXlsx(path)) {
+  const core::TableFormat format = core::tableFormatOfName(path.toStdString());
+  if (format == core::TableFormat::Xlsx) {
     core::XlsxWriter writer(target);
     fill(writer);
     return;
   }
   core::StagedFile file(target);
-  core::TableWriter writer(core::TableFormat::Csv, true,
-                           [&](std::string_view bytes) { file.append(bytes); });
+  core::TableWriter writer(format, true, [&](std::string_view bytes) { file.append(bytes); });
   fill(writer);
   file.commit();
 }
@@ -58,9 +56,11 @@ void writeTable(const QString& path, const std::function<void(core::RowSink&)>& 
 // own name (A123.csv); the GPS file is "<base>_GPS.csv" beside the log.
 QString gpsFileName(const QString& listed) {
   QString base = listed.trimmed();
-  if (base.endsWith(QLatin1String("_GPS.csv"), Qt::CaseInsensitive)) return base;
+  const QLatin1String suffix(core::kGpsFileSuffix.data(),
+                             static_cast<qsizetype>(core::kGpsFileSuffix.size()));
+  if (base.endsWith(suffix, Qt::CaseInsensitive)) return base;
   if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
-  return base + QStringLiteral("_GPS.csv");
+  return QString::fromStdString(core::gpsFileName(base.toStdString()));
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ QString TfrmStatics::findGpsFile() const {
   if (!dm_->qryFD().isOpen() || row < 0) return {};
   const QString name = gpsFileName(QString::fromStdString(
       dm_->qryFD().text(static_cast<std::size_t>(row), core::TableQuery::fieldIndex("GPS-File"))));
-  if (name == QLatin1String("_GPS.csv")) return {};
+  if (name == QString::fromStdString(core::gpsFileName(""))) return {};  // no name listed
   QStringList candidates;
   if (QFileInfo(name).isAbsolute()) {
     candidates << name;

@@ -108,7 +108,7 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       throwUnknownOption("query", option);
     }
   }
-  if (!formatGiven && a.output.ends_with(".xlsx")) a.format = core::TableFormat::Xlsx;
+  if (!formatGiven && !a.output.empty()) a.format = core::tableFormatOfName(a.output);
   if (a.haveSql && (a.filtered || a.sort.field >= 0 || a.sort.descending)) {
     throw core::Error("--sql cannot be combined with the filter and sort options");
   }

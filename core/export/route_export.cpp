@@ -47,14 +47,6 @@ RoutePoint readPoint(const CommaFields& fields) {
   return point;
 }
 
-// The extension of the file name in `path`, from its last dot; "" for none.
-std::string_view extensionOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
-
 void appendNumber(std::string& out, double value) {
   char buffer[32];
   out.append(buffer, numberText(value, buffer));

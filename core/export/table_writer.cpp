@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/text/paths.h"
 #include "core/text/strings.h"
 
 namespace core {
@@ -23,6 +24,14 @@ TableFormat parseTableFormat(std::string_view text) {
   if (text == "json") return TableFormat::Json;
   if (text == "xlsx") return TableFormat::Xlsx;
   throw Error("Unknown format '" + std::string(text) + "' (csv, tsv, json or xlsx)");
+}
+
+TableFormat tableFormatOfName(std::string_view path) {
+  const std::string_view extension = extensionOf(path);
+  if (equalsIgnoringCase(extension, ".tsv")) return TableFormat::Tsv;
+  if (equalsIgnoringCase(extension, ".json")) return TableFormat::Json;
+  if (equalsIgnoringCase(extension, ".xlsx")) return TableFormat::Xlsx;
+  return TableFormat::Csv;
 }
 
 TableWriter::TableWriter(TableFormat format, bool byteOrderMark, Output output)

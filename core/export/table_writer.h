@@ -16,6 +16,11 @@ enum class TableFormat { Csv, Tsv, Json, Xlsx };
 // (csv, tsv, json or xlsx)".
 TableFormat parseTableFormat(std::string_view text);
 
+// The format that the extension of an output file's name asks for, compared
+// without regard to case: ".tsv" TSV, ".json" JSON, ".xlsx" XLSX; ".csv" and
+// any other name CSV.
+TableFormat tableFormatOfName(std::string_view path);
+
 // Writes one result set as text, in UTF-8:
 //  - CSV (RFC 4180): a header row, fields separated by ',', a field holding
 //    ',', '"', CR or LF quoted with inner quotes doubled, rows ended by CR LF;

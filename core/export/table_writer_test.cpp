@@ -26,6 +26,34 @@ const std::vector<std::vector<Value>> kRows = {
     {std::int64_t{-2}, std::string("a,\"b\"\nc"), std::monostate{}, std::string("x\ty\\z")},
 };
 
+TEST(TableWriter, FormatOfAFileName) {
+  struct Case {
+    const char* path;
+    TableFormat format;
+  };
+  const Case cases[] = {
+      {"t.csv", TableFormat::Csv},
+      {"t.CSV", TableFormat::Csv},
+      {"t.tsv", TableFormat::Tsv},
+      {"out/t.Tsv", TableFormat::Tsv},
+      {"t.json", TableFormat::Json},
+      {"t.JSON", TableFormat::Json},
+      {"t.xlsx", TableFormat::Xlsx},
+      {"t.XLSX", TableFormat::Xlsx},
+      {"a.b/t.xlsx", TableFormat::Xlsx},
+      {"t", TableFormat::Csv},
+      {"t.txt", TableFormat::Csv},
+      {"t.xlsx.txt", TableFormat::Csv},
+      {"a.xlsx/t", TableFormat::Csv},
+      {"t.geojson", TableFormat::Csv},
+      {"", TableFormat::Csv},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.format, tableFormatOfName(c.path));
+  }
+}
+
 TEST(TableWriter, Formats) {
   struct Case {
     const char* name;

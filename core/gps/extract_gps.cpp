@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/gps/gps_row.h"
 #include "core/progress.h"
+#include "core/records/file_names.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_reader.h"
@@ -64,7 +65,7 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
   logPreview(reader, sink);
   reader.reopen();
 
-  StagedFile gpsFile(withoutLastFourCharacters(fn) + "_GPS.csv");
+  StagedFile gpsFile(gpsFileOfLog(fn));
   CommaFields fields;
   std::string firstRow;
   std::int64_t count = 0;

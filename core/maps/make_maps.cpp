@@ -15,6 +15,7 @@
 #include "core/maps/script_number.h"
 #include "core/progress.h"
 #include "core/records/day_summary_header.h"
+#include "core/records/file_names.h"
 #include "core/text/code_page.h"
 #include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
@@ -238,7 +239,7 @@ bool readDay(const DayRecordFields& record, DayFields& day, std::string& name,
     progress.line("--- No map page, no car number: " + fn + " " + std::string(day.dates));
     return false;
   }
-  name = "Map_" + std::string(day.carNo) + "_" + std::string(day.dates) + ".html";
+  name = mapPageName(day.carNo, day.dates);
   checkPageName(day.carNo, day.dates, name);
   day.gpsStr = parseInt(record.at(15));
   day.gpsEnd = parseInt(record.at(16));
@@ -252,14 +253,14 @@ bool readDay(const DayRecordFields& record, DayFields& day, std::string& name,
 void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
               ProgressSink& progress) {
   const std::string base = withoutLastFourCharacters(fn);
+  Places places;
+  places.outPath = daySummaryFileName(base);
+  places.gpsPath = gpsFileName(base);
   LineList days;
-  days.loadFromFile(base + "_Out.txt");
-  checkDaySummaryHeader(base + "_Out.txt", days);
+  days.loadFromFile(places.outPath);
+  checkDaySummaryHeader(places.outPath, days);
   if (days.count() < 2) return;
 
-  Places places;
-  places.outPath = base + "_Out.txt";
-  places.gpsPath = base + "_GPS.csv";
   GpsLines gps(places.gpsPath);
   const std::string folder = folderOf(fn);
   DayRecordFields record;

@@ -1,6 +1,7 @@
 #include "core/maps/map_address.h"
 
 #include "core/error.h"
+#include "core/records/file_names.h"
 #include "core/text/strings.h"
 
 namespace core {
@@ -44,11 +45,8 @@ std::string mapPageAddress(std::string_view serverUrl, std::string_view carNo,
   }
   std::string address(serverUrl);
   address += substring(dates, 1, 7);
-  address += "/Map_";
-  address += carText;
-  address += '_';
-  address += dates;
-  address += ".html";
+  address += '/';
+  address += mapPageName(carText, dates);
   return address;
 }
 

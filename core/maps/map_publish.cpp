@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/records/file_names.h"
 #include "core/text/staged_file.h"
 
 namespace core {
@@ -23,19 +24,18 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool looksLikeMapPage(std::string_view name) {
-  return name.starts_with("Map_") && name.ends_with(".html");
+  return name.starts_with(kMapPagePrefix) && name.ends_with(kMapPageSuffix);
 }
 
 // Map_<car>_<yyyy-mm-dd>.html, the car text not empty: true with `month`
 // set to yyyy-mm.
 bool monthOfPageName(std::string_view fileName, std::string_view& month) {
-  constexpr std::string_view kPrefix = "Map_", kSuffix = ".html";
-  if (!looksLikeMapPage(fileName) || fileName.size() < kPrefix.size() + 2 + 10 + kSuffix.size()) {
+  const std::size_t suffix = kMapPageSuffix.size();
+  if (!looksLikeMapPage(fileName) || fileName.size() < kMapPagePrefix.size() + 2 + 10 + suffix) {
     return false;
   }
-  const std::string_view date = fileName.substr(fileName.size() - kSuffix.size() - 10, 10);
-  bool ok =
-      fileName[fileName.size() - kSuffix.size() - 11] == '_' && date[4] == '-' && date[7] == '-';
+  const std::string_view date = fileName.substr(fileName.size() - suffix - 10, 10);
+  bool ok = fileName[fileName.size() - suffix - 11] == '_' && date[4] == '-' && date[7] == '-';
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) ok = ok && isDigit(date[i]);
   if (ok) month = date.substr(0, 7);
   return ok;

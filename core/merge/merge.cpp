@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_summary_header.h"
+#include "core/records/file_names.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/values/format.h"
@@ -28,7 +29,7 @@ bool writtenBefore(const std::string& older, const std::string& newer) {
 void loadSummary(const std::string& folder, std::string_view name, const std::string& OutHeader,
                  LineList& lines, std::vector<StaleSummary>& stale, ProgressSink& sink) {
   const std::string base = folder + listNameToPath(name);
-  const std::string path = base + "_Out.txt";
+  const std::string path = daySummaryFileName(base);
   lines.loadFromFile(path);
   checkDaySummaryHeader(path, lines, OutHeader);
   const std::string log = base + ".csv";
@@ -56,7 +57,7 @@ std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& 
 
   LineList summary;
   for (std::size_t k = 1; k < group.count(); ++k) {
-    const std::string path = folder + listNameToPath(group[k]) + "_Out.txt";
+    const std::string path = daySummaryFileName(folder + listNameToPath(group[k]));
     if (!fileExists(path)) {
       sink.line("--- File not found: " + path);
       continue;

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/progress.h"
+#include "core/records/file_names.h"
 #include "core/records/record_values.h"
 #include "core/summary/day_record.h"
 #include "core/text/comma_fields.h"
@@ -207,7 +208,7 @@ double minSpeedOf(std::string_view kmh) { return parseReal(kmh) / 3.6; }
 std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
                         const VehicleIndex& index, ProgressSink& sink) {
   const std::string base = withoutLastFourCharacters(fn);
-  const std::string gpsPath = base + "_GPS.csv";
+  const std::string gpsPath = gpsFileName(base);
   sink.line("--- Read : " + gpsPath);
   LineReader reader(gpsPath);
 
@@ -229,7 +230,7 @@ std::int64_t CollectDay(const std::string& fn, const DaySummaryOptions& options,
   for (const std::string& warning : reader.unreadWarnings()) sink.warning(warning);
   pass.finish();
   sink.line("--- End Count : " + formatCount(pass.lineCount()));
-  out.saveToFile(base + "_Out.txt");
+  out.saveToFile(daySummaryFileName(base));
   reader.close();
   return pass.recordCount();
 }

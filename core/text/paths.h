@@ -13,6 +13,9 @@ std::string folderOf(std::string_view path);
 // The path less its last four characters (the base name that derived files
 // are named after); empty for four characters or fewer.
 std::string withoutLastFourCharacters(std::string_view path);
+// The extension of the file name in `path`, from its last dot ("r.tar.gz"
+// gives ".gz"); empty when the name has no dot.
+std::string_view extensionOf(std::string_view path);
 // A name read from a list file, with '\' between folders turned into '/'.
 std::string listNameToPath(std::string_view name);
 

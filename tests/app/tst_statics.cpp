@@ -900,6 +900,10 @@ void TstStatics::exports() {
   const QString xlsx = QString::fromStdString(dir_->file("days.xlsx"));
   view_->exportTable(xlsx);
   QVERIFY(testing_util::readFile(xlsx.toStdString()).rfind("PK", 0) == 0);
+  // The name's extension chooses the format whatever its case.
+  const QString tableJson = QString::fromStdString(dir_->file("days.JSON"));
+  view_->exportTable(tableJson);
+  QVERIFY(testing_util::readFile(tableJson.toStdString()).rfind("[\n{\"No\":", 0) == 0);
 
   // The result grid's rows; nothing to export before a run is an error.
   const QString result = QString::fromStdString(dir_->file("result.csv"));

@@ -207,5 +207,18 @@ zeros = [v for v in (dict(zip(header, r))["CarNO"] for r in data) if v.endswith(
 assert zeros, "no car number ending in 0 to show the zeros are kept"
 PY
 
+# Without --format the extension of -o chooses the format, in any case; any
+# other name gets CSV.
+"$cli" query --db "$db" --month 2021-04 -o "$work/upper.XLSX"
+# An XLSX file is a zip archive (its time stamps vary, so no byte compare).
+[ "$(head -c 2 "$work/upper.XLSX")" = PK ] || fail "-o x.XLSX is not an XLSX file"
+"$cli" query --db "$db" --month 2021-04 -o "$work/upper.JSON"
+cmp -s "$work/april.json" "$work/upper.JSON" || fail "-o x.JSON is not JSON"
+"$cli" query --db "$db" --month 2021-04 --format tsv >"$work/april.tsv"
+"$cli" query --db "$db" --month 2021-04 -o "$work/named.tsv"
+cmp -s "$work/april.tsv" "$work/named.tsv" || fail "-o x.tsv is not TSV"
+"$cli" query --db "$db" --month 2021-05 -o "$work/may.txt"
+cmp -s "$work/may.csv" "$work/may.txt" || fail "-o x.txt is not CSV"
+
 [ $failed = 0 ] && echo "OK: query"
 exit $failed
