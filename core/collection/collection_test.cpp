@@ -487,14 +487,21 @@ TEST_F(FailingLogTest, FailureEndsAuto) {
 
 // A failed log ends a collection run: the next month list is not begun, and
 // the list box shows the month list with the failed item selected.
+// With more jobs a worker may have finished B1 before A2 failed: its files
+// are whole, and it is neither logged nor counted.
 TEST_F(FailingLogTest, FailureEndsTheCollectionRun) {
-  collection_.setRunOptions(2, false, false);
-  expectError([&] { collection_.Open(path("Auto_Collect.txt")); }, failure);
-  EXPECT_EQ((Lines{failedLine, summary(1, 0, 1, 0, 1) + failedLogs}), lastTwoLines());
-  EXPECT_EQ(0, std::count(sink_.lines.begin(), sink_.lines.end(),
-                          "--- Auto Collect : " + path("n/Idata_2_List.csv")));
-  expectState({"A1", "A2", "A3"}, 1, true, path("m/Idata_1_List.csv"), true, false);
-  EXPECT_FALSE(fileExists(path("n/B1_GPS.csv")));
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    collection_.setRunOptions(jobs, false, false);
+    expectError([&] { collection_.Open(path("Auto_Collect.txt")); }, failure);
+    EXPECT_EQ((Lines{failedLine, summary(1, 0, 1, 0, 1) + failedLogs}), lastTwoLines());
+    EXPECT_EQ(0, std::count(sink_.lines.begin(), sink_.lines.end(),
+                            "--- Auto Collect : " + path("n/Idata_2_List.csv")));
+    expectState({"A1", "A2", "A3"}, 1, true, path("m/Idata_1_List.csv"), true, false);
+    if (jobs == 1) {
+      EXPECT_FALSE(fileExists(path("n/B1_GPS.csv")));
+    }
+  }
 }
 
 // Keeping going, a run logs each failure and goes on to the end; the summary
