@@ -1,9 +1,10 @@
-# voltaryn_check_core_modules(<module>...): stops the configuration when the
-# links between the core module libraries (core_<module>) form a circle, or
-# when a source or test of a module includes a header of a module that the
-# module's library does not link (directly or through the modules it links).
-# core/error.h and core/progress.h belong to core_base, which every module
-# links.
+# voltaryn_check_core_modules(<aggregate>): the modules are the core_<module>
+# libraries that the target <aggregate> links. Stops the configuration when a
+# folder of core/ holds headers or sources but is no such module, when the
+# links between the modules form a circle, or when a source or test of a
+# module includes a header of a module that the module's library does not
+# link (directly or through the modules it links). core/error.h and
+# core/progress.h belong to core_base, which every module links.
 
 # The core modules that core_<module> links, directly or not, in `out`.
 function(_voltaryn_module_closure module out)
@@ -30,8 +31,24 @@ function(_voltaryn_module_closure module out)
   set(${out} "${seen}" PARENT_SCOPE)
 endfunction()
 
-function(voltaryn_check_core_modules)
-  foreach(module IN LISTS ARGN)
+function(voltaryn_check_core_modules aggregate)
+  get_target_property(links ${aggregate} INTERFACE_LINK_LIBRARIES)
+  set(modules "")
+  foreach(link IN LISTS links)
+    if(link MATCHES "^core_(.+)$" AND NOT CMAKE_MATCH_1 STREQUAL "base")
+      list(APPEND modules ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry IN LISTS entries)
+    get_filename_component(folder ${entry} NAME)
+    file(GLOB code ${entry}/*.h ${entry}/*.cpp)
+    if(IS_DIRECTORY ${entry} AND code AND NOT folder IN_LIST modules)
+      message(FATAL_ERROR "core/${folder}/ holds code, but ${aggregate} does not link "
+                          "core_${folder}")
+    endif()
+  endforeach()
+  foreach(module IN LISTS modules)
     _voltaryn_module_closure(${module} below)
     if(module IN_LIST below)
       message(FATAL_ERROR "core_${module} links itself through a circle: ${below}")
