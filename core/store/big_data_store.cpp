@@ -82,6 +82,18 @@ const std::array<FieldDef, 22>& bigDataFields() {
   return fields;
 }
 
+std::string bigDataCreateSql() {
+  std::string sql = "CREATE TABLE BigData (";
+  for (const FieldDef& f : bigDataFields()) {
+    if (sql.back() != '(') sql += ", ";
+    sql += quoteIdentifier(f.name);
+    sql += f.type == FieldType::Integer ? " INTEGER"
+           : f.type == FieldType::Real  ? " REAL"
+                                        : " TEXT";
+  }
+  return sql + ")";
+}
+
 std::string_view expectedTypeName(FieldType type) {
   switch (type) {
     case FieldType::Integer:

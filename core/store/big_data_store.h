@@ -28,6 +28,10 @@ struct FieldDef {
 // The 22 typed fields of table BigData, in table order (No .. Usage).
 const std::array<FieldDef, 22>& bigDataFields();
 
+// "CREATE TABLE BigData (...)": the 22 fields in table order, each quoted,
+// with its declared type (INTEGER, REAL or TEXT); load-db makes the table so.
+std::string bigDataCreateSql();
+
 // The type names of the "Type mismatch" message: the bound type expected of
 // a field ("Integer", "WideMemo", "Float") and the type a column has, taken
 // from its declared type by SQLite's affinity rule ("Integer", "WideMemo",

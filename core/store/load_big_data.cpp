@@ -68,18 +68,6 @@ void checkHeader(std::string_view line) {
   }
 }
 
-std::string createTableSql() {
-  std::string sql = "CREATE TABLE BigData (";
-  for (const FieldDef& f : bigDataFields()) {
-    if (sql.back() != '(') sql += ", ";
-    sql += quoteIdentifier(f.name);
-    sql += f.type == FieldType::Integer ? " INTEGER"
-           : f.type == FieldType::Real  ? " REAL"
-                                        : " TEXT";
-  }
-  return sql + ")";
-}
-
 // Rolls the transaction back unless it was committed.
 class Transaction {
  public:
@@ -148,7 +136,7 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
   sqlite3* db = connection.handle();
   Transaction transaction(db);
   execute(db, "DROP TABLE IF EXISTS BigData");
-  execute(db, createTableSql().c_str());
+  execute(db, bigDataCreateSql().c_str());
   Statement insert(db,
                    "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
                    "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
