@@ -11,6 +11,7 @@
 
 #include "core/error.h"
 #include "core/records/day_record_format.h"
+#include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -37,30 +38,29 @@ class OtherProgram {
   sqlite3* db_ = nullptr;
 };
 
-const char* kCreateTable =
-    "CREATE TABLE BigData (No INTEGER, Groups INTEGER, CarNO TEXT, Dates TEXT, DistGPS INTEGER,"
-    " DistCan INTEGER, MaxR INTEGER, RunTime TEXT, RunStart TEXT, ChrTime TEXT, ChrStart TEXT,"
-    " fRuntime REAL, fChrTime REAL, SOCstr INTEGER, SOCend INTEGER, \"GPS-File\" TEXT,"
-    " \"GPS-str\" INTEGER, \"GPS-end\" INTEGER, \"GPS-Lat\" REAL, \"GPS-Lon\" REAL, Region TEXT,"
-    " Usage TEXT);";
-
-std::string insertRow(int no, const std::string& carNo, const std::string& dates,
-                      const std::string& chrTime, const std::string& region) {
-  return "INSERT INTO BigData VALUES (" + std::to_string(no) + ", 9, '" + carNo + "', '" + dates +
-         "', 1200, 1300, 500, '01:00:00', '08:00:00', '" + chrTime +
-         "', '00:00:00', 0.5, 0.25, 80, 60, 'A123', 1, 100, 37.123456, 127.5, '" + region +
-         "', '택시');";
+testing_util::DayRow dayOf(std::int64_t no, const char* carNo, const char* dates,
+                           const char* chrTime, const char* region) {
+  return testing_util::dayWith({{"No", no},
+                                {"Groups", std::int64_t{9}},
+                                {"CarNO", std::string(carNo)},
+                                {"Dates", std::string(dates)},
+                                {"ChrTime", std::string(chrTime)},
+                                {"fRuntime", 0.5},
+                                {"fChrTime", 0.25},
+                                {"GPS-File", std::string("A123")},
+                                {"GPS-end", std::int64_t{100}},
+                                {"GPS-Lat", 37.123456},
+                                {"GPS-Lon", 127.5},
+                                {"Region", std::string(region)}});
 }
 
 // A database with four day records, one of them numbered 10000.
 std::string makeDatabase(const TempDir& dir) {
   std::string path = dir.file("BigData.db");
-  OtherProgram other(path);
-  EXPECT_EQ(SQLITE_OK, other.run(std::string(kCreateTable) +
-                                 insertRow(1, "957.0236", "2021-01-05", "00:00:00", "광주") +
-                                 insertRow(2, "957.0236", "2021-03-06", "01:30:00", "광주") +
-                                 insertRow(3, "212.0012", "2021-03-07", "00:00:00", "서울") +
-                                 insertRow(10000, "212.0012", "2021-03-08", "00:00:00", "서울")));
+  testing_util::writeBigData(path, {dayOf(1, "957.0236", "2021-01-05", "00:00:00", "광주"),
+                                    dayOf(2, "957.0236", "2021-03-06", "01:30:00", "광주"),
+                                    dayOf(3, "212.0012", "2021-03-07", "00:00:00", "서울"),
+                                    dayOf(10000, "212.0012", "2021-03-08", "00:00:00", "서울")});
   return path;
 }
 

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/store/big_data_store.h"
 #include "core/store/row_view.h"
+#include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -57,39 +58,20 @@ DayFilter filterOf(int group, std::string month, std::string region, int chargin
 }
 
 std::string makeDatabase(const TempDir& dir) {
-  const std::string path = dir.file("BigData.db");
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db,
-               "CREATE TABLE BigData (\"No\" INTEGER, \"Groups\" INTEGER, \"CarNO\" TEXT,"
-               " \"Dates\" TEXT, \"DistGPS\" INTEGER, \"DistCan\" INTEGER, \"MaxR\" INTEGER,"
-               " \"RunTime\" TEXT, \"RunStart\" TEXT, \"ChrTime\" TEXT, \"ChrStart\" TEXT,"
-               " \"fRuntime\" REAL, \"fChrTime\" REAL, \"SOCstr\" INTEGER, \"SOCend\" INTEGER,"
-               " \"GPS-File\" TEXT, \"GPS-str\" INTEGER, \"GPS-end\" INTEGER, \"GPS-Lat\" REAL,"
-               " \"GPS-Lon\" REAL, \"Region\" TEXT, \"Usage\" TEXT)",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, 1000 * ?1, 1100, 500,"
-                     " '01:00:00', '08:00:00', ?5, '00:00:00', 0.5, 0.25, 80, 60, 'A1', 1, 9,"
-                     " 37.5, 127.25, ?6, '택시')",
-                     -1, &insert, nullptr);
+  using I = std::int64_t;
+  std::vector<testing_util::DayRow> rows;
   for (const Day& d : kDays) {
-    sqlite3_bind_int(insert, 1, d.no);
-    sqlite3_bind_int(insert, 2, d.group);
-    sqlite3_bind_text(insert, 3, d.carNo, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, d.dates, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 5, d.chrTime, -1, SQLITE_STATIC);
-    if (d.region) {
-      sqlite3_bind_text(insert, 6, d.region, -1, SQLITE_STATIC);
-    } else {
-      sqlite3_bind_null(insert, 6);
-    }
-    EXPECT_EQ(SQLITE_DONE, sqlite3_step(insert));
-    sqlite3_reset(insert);
+    rows.push_back(
+        testing_util::dayWith({{"No", I{d.no}},
+                               {"Groups", I{d.group}},
+                               {"CarNO", std::string(d.carNo)},
+                               {"Dates", std::string(d.dates)},
+                               {"DistGPS", I{1000} * d.no},
+                               {"ChrTime", std::string(d.chrTime)},
+                               {"Region", d.region ? Value(std::string(d.region)) : Value()}}));
   }
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
+  const std::string path = dir.file("BigData.db");
+  testing_util::writeBigData(path, rows);
   return path;
 }
 
