@@ -9,20 +9,11 @@
 # - --keep-going analyses every other log, prints each failure on stderr,
 #   then the counts, and exits with 2;
 # - a failure that knows no line is printed with the vehicle log in front.
-set -euo pipefail
 
 cli=$1
 demo=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-failures.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/common.sh" failures
 
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 
 "$demo" --out "$work/src" --vehicles 4 --months 2 --days 2 >/dev/null
 # A line of two fields as the fourth line of two logs.

@@ -9,24 +9,19 @@
 # publishes the map pages, and shows what the sqlite3 shell reads from the
 # database and the published tree. With VOLTARYN_UPDATE_GOLDEN=1 the outputs replace the golden
 # files instead.
-set -euo pipefail
 
 cli=$1
 source_dir=$2
 scenario=$3
 golden=$source_dir/tests/golden/$scenario
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-cli-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh" cli-test
 data=$work/data
 empty=$work/empty
 cp -R "$source_dir/tests/data" "$data"
 rm -f "$data/make_fixture.py" "$data/README.md"
 mkdir "$empty"
-
-# The map settings come from the fixture's Voltaryn.ini only.
-unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
-export LC_ALL=C.UTF-8
+# (common.sh leaves the map settings to the fixture's Voltaryn.ini only.)
 
 transcript=$work/transcript.txt
 : >"$transcript"
@@ -156,7 +151,6 @@ if [ "${VOLTARYN_UPDATE_GOLDEN:-0}" = 1 ]; then
   exit 0
 fi
 
-failed=0
 if ! diff -u "$golden/transcript.txt" "$transcript"; then
   echo "FAIL: transcript differs from $golden/transcript.txt" >&2
   failed=1

@@ -5,21 +5,16 @@
 # and checks that every written file and the whole message log (stdout, with
 # the folder's name and the run's time left out) are the same byte for byte;
 # then that --skip-up-to-date skips an unchanged rerun only.
-set -euo pipefail
 
 cli=$1
 demo=$2
 source_dir=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-jobs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/common.sh" jobs
 
 mkdir "$work/fixture" "$work/demo"
 cp -R "$source_dir/tests/data" "$work/fixture/src"
 "$demo" --out "$work/demo/src" --vehicles 4 --months 2 --days 2 >/dev/null
 
-failed=0
 for fleet in fixture demo; do
   for jobs in 1 2 3; do
     copy=$work/$fleet/jobs$jobs

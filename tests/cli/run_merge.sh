@@ -4,20 +4,11 @@
 # its vehicle log is merged as it is and named in the log and on stderr; a
 # day summary that does not begin with its header fails the merge naming the
 # file, and no merged table is written.
-set -euo pipefail
 
 cli=$1
 source_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-merge-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
-export LC_ALL=C.UTF-8
-failed=0
+. "$(dirname "$0")/common.sh" merge-test
 
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 
 data=$work/data
 cp -R "$source_dir/tests/data" "$data"

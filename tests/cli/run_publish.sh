@@ -3,12 +3,9 @@
 # voltaryn-cli publish-maps with a month folder of the data that is a
 # symbolic link: the link is not followed, it is named on stderr and the exit
 # status is 2; the other pages are published.
-set -euo pipefail
 
 cli=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-publish-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/common.sh" publish-test
 
 mkdir -p "$work/data/2021-01" "$work/elsewhere/2021-02"
 printf 'page\r\n' >"$work/data/2021-01/Map_957.0236_2021-01-05.html"
@@ -17,11 +14,6 @@ ln -s "$work/elsewhere/2021-02" "$work/data/2021-02"
 
 status=0
 "$cli" publish-maps "$work/data" "$work/www" >"$work/out" 2>"$work/err" || status=$?
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 [ $status = 2 ] || fail "exit $status, expected 2"
 [ "$(cat "$work/out")" = "Published 1 pages to $work/www/Map" ] || fail "stdout '$(cat "$work/out")'"
 [ "$(cat "$work/err")" = "Skipped $work/data/2021-02: a symbolic link to a folder, not followed" ] ||

@@ -5,31 +5,15 @@
 # (LIKE made case-sensitive, as the filter language compares), the sort,
 # free SQL with and without --write, the failures, and the CSV, JSON and
 # XLSX files (the XLSX read back with openpyxl, Debian python3-openpyxl).
-set -euo pipefail
 
 cli=$1
 source_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-query-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
-unset VOLTARYN_HOME
+. "$(dirname "$0")/common.sh" query-test
 
-python=
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import openpyxl' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
-[ -n "$python" ] || { echo "FAIL: needs python3 with openpyxl (Debian python3-openpyxl)" >&2; exit 1; }
+python=$(python_with openpyxl)
 
 db=$work/BigData.db
 "$source_dir/tools/day_db/make_day_db" 12000 "$db"
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 
 # same_rows LABEL A B [ordered]: the two CSV files hold the same header and
 # rows (numbers compared as numbers), in the same order when asked.

@@ -5,21 +5,11 @@
 # geometry checks; the output name's extension chooses the format; a day
 # without rows, a date or time of no day and a row of other than nine fields
 # fail naming file (and line).
-set -euo pipefail
 
 cli=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-route-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/common.sh" route-test
 
-python=
-for candidate in python3 /usr/bin/python3; do
-  if "$candidate" -c 'import gpxpy' 2>/dev/null; then
-    python=$candidate
-    break
-  fi
-done
-[ -n "$python" ] || { echo "FAIL: needs python3 with gpxpy (Debian python3-gpxpy)" >&2; exit 1; }
+python=$(python_with gpxpy)
 
 gps=$work/A123_GPS.csv
 printf '%s\r\n' \

@@ -4,17 +4,13 @@
 # large generated log is under way, and checks the exit status, the message
 # on stderr, the last lines of the message log and that the earlier GPS file
 # and day summary file stay byte for byte.
-set -euo pipefail
 
 cli=$1
 source_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-signals.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh" signals
 data=$work/data
 mkdir -p "$data/m"
 cp "$source_dir/tests/data/Index_ID_Num_ANSI.txt" "$data/"
-unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
-export LC_ALL=C.UTF-8
 
 # About 2,000,000 records (220 MB) over five days: long enough that the
 # signal comes while the extraction still reads, also on a quiet machine.
@@ -27,11 +23,6 @@ awk 'BEGIN {
 }' >"$data/m/E1.csv"
 printf 'E1\r\nE1\r\n' >"$data/m/Idata_1_List.csv"
 
-failed=0
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 
 # run_case NAME SIGNALS EXPECTED_STATUS EXPECTED_STDERR
 run_case() {
