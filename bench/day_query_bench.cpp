@@ -7,8 +7,8 @@
 //                vs sqlite3 running the same SELECT count(*);
 //   export       voltaryn-cli query of every row to a CSV file
 //                vs sqlite3 -csv writing the same rows to a file.
-// The database is made once with tools/day_db/make_day_db in
-// $VOLTARYN_BENCH_DIR (default /tmp/voltaryn-bench/).
+// The database is made once with tools/day_db in $VOLTARYN_BENCH_DIR (default
+// /tmp/voltaryn-bench/).
 //
 // usage: day_query_bench [ROWS]
 

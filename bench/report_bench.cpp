@@ -46,14 +46,7 @@ std::string ensureDatabase(int rows) {
   std::filesystem::remove(partial);
   sqlite3* db = nullptr;
   check(sqlite3_open(partial.c_str(), &db), db);
-  check(sqlite3_exec(db,
-                     "CREATE TABLE BigData (No INTEGER, Groups INTEGER, CarNO TEXT, Dates TEXT,"
-                     " DistGPS INTEGER, DistCan INTEGER, MaxR INTEGER, RunTime TEXT, RunStart TEXT,"
-                     " ChrTime TEXT, ChrStart TEXT, fRuntime REAL, fChrTime REAL, SOCstr INTEGER,"
-                     " SOCend INTEGER, \"GPS-File\" TEXT, \"GPS-str\" INTEGER, \"GPS-end\" INTEGER,"
-                     " \"GPS-Lat\" REAL, \"GPS-Lon\" REAL, Region TEXT, Usage TEXT);"
-                     "BEGIN",
-                     nullptr, nullptr, nullptr),
+  check(sqlite3_exec(db, (core::bigDataCreateSql() + "; BEGIN").c_str(), nullptr, nullptr, nullptr),
         db);
   sqlite3_stmt* insert = nullptr;
   check(sqlite3_prepare_v2(

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: tests/cli/run_query.sh VOLTARYN_CLI SOURCE_DIR
+# Usage: tests/cli/run_query.sh VOLTARYN_CLI MAKE_DAY_DB SOURCE_DIR
 # Checks voltaryn-cli query on a generated 12,000-row database: each filter
 # returns exactly the rows sqlite3 returns for the equivalent WHERE clause
 # (LIKE made case-sensitive, as the filter language compares), the sort,
@@ -8,7 +8,8 @@
 set -euo pipefail
 
 cli=$1
-source_dir=$2
+make_day_db=$2
+source_dir=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-query-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
@@ -24,7 +25,7 @@ done
 [ -n "$python" ] || { echo "FAIL: needs python3 with openpyxl (Debian python3-openpyxl)" >&2; exit 1; }
 
 db=$work/BigData.db
-"$source_dir/tools/day_db/make_day_db" 12000 "$db"
+"$make_day_db" 12000 "$db"
 failed=0
 fail() {
   echo "FAIL: $*" >&2
