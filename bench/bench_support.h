@@ -2,7 +2,8 @@
 #define VOLTARYN_BENCH_BENCH_SUPPORT_H_
 
 // What the benchmarks over vehicle logs share: the folder of the generated
-// logs, the logs themselves, the read() baseline and the timing of runs.
+// logs, the logs themselves and the read() baseline; and the timing of runs
+// for the benchmarks that time their child processes and windows by hand.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -21,13 +22,6 @@
 #include "tools/demo_fleet/demo_fleet.h"
 
 namespace bench {
-
-// Makes the compiler treat `value` as read, so the work that computed it is
-// not optimised away.
-template <class T>
-inline void keep(const T& value) {
-  asm volatile("" : : "m"(value) : "memory");
-}
 
 inline constexpr std::size_t kBlockSize = 1 << 20;
 inline constexpr const char* kVehicleId = "VLT-EV-A-0018";

@@ -2,9 +2,8 @@
 #define VOLTARYN_BENCH_DAY_DB_SUPPORT_H_
 
 // What the benchmarks over a generated day database share: the database
-// itself (made by tools/day_db/make_day_db; VOLTARYN_SOURCE_DIR must name the
-// source tree), the statistics grid's SELECT that the sqlite3 baselines run,
-// and the timing of repeated steps in milliseconds.
+// itself (tools/day_db), the statistics grid's SELECT that the sqlite3
+// baselines run, and the timing of repeated steps in milliseconds.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "core/store/big_data_store.h"
+#include "tools/day_db/day_db.h"
 
 namespace bench {
 
@@ -34,8 +34,7 @@ inline std::string ensureDatabase(long rows) {
   std::printf("generating %s ...\n", path.c_str());
   std::fflush(stdout);
   const std::string partial = path + ".partial";
-  run(std::string(VOLTARYN_SOURCE_DIR) + "/tools/day_db/make_day_db " + std::to_string(rows) +
-      " '" + partial + "'");
+  daydb::makeDayDatabase(partial, rows);
   std::filesystem::rename(partial, path);
   return path;
 }

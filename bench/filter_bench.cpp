@@ -1,24 +1,22 @@
 // Filters 1,000,000 day records with the statistics view's example filter
 // and compares the time with a plain loop over one integer field.
 //
-// usage: filter_bench [ROWS]
+// usage: filter_bench [ROWS] [--benchmark_...]
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "bench/bench_support.h"
+#include "bench/bench_run.h"
 #include "core/store/big_data_store.h"
 #include "core/store/filter.h"
 
 namespace {
 
 using Row = std::array<core::Value, 22>;
-using Clock = std::chrono::steady_clock;
 
 std::vector<Row> makeRows(std::size_t count) {
   const char* regions[] = {"광주", "군산", "서울", "제주", "천안"};
@@ -51,41 +49,33 @@ std::vector<Row> makeRows(std::size_t count) {
   return rows;
 }
 
-struct Timing {
-  double min = 1e300, max = 0, sum = 0;
-  std::size_t matched = 0;
-};
-
+// Registers the filtering of `rows` by `predicate` as benchmark `name`: the
+// indexes of the matching rows collected as the view collects them.
 template <typename Predicate>
-Timing timeRuns(const std::vector<Row>& rows, int runs, Predicate predicate) {
-  Timing t;
-  for (int run = 0; run < runs; ++run) {
-    auto start = Clock::now();
-    std::vector<std::size_t> visible;
-    visible.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (predicate(rows[i])) visible.push_back(i);
+void addFilter(const char* name, const std::vector<Row>& rows, Predicate predicate) {
+  bench::addRuns(name, 5, [&rows, predicate](benchmark::State& state) {
+    std::size_t matched = 0;
+    for (auto _ : state) {
+      std::vector<std::size_t> visible;
+      visible.reserve(rows.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (predicate(rows[i])) visible.push_back(i);
+      }
+      benchmark::DoNotOptimize(visible.data());
+      benchmark::ClobberMemory();
+      matched = visible.size();
     }
-    bench::keep(visible.data());
-    double s = std::chrono::duration<double>(Clock::now() - start).count();
-    t.min = std::min(t.min, s);
-    t.max = std::max(t.max, s);
-    t.sum += s;
-    t.matched = visible.size();
-  }
-  return t;
-}
-
-void report(const char* name, const Timing& t, std::size_t rows, int runs) {
-  std::printf("%-34s min %8.2f ms  max %8.2f ms  avg %8.2f ms  %6.1f M rows/s  (%zu match)\n", name,
-              t.min * 1e3, t.max * 1e3, t.sum / runs * 1e3, rows / t.min / 1e6, t.matched);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+    state.counters["matched"] = static_cast<double>(matched);
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
-  const int runs = 5;
+  const std::vector<std::string> args = bench::initialize(argc, argv);
+  const auto count =
+      static_cast<std::size_t>(std::max(0L, bench::numberArgument(args, 1, 1000000)));
   std::vector<Row> rows = makeRows(count);
   auto fieldIndex = [](std::string_view name) { return core::TableQuery::fieldIndex(name); };
   const char* example =
@@ -96,19 +86,20 @@ int main(int argc, char** argv) {
   const char* patternsFirst =
       "(CarNo LIKE '%12%') AND (Dates LIKE '%2021-03%') AND (ChrTime NOT LIKE '%00:00:00%') "
       "AND (Region LIKE '%주%') AND (NO<10000)";
-  core::Filter exampleFilter = core::Filter::parse(example, fieldIndex);
-  core::Filter patternFilter = core::Filter::parse(patternsFirst, fieldIndex);
+  const core::Filter exampleFilter = core::Filter::parse(example, fieldIndex);
+  const core::Filter patternFilter = core::Filter::parse(patternsFirst, fieldIndex);
 
-  Timing baseline =
-      timeRuns(rows, runs, [](const Row& r) { return std::get<std::int64_t>(r[0]) < 10000; });
-  Timing exampleTime = timeRuns(rows, runs, [&](const Row& r) { return exampleFilter.matches(r); });
-  Timing patternTime = timeRuns(rows, runs, [&](const Row& r) { return patternFilter.matches(r); });
-
-  std::printf("%zu rows, %d runs each\n", count, runs);
-  report("baseline: plain No < 10000 loop", baseline, count, runs);
-  report("example filter", exampleTime, count, runs);
-  report("patterns first", patternTime, count, runs);
-  std::printf("ratio to baseline (min): example %.2f, patterns first %.2f\n",
-              exampleTime.min / baseline.min, patternTime.min / baseline.min);
+  std::printf("%zu rows, 5 runs each\n", count);
+  addFilter("baseline_plain_No_below_10000", rows,
+            [](const Row& r) { return std::get<std::int64_t>(r[0]) < 10000; });
+  addFilter("example_filter", rows, [&](const Row& r) { return exampleFilter.matches(r); });
+  addFilter("patterns_first", rows, [&](const Row& r) { return patternFilter.matches(r); });
+  const bench::Fastest fastest = bench::runBenchmarks();
+  const auto exampleRatio = fastest.ratio("example_filter", "baseline_plain_No_below_10000");
+  const auto patternRatio = fastest.ratio("patterns_first", "baseline_plain_No_below_10000");
+  if (exampleRatio && patternRatio) {
+    std::printf("ratio to baseline (min): example %.2f, patterns first %.2f\n", *exampleRatio,
+                *patternRatio);
+  }
   return 0;
 }

@@ -2,25 +2,23 @@
 // database and compares the time with reading and parsing the same file
 // without the database.
 //
-// usage: load_db_bench [ROWS]
+// usage: load_db_bench [ROWS] [--benchmark_...]
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "bench/bench_support.h"
+#include "bench/bench_run.h"
 #include "core/store/load_big_data.h"
 #include "core/text/code_page.h"
 #include "core/text/line_reader.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Writes a merged table as the merge writes it: "%5d," then a day record.
 void writeMergedTable(const std::string& path, std::size_t rows) {
@@ -47,33 +45,11 @@ void writeMergedTable(const std::string& path, std::size_t rows) {
       .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-struct Timing {
-  double min = 1e300, max = 0, sum = 0;
-};
-
-template <typename Run>
-Timing timeRuns(int runs, Run run) {
-  Timing t;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    run();
-    double s = std::chrono::duration<double>(Clock::now() - start).count();
-    t.min = std::min(t.min, s);
-    t.max = std::max(t.max, s);
-    t.sum += s;
-  }
-  return t;
-}
-
-void report(const char* name, const Timing& t, std::size_t rows, int runs) {
-  std::printf("%-32s min %8.1f ms  max %8.1f ms  avg %8.1f ms  %9.0f rows/s\n", name, t.min * 1e3,
-              t.max * 1e3, t.sum / runs * 1e3, rows / t.min);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t rows = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 500000;
+  const std::vector<std::string> args = bench::initialize(argc, argv);
+  const auto rows = static_cast<std::size_t>(std::max(0L, bench::numberArgument(args, 1, 500000)));
   const int runs = 3;
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "voltaryn-load-db-bench";
@@ -81,28 +57,40 @@ int main(int argc, char** argv) {
   const std::string csv = (dir / "BigData_ANSI.csv").string();
   const std::string db = (dir / "BigData.db").string();
   writeMergedTable(csv, rows);
+  std::printf("%zu rows (%ju bytes), %d runs each\n", rows,
+              static_cast<std::uintmax_t>(fs::file_size(csv)), runs);
 
-  Timing parseOnly = timeRuns(runs, [&] {
-    core::LineReader reader(csv);
-    std::array<core::Value, 22> values;
-    reader.readLine();  // the header
-    while (!reader.atEnd()) {
-      core::parseBigDataLine(reader.readLine(), values);
-      bench::keep(values.data());
+  const auto items = static_cast<std::int64_t>(rows);
+  bench::addRuns("baseline_read_and_parse_only", runs, [&](benchmark::State& state) {
+    for (auto _ : state) {
+      core::LineReader reader(csv);
+      std::array<core::Value, 22> values;
+      reader.readLine();  // the header
+      while (!reader.atEnd()) {
+        core::parseBigDataLine(reader.readLine(), values);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+      }
     }
+    state.SetItemsProcessed(state.iterations() * items);
   });
   std::size_t loaded = 0;
-  Timing load = timeRuns(runs, [&] {
-    fs::remove(db);
-    loaded = core::loadBigData(csv, db);
+  bench::addRuns("load_db_into_a_new_database", runs, [&](benchmark::State& state) {
+    for (auto _ : state) {
+      fs::remove(db);
+      loaded = core::loadBigData(csv, db);
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    state.counters["loaded"] = static_cast<double>(loaded);
   });
-
-  std::printf("%zu rows (%ju bytes), %d runs each, loaded %zu\n", rows,
-              static_cast<std::uintmax_t>(fs::file_size(csv)), runs, loaded);
-  report("baseline: read and parse only", parseOnly, rows, runs);
-  report("load-db into a new database", load, rows, runs);
-  std::printf("ratio to baseline (min): %.2f; target >= 200000 rows/s: %s\n",
-              load.min / parseOnly.min, rows / load.min >= 200000 ? "met" : "NOT met");
+  const bench::Fastest fastest = bench::runBenchmarks();
+  const auto ratio = fastest.ratio("load_db_into_a_new_database", "baseline_read_and_parse_only");
+  if (ratio) {
+    const double rowsPerSecond =
+        static_cast<double>(rows) / *fastest.seconds("load_db_into_a_new_database");
+    std::printf("loaded %zu; ratio to baseline (min): %.2f; target >= 200000 rows/s: %s\n", loaded,
+                *ratio, rowsPerSecond >= 200000 ? "met" : "NOT met");
+  }
   fs::remove_all(dir);
-  return loaded == rows ? 0 : 1;
+  return !ratio || loaded == rows ? 0 : 1;
 }

@@ -12,19 +12,21 @@
 //
 // The logs are generated on the first run into $VOLTARYN_BENCH_DIR (default
 // /tmp/voltaryn-bench/) and reused afterwards.
-// Usage: pipeline_bench [repetitions]
+// Usage: pipeline_bench [repetitions] [--benchmark_...]
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "bench/bench_support.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
@@ -38,11 +40,12 @@ namespace {
 
 using bench::benchFolder;
 using bench::ensureLog;
-using bench::timeOnce;
-using bench::Timing;
 
 // The baseline over `path`, its result kept from the optimiser.
-void scanBytes(const std::string& path) { bench::keep(bench::scanBytes(path)); }
+void scanBytes(const std::string& path) {
+  bench::Counts counts = bench::scanBytes(path);
+  benchmark::DoNotOptimize(counts);
+}
 
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
@@ -87,11 +90,6 @@ struct Pipeline {
   }
 };
 
-void print(const char* name, const Timing& t, double megabytes) {
-  std::printf("%-34s min %7.3f s  avg %7.3f s  max %7.3f s  %8.1f MB/s\n", name, t.min(), t.avg(),
-              t.max(), megabytes / t.min());
-}
-
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
 // --- peak memory, each step in a fresh process -----------------------------
@@ -129,79 +127,97 @@ int runChild(const std::string& step, const std::string& log, const std::string&
 
 // --- the measurements -------------------------------------------------------
 
-struct PipelineResult {
-  Timing baseline, extract, collect, both;
+// The benchmarks of one log: the baseline over it, ExtractGPS and CollectDay.
+struct LogNames {
+  std::string baseline, extract, collect;
 };
 
-PipelineResult timePipeline(const std::string& log, const std::string& indexFile, int repetitions) {
-  Pipeline p(indexFile);
-  scanBytes(log);  // warms the page cache
-  core::ExtractGPS(log, p.sink);
-  core::CollectDay(log, p.options, p.index, p.sink);
-  PipelineResult r;
-  for (int i = 0; i < repetitions; ++i) {  // interleaved, so all see the same machine load
-    timeOnce(r.baseline, [&] { scanBytes(log); });
-    double extractSeconds = 0;
-    timeOnce(r.extract, [&] { core::ExtractGPS(log, p.sink); });
-    extractSeconds = r.extract.seconds.back();
-    timeOnce(r.collect, [&] { core::CollectDay(log, p.options, p.index, p.sink); });
-    r.both.seconds.push_back(extractSeconds + r.collect.seconds.back());
-  }
-  return r;
+LogNames logNames(int days) {
+  const std::string prefix = std::to_string(days) + "d/";
+  return {prefix + "baseline_read_byte_loop", prefix + "ExtractGPS", prefix + "CollectDay"};
 }
 
-bool benchPipeline(const std::string& log, const std::string& indexFile, int repetitions) {
-  const double megabytes = megabytesOf(log);
-  std::printf("\n== ExtractGPS + CollectDay on %s: %.1f MB, %d repetitions\n", log.c_str(),
-              megabytes, repetitions);
-  const PipelineResult r = timePipeline(log, indexFile, repetitions);
-  print("baseline (read + byte loop)", r.baseline, megabytes);
-  print("ExtractGPS", r.extract, megabytes);
-  print("CollectDay (GPS file)", r.collect, megabytesOf(gpsFileOf(log)));
-  print("ExtractGPS + CollectDay", r.both, megabytes);
-  const double ratio = r.both.min() / r.baseline.min();
+const std::string kMapsBaseline = "maps/baseline_over_the_GPS_file";
+const std::string kMaps = "maps/MakeMaps";
+
+// Runs each step once, as the warm-up of the page cache and so that the GPS
+// file and the day records exist before any step is timed.
+void warmUp(const std::string& log, Pipeline& p) {
+  scanBytes(log);
+  core::ExtractGPS(log, p.sink);
+  core::CollectDay(log, p.options, p.index, p.sink);
+}
+
+// Registers `step`, `repetitions` times, over a file of `bytes` bytes.
+template <typename Step>
+void addStep(const std::string& name, int repetitions, std::int64_t bytes, Step step) {
+  bench::addRuns(name, repetitions, [=](benchmark::State& state) {
+    for (auto _ : state) step();
+    state.SetBytesProcessed(state.iterations() * bytes);
+  });
+}
+
+std::int64_t bytesOf(const std::string& path) {
+  return static_cast<std::int64_t>(std::filesystem::file_size(path));
+}
+
+void addPipeline(int days, const std::string& log, Pipeline& p, int repetitions) {
+  const LogNames names = logNames(days);
+  const std::int64_t bytes = bytesOf(log);
+  addStep(names.baseline, repetitions, bytes, [&log] { scanBytes(log); });
+  addStep(names.extract, repetitions, bytes, [&log, &p] { core::ExtractGPS(log, p.sink); });
+  addStep(names.collect, repetitions, bytesOf(gpsFileOf(log)),
+          [&log, &p] { core::CollectDay(log, p.options, p.index, p.sink); });
+}
+
+void addMaps(const std::string& log, Pipeline& p, int repetitions) {
+  const std::string gps = gpsFileOf(log);
+  scanBytes(gps);
+  core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
+  addStep(kMapsBaseline, repetitions, bytesOf(gps), [gps] { scanBytes(gps); });
+  addStep(kMaps, repetitions, bytesOf(gps),
+          [&log, &p] { core::MakeMaps(log, p.options.minSpeed, p.map, p.sink); });
+}
+
+// The fastest ExtractGPS plus the fastest CollectDay on the log of `days`
+// days; absent when either did not run.
+std::optional<double> pipelineSeconds(const bench::Fastest& fastest, int days) {
+  const LogNames names = logNames(days);
+  const auto extract = fastest.seconds(names.extract);
+  const auto collect = fastest.seconds(names.collect);
+  if (!extract || !collect) return std::nullopt;
+  return *extract + *collect;
+}
+
+bool reportPipeline(const bench::Fastest& fastest, int days) {
+  const auto both = pipelineSeconds(fastest, days);
+  const auto baseline = fastest.seconds(logNames(days).baseline);
+  if (!both || !baseline) return true;
+  const double ratio = *both / *baseline;
+  std::printf("ExtractGPS + CollectDay: %.3f s; baseline %.3f s\n", *both, *baseline);
   std::printf("ratio (ExtractGPS + CollectDay) / baseline, min times: %.2f  (target <= %.2f) %s\n",
               ratio, kMaxPipelineRatio, verdict(ratio <= kMaxPipelineRatio));
   return ratio <= kMaxPipelineRatio;
 }
 
-bool benchMaps(const std::string& log, const std::string& indexFile, int repetitions) {
-  const std::string gps = gpsFileOf(log);
-  const double megabytes = megabytesOf(gps);
-  std::printf("\n== MakeMaps on %s: %.1f MB, %d repetitions\n", gps.c_str(), megabytes,
-              repetitions);
-  Pipeline p(indexFile);
-  core::CollectDay(log, p.options, p.index, p.sink);  // the day records
-  scanBytes(gps);
-  core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
-  Timing baseline, maps;
-  for (int i = 0; i < repetitions; ++i) {
-    timeOnce(baseline, [&] { scanBytes(gps); });
-    timeOnce(maps, [&] { core::MakeMaps(log, p.options.minSpeed, p.map, p.sink); });
-  }
-  print("baseline over the GPS file", baseline, megabytes);
-  print("MakeMaps", maps, megabytes);
-  const double ratio = maps.min() / baseline.min();
-  std::printf("ratio MakeMaps / baseline, min times: %.2f  (target <= %.2f) %s\n", ratio,
-              kMaxMapsRatio, verdict(ratio <= kMaxMapsRatio));
-  return ratio <= kMaxMapsRatio;
+bool reportMaps(const bench::Fastest& fastest) {
+  const auto ratio = fastest.ratio(kMaps, kMapsBaseline);
+  if (!ratio) return true;
+  std::printf("ratio MakeMaps / baseline, min times: %.2f  (target <= %.2f) %s\n", *ratio,
+              kMaxMapsRatio, verdict(*ratio <= kMaxMapsRatio));
+  return *ratio <= kMaxMapsRatio;
 }
 
-bool benchProportion(const std::vector<std::pair<int, std::string>>& logs,
-                     const std::string& indexFile, int repetitions) {
-  const int longest = logs.back().first;
-  std::printf("\n== time per day, ExtractGPS + CollectDay, %d x (%d / days) repetitions\n",
-              repetitions, longest);
+bool reportProportion(const bench::Fastest& fastest, const std::vector<int>& dayCounts) {
   double lowest = 1e300, highest = 0;
-  for (const auto& [days, log] : logs) {
-    // Shorter logs run more often, so that every size gets the same time
-    // and the minimum is as little disturbed by other work on the machine.
-    const PipelineResult r =
-        timePipeline(log, indexFile, repetitions * std::max(1, longest / days));
-    const double perDay = r.both.min() / days;
-    const double perDayBaseline = r.baseline.min() / days;
-    std::printf("%2d days: %7.3f s  %7.4f s/day  (baseline %7.4f s/day, ratio %.2f)\n", days,
-                r.both.min(), perDay, perDayBaseline, perDay / perDayBaseline);
+  for (int days : dayCounts) {
+    const auto both = pipelineSeconds(fastest, days);
+    const auto baseline = fastest.seconds(logNames(days).baseline);
+    if (!both || !baseline) return true;
+    const double perDay = *both / days;
+    const double perDayBaseline = *baseline / days;
+    std::printf("%2d days: %7.3f s  %7.4f s/day  (baseline %7.4f s/day, ratio %.2f)\n", days, *both,
+                perDay, perDayBaseline, perDay / perDayBaseline);
     lowest = std::min(lowest, perDay);
     highest = std::max(highest, perDay);
   }
@@ -238,16 +254,36 @@ bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return runChild(argv[2], argv[3], argv[4]);
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::vector<std::string> args = bench::initialize(argc, argv);
+  const int repetitions = static_cast<int>(std::max(1L, bench::numberArgument(args, 1, 3)));
   try {
     const std::vector<std::pair<int, std::string>> logs = {
         {1, ensureLog(1)}, {7, ensureLog(7)}, {31, ensureLog(31)}};
     const std::string indexFile = ensureIndexFile();
-    const std::string& month = logs.back().second;
+    const auto& [longest, month] = logs.back();
 
-    bool met = benchPipeline(month, indexFile, repetitions);
-    met = benchMaps(month, indexFile, repetitions) && met;
-    met = benchProportion(logs, indexFile, repetitions) && met;
+    Pipeline p(indexFile);
+    std::vector<int> dayCounts;
+    for (const auto& [days, log] : logs) {
+      warmUp(log, p);
+      std::printf("%2d-day log %s: %.1f MB, GPS file %.1f MB\n", days, log.c_str(),
+                  megabytesOf(log), megabytesOf(gpsFileOf(log)));
+      // Shorter logs run more often, so that every size gets the same time
+      // and the minimum is as little disturbed by other work on the machine.
+      addPipeline(days, log, p, repetitions * std::max(1, longest / days));
+      dayCounts.push_back(days);
+    }
+    addMaps(month, p, repetitions);
+    const bench::Fastest fastest = bench::runBenchmarks();
+
+    std::printf("\n== ExtractGPS + CollectDay on the %d-day log, %d repetitions\n", longest,
+                repetitions);
+    bool met = reportPipeline(fastest, longest);
+    std::printf("\n== MakeMaps on its GPS file, %d repetitions\n", repetitions);
+    met = reportMaps(fastest) && met;
+    std::printf("\n== time per day, ExtractGPS + CollectDay, %d x (%d / days) repetitions\n",
+                repetitions, longest);
+    met = reportProportion(fastest, dayCounts) && met;
     met = benchMemory(logs, indexFile) && met;
     std::printf("\n%s\n", met ? "all targets met" : "SOME TARGETS NOT MET");
     return met ? 0 : 1;

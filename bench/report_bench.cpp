@@ -8,17 +8,16 @@
 //    compute the six charts, write their JSON) against the grid's own
 //    refresh, the table query reading the same rows.
 // Databases are generated once in $VOLTARYN_BENCH_DIR (default
-// /tmp/voltaryn-bench/). Prints min/avg/max of each and the ratios.
+// /tmp/voltaryn-bench/). Prints the runs of each and the ratios.
+// Usage: report_bench [--benchmark_...]
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "bench/bench_run.h"
 #include "bench/bench_support.h"
 #include "core/charts/chart_day.h"
 #include "core/charts/chart_json.h"
@@ -46,14 +45,7 @@ std::string ensureDatabase(int rows) {
   std::filesystem::remove(partial);
   sqlite3* db = nullptr;
   check(sqlite3_open(partial.c_str(), &db), db);
-  check(sqlite3_exec(db,
-                     "CREATE TABLE BigData (No INTEGER, Groups INTEGER, CarNO TEXT, Dates TEXT,"
-                     " DistGPS INTEGER, DistCan INTEGER, MaxR INTEGER, RunTime TEXT, RunStart TEXT,"
-                     " ChrTime TEXT, ChrStart TEXT, fRuntime REAL, fChrTime REAL, SOCstr INTEGER,"
-                     " SOCend INTEGER, \"GPS-File\" TEXT, \"GPS-str\" INTEGER, \"GPS-end\" INTEGER,"
-                     " \"GPS-Lat\" REAL, \"GPS-Lon\" REAL, Region TEXT, Usage TEXT);"
-                     "BEGIN",
-                     nullptr, nullptr, nullptr),
+  check(sqlite3_exec(db, (core::bigDataCreateSql() + "; BEGIN").c_str(), nullptr, nullptr, nullptr),
         db);
   sqlite3_stmt* insert = nullptr;
   check(sqlite3_prepare_v2(
@@ -142,74 +134,65 @@ void runReportQueries(const std::string& path) {
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
     while (sqlite3_step(stmt) == SQLITE_ROW) sink += sqlite3_column_double(stmt, 1);
+    sqlite3_finalize(stmt);
   }
   sqlite3_close(db);
-  if (sink == -1) std::printf("!");
-}
-
-struct Timing {
-  double min = 1e300, max = 0, sum = 0;
-  int runs = 0;
-  double avg() const { return sum / runs; }
-};
-
-Timing timeRuns(int runs, const std::function<void()>& run) {
-  Timing t;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    t.min = std::min(t.min, ms);
-    t.max = std::max(t.max, ms);
-    t.sum += ms;
-    ++t.runs;
-  }
-  return t;
-}
-
-void print(const char* name, const Timing& t) {
-  std::printf("  %-44s min %8.1f ms  avg %8.1f ms  max %8.1f ms\n", name, t.min, t.avg(), t.max);
+  benchmark::DoNotOptimize(sink);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bench::initialize(argc, argv);
   const std::string report = bench::benchFolder() + "report.html";
   const std::string small = ensureDatabase(100000);
   const std::string large = ensureDatabase(1000000);
 
   std::printf("report of 100,000 day records (5 runs)\n");
-  std::size_t bytes = 0;
-  const Timing writing = timeRuns(5, [&] {
-    core::Connection connection(small);
-    const auto days = core::readChartDays(connection, "", {});
-    core::writeFleetReport(report, "전체", days);
-    bytes = std::filesystem::file_size(report);
-  });
-  const Timing engine = timeRuns(5, [&] { runReportQueries(small); });
-  print("voltaryn report (read, compute, write)", writing);
-  print("sqlite3: the same aggregate queries", engine);
-  std::printf("  report: %zu bytes; ratio report / sqlite3 (min): %.2f (target <= 2)\n", bytes,
-              writing.min / engine.min);
-
   std::printf("chart data refresh on 1,000,000 rows (3 runs)\n");
+  std::size_t bytes = 0;
+  bench::addRuns("report/voltaryn_read_compute_write", 5, [&](benchmark::State& state) {
+    for (auto _ : state) {
+      core::Connection connection(small);
+      const auto days = core::readChartDays(connection, "", {});
+      core::writeFleetReport(report, "전체", days);
+      bytes = std::filesystem::file_size(report);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+  });
+  bench::addRuns("report/sqlite3_aggregate_queries", 5, [&](benchmark::State& state) {
+    for (auto _ : state) runReportQueries(small);
+  });
   std::size_t jsonBytes = 0;
-  const Timing charts = timeRuns(3, [&] {
-    core::Connection connection(large);
-    const auto days = core::readChartDays(connection, "", {});
-    jsonBytes = core::chartsJson(core::fleetCharts(days)).size();
+  bench::addRuns("refresh/chart_data_read_six_charts_json", 3, [&](benchmark::State& state) {
+    for (auto _ : state) {
+      core::Connection connection(large);
+      const auto days = core::readChartDays(connection, "", {});
+      jsonBytes = core::chartsJson(core::fleetCharts(days)).size();
+    }
+    state.counters["json_bytes"] = static_cast<double>(jsonBytes);
   });
   std::size_t gridRows = 0;
-  const Timing grid = timeRuns(3, [&] {
-    core::Connection connection(large);
-    core::TableQuery query(connection);
-    query.open();
-    gridRows = query.rowCount();
+  bench::addRuns("refresh/grid_table_query_reads_rows", 3, [&](benchmark::State& state) {
+    for (auto _ : state) {
+      core::Connection connection(large);
+      core::TableQuery query(connection);
+      query.open();
+      gridRows = query.rowCount();
+    }
+    state.counters["rows"] = static_cast<double>(gridRows);
   });
-  print("chart data (read, six charts, JSON)", charts);
-  print("grid refresh (table query reads the rows)", grid);
-  std::printf("  %zu grid rows, %zu JSON bytes; ratio charts / grid (min): %.2f (target < 1)\n",
-              gridRows, jsonBytes, charts.min / grid.min);
+  const bench::Fastest fastest = bench::runBenchmarks();
+
+  if (const auto ratio =
+          fastest.ratio("report/voltaryn_read_compute_write", "report/sqlite3_aggregate_queries")) {
+    std::printf("  report: %zu bytes; ratio report / sqlite3 (min): %.2f (target <= 2)\n", bytes,
+                *ratio);
+  }
+  if (const auto ratio = fastest.ratio("refresh/chart_data_read_six_charts_json",
+                                       "refresh/grid_table_query_reads_rows")) {
+    std::printf("  %zu grid rows, %zu JSON bytes; ratio charts / grid (min): %.2f (target < 1)\n",
+                gridRows, jsonBytes, *ratio);
+  }
   return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: tests/cli/run_query.sh VOLTARYN_CLI SOURCE_DIR
+# Usage: tests/cli/run_query.sh VOLTARYN_CLI MAKE_DAY_DB SOURCE_DIR
 # Checks voltaryn-cli query on a generated 12,000-row database: each filter
 # returns exactly the rows sqlite3 returns for the equivalent WHERE clause
 # (LIKE made case-sensitive, as the filter language compares), the sort,
@@ -7,13 +7,14 @@
 # XLSX files (the XLSX read back with openpyxl, Debian python3-openpyxl).
 
 cli=$1
-source_dir=$2
+make_day_db=$2
+source_dir=$3
 . "$(dirname "$0")/common.sh" query-test
 
 python=$(python_with openpyxl)
 
 db=$work/BigData.db
-"$source_dir/tools/day_db/make_day_db" 12000 "$db"
+"$make_day_db" 12000 "$db"
 
 # same_rows LABEL A B [ordered]: the two CSV files hold the same header and
 # rows (numbers compared as numbers), in the same order when asked.
