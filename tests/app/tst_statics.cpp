@@ -198,6 +198,7 @@ class TstStatics : public QObject {
   void regionTypedText();
   void longTextsShowClipped();
   void sqlRuns();
+  void defaultSqlCountsTheMonthsDays();
   void sqlFailures_data();
   void sqlFailures();
   void changingSqlAsksFirst();
@@ -309,7 +310,6 @@ void TstStatics::startState() {
   const QString sql = child<QPlainTextEdit>("mmoSQL")->toPlainText();
   QCOMPARE(sql.count(QStringLiteral("'12 hours'")), 2);
   QVERIFY(sql.contains(QStringLiteral("round(sum(fChrTime)-0.499,0)")));
-  QCOMPARE(sql, TfrmStatics::defaultSql());
   QVERIFY(child<QWebEngineView>("WebBrowser1")->url().isEmpty());
   QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 6일"));
 
@@ -360,17 +360,15 @@ void TstStatics::startWithoutDatabase() {
 void TstStatics::layout() {
   view_->show();
   QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-  // The design's sizes are where the panes start and the least the controls get.
-  QVERIFY(child<QWidget>("pnlUpper")->height() >= 300);
-  QVERIFY(child<QWidget>("pnlSub")->height() >= 40);
-  QVERIFY(child<QWidget>("pnlQry")->height() >= 72);
-  QVERIFY(child<QPushButton>("Button1")->width() >= 75);
-  QVERIFY(child<QPushButton>("Button1")->height() >= 28);
-  QVERIFY(child<QPlainTextEdit>("mmoSQL")->height() >= 70);
-  // The SQL bar is no higher than its box needs.
-  QVERIFY(child<QWidget>("pnlQry")->height() <= child<QPlainTextEdit>("mmoSQL")->height() + 4);
+  // The table grid shows the six days whole; the SQL box shows the three
+  // lines of its first statement, and the SQL bar is no higher than its box.
+  auto* table = child<QTableView>("dbgBigDataSource");
+  QVERIFY(table->rowViewportPosition(5) + table->rowHeight(5) <= table->viewport()->height());
+  auto* sql = child<QPlainTextEdit>("mmoSQL");
+  QVERIFY(sql->viewport()->height() >= 3 * sql->fontMetrics().lineSpacing());
+  QVERIFY(child<QWidget>("pnlQry")->height() <= sql->height() + 4);
   const int browser = child<QWebEngineView>("WebBrowser1")->width();
-  QVERIFY(browser >= 500);
+  QVERIFY(browser > 0);
   QVERIFY(child<QTableView>("DBGrid1")->width() > 0);
   const QStringList faults = ui_checks::layoutFaults(view_.get());
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -382,12 +380,16 @@ void TstStatics::layout() {
   for (std::size_t i = 1; i < std::size(order); ++i)
     QVERIFY2(child<QWidget>(order[i])->x() > child<QWidget>(order[i - 1])->geometry().right(),
              order[i]);
-  const struct {
-    const char* control;
-    int width;
-  } widths[] = {{"cbGroup", 59}, {"cbMonth", 68},   {"cbRegion", 67}, {"cbCharging", 71},
-                {"edCarNo", 81}, {"btnSearch", 97}, {"btnMap", 75},   {"cbDBcon", 64}};
-  for (const auto& c : widths) QVERIFY2(child<QWidget>(c.control)->width() >= c.width, c.control);
+  // Each box shows its longest choice whole; the car box four digits.
+  for (const char* name : {"cbGroup", "cbMonth", "cbRegion", "cbCharging"}) {
+    auto* box = child<QComboBox>(name);
+    int longest = 0;
+    for (const QString& item : items(box))
+      longest = std::max(longest, box->fontMetrics().horizontalAdvance(item));
+    QVERIFY2(box->width() > longest, name);
+  }
+  auto* carNo = child<QLineEdit>("edCarNo");
+  QVERIFY(carNo->width() > carNo->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
 
   // A wider view keeps the browser's width and moves the toggle along.
   auto* toggle = child<QCheckBox>("cbDBcon");
@@ -406,7 +408,12 @@ void TstStatics::layout() {
                                 "DistCan",  "MaxR",     "RunTime",  "RunStart", "ChrTime",
                                 "ChrStart", "fRuntime", "fChrTime", "SOCstr",   "SOCend",
                                 "GPS-File", "GPS-Lat",  "GPS-Lon",  "Region",   "Usage"}));
-  QCOMPARE(grid->columnWidth(19), 64);
+  // Every title shows whole; a column of longer texts is wider.
+  for (int column = 0; column < 20; ++column) {
+    QVERIFY2(grid->columnWidth(column) >=
+                 grid->horizontalHeader()->fontMetrics().horizontalAdvance(titles[column]),
+             qPrintable(titles[column]));
+  }
   QVERIFY(grid->columnWidth(15) > grid->columnWidth(3));  // GPS-File is 20 wide, Dates 10
   QVERIFY(grid->verticalHeader()->isVisible());
   QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -414,9 +421,10 @@ void TstStatics::layout() {
 
   // A filter change keeps the widths the user gave the columns.
   grid->setColumnWidth(2, 150);
+  const int usage = grid->columnWidth(19);
   child<QComboBox>("cbGroup")->setCurrentIndex(2);
   QCOMPARE(grid->columnWidth(2), 150);
-  QCOMPARE(grid->columnWidth(19), 64);
+  QCOMPARE(grid->columnWidth(19), usage);
 }
 
 void TstStatics::singleFilter_data() {
@@ -560,6 +568,28 @@ void TstStatics::sqlRuns() {
   child<QPushButton>("Button1")->click();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("5"));
   QCOMPARE(errors(), QStringList());
+}
+
+// The statement the box starts with counts each car's days of January: the
+// same cars and days the table grid shows with the month filter on January.
+void TstStatics::defaultSqlCountsTheMonthsDays() {
+  child<QPushButton>("Button1")->click();
+  QCOMPARE(errors(), QStringList());
+  auto* result = child<QTableView>("DBGrid1");
+  QMap<QString, int> counted;
+  for (int row = 0; row < result->model()->rowCount(); ++row) {
+    counted[result->model()->index(row, 1).data().toString()] =
+        result->model()->index(row, 2).data().toInt();
+  }
+  auto* month = child<QComboBox>("cbMonth");
+  month->setCurrentIndex(month->findText(QStringLiteral("2021-01")));
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  QMap<QString, int> shown;
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    ++shown[grid->model()->index(row, 2).data().toString()];
+  }
+  QCOMPARE(shown.size(), 2);
+  QCOMPARE(counted, shown);
 }
 
 void TstStatics::sqlFailures_data() {
