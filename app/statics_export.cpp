@@ -21,10 +21,10 @@
 #include "core/charts/chart_day.h"
 #include "core/charts/report.h"
 #include "core/error.h"
+#include "core/export/gps_file_search.h"
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
-#include "core/records/file_names.h"
 #include "core/store/big_data_store.h"
 #include "core/store/row_view.h"
 #include "core/text/paths.h"
@@ -49,18 +49,6 @@ void writeTable(const QString& path, const std::function<void(core::RowSink&)>& 
   core::TableWriter writer(format, true, [&](std::string_view bytes) { file.append(bytes); });
   fill(writer);
   file.commit();
-}
-
-// The GPS file's name from a day record's GPS-File field: the listed name
-// of the vehicle log, i.e. its base name (A123), possibly a path or the log's
-// own name (A123.csv); the GPS file is "<base>_GPS.csv" beside the log.
-QString gpsFileName(const QString& listed) {
-  QString base = listed.trimmed();
-  const QLatin1String suffix(core::kGpsFileSuffix.data(),
-                             static_cast<qsizetype>(core::kGpsFileSuffix.size()));
-  if (base.endsWith(suffix, Qt::CaseInsensitive)) return base;
-  if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
-  return QString::fromStdString(core::gpsFileName(base.toStdString()));
 }
 
 }  // namespace
@@ -106,27 +94,17 @@ void TfrmStatics::exportResult(const QString& path) {
   });
 }
 
-// Where the GPS file of the current day may lie: its listed name as a path
-// when it is one, else in the folder last used for a route, else in the
-// program folder. The database does not keep the list's folder.
+// The GPS file of the current day: its listed name as a path when it is
+// one, else in the folder last used for a route, else in the program folder.
+// The database does not keep the list's folder.
 QString TfrmStatics::findGpsFile() const {
   const int row = currentTableRow();
   if (!dm_->qryFD().isOpen() || row < 0) return {};
-  const QString name = gpsFileName(QString::fromStdString(
-      dm_->qryFD().text(static_cast<std::size_t>(row), core::TableQuery::fieldIndex("GPS-File"))));
-  if (name == QString::fromStdString(core::gpsFileName(""))) return {};  // no name listed
-  QStringList candidates;
-  if (QFileInfo(name).isAbsolute()) {
-    candidates << name;
-  } else {
-    const QString remembered = app_settings::value(kGpsFolderKey).toString();
-    if (!remembered.isEmpty()) candidates << QDir(remembered).filePath(name);
-    candidates << QDir(QString::fromStdString(core::programFolder())).filePath(name);
-  }
-  for (const QString& candidate : candidates) {
-    if (QFileInfo(candidate).isFile()) return candidate;
-  }
-  return {};
+  const std::string listed =
+      dm_->qryFD().text(static_cast<std::size_t>(row), core::TableQuery::fieldIndex("GPS-File"));
+  const std::string folders[] = {app_settings::value(kGpsFolderKey).toString().toStdString(),
+                                 core::programFolder()};
+  return QString::fromStdString(core::findGpsFile(listed, folders));
 }
 
 void TfrmStatics::chooseRouteExport() {
@@ -155,12 +133,11 @@ void TfrmStatics::exportRoute(const QString& path) {
   const std::string day = dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates"));
   QString gps = findGpsFile();
   if (gps.isEmpty()) {
-    const QString listed =
-        QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("GPS-File")));
-    gps = dialogs::openFileName(
-        this, tr("%1 의 GPS 파일 찾기").arg(gpsFileName(listed)),
-        QDir(QString::fromStdString(core::programFolder())).filePath(gpsFileName(listed)),
-        tr("GPS 파일 (*_GPS.csv);;모든 파일 (*)"));
+    const QString name = QString::fromStdString(
+        core::gpsFileOfListedName(dm_->qryFD().text(at, core::TableQuery::fieldIndex("GPS-File"))));
+    gps = dialogs::openFileName(this, tr("%1 의 GPS 파일 찾기").arg(name),
+                                QDir(QString::fromStdString(core::programFolder())).filePath(name),
+                                tr("GPS 파일 (*_GPS.csv);;모든 파일 (*)"));
     if (gps.isEmpty()) return;
     // The other days of that study lie in the same folder.
     app_settings::setValue(kGpsFolderKey, QFileInfo(gps).absolutePath());
