@@ -1,23 +1,20 @@
 // The statistics view's exports: the table's rows of the current filter or
 // the SQL result to CSV or XLSX, and the route of the current day to GPX or
 // GeoJSON from its GPS file.
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTabWidget>
-#include <QTableView>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/big_data.h"
-#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/run_command.h"
 #include "app/settings.h"
 #include "app/statics.h"
+#include "app/statics_export_bar.h"
+#include "app/statics_filter_bar.h"
 #include "core/charts/chart_day.h"
 #include "core/charts/report.h"
 #include "core/error.h"
@@ -52,24 +49,6 @@ void writeTable(const QString& path, const std::function<void(core::RowSink&)>& 
 }
 
 }  // namespace
-
-void TfrmStatics::chooseExport(bool table) {
-  const QString name = table ? QStringLiteral("BigData.csv") : QStringLiteral("SQL_result.csv");
-  const QString path =
-      dialogs::saveFileName(this, table ? tr("표의 행 내보내기") : tr("SQL 결과 내보내기"),
-                            QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
-                                                     QString::fromStdString(core::programFolder()))
-                                     .toString())
-                                .filePath(name),
-                            tr("CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)"));
-  if (path.isEmpty()) return;
-  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
-  if (table) {
-    exportTable(path);
-  } else {
-    exportResult(path);
-  }
-}
 
 void TfrmStatics::exportTable(const QString& path) {
   runCommand(this, [&] {
@@ -111,19 +90,10 @@ void TfrmStatics::chooseRouteExport() {
   const int row = currentTableRow();
   if (!dm_->qryFD().isOpen() || row < 0) return;
   const auto at = static_cast<std::size_t>(row);
-  const QString car =
-      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("CarNO")));
-  const QString day =
-      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates")));
-  const QString start = QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
-                                                 QString::fromStdString(core::programFolder()))
-                                 .toString())
-                            .filePath(QStringLiteral("Route_%1_%2.gpx").arg(car, day));
-  const QString path = dialogs::saveFileName(this, tr("경로 내보내기"), start,
-                                             tr("GPX (*.gpx);;GeoJSON (*.geojson)"));
-  if (path.isEmpty()) return;
-  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
-  exportRoute(path);
+  const QString path = exportBar_->askRoutePath(
+      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("CarNO"))),
+      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates"))));
+  if (!path.isEmpty()) exportRoute(path);
 }
 
 void TfrmStatics::exportRoute(const QString& path) {
@@ -152,54 +122,12 @@ void TfrmStatics::exportRoute(const QString& path) {
   });
 }
 
-QString TfrmStatics::filterDescription() const {
-  QStringList parts;
-  const auto add = [&](const QLabel* label, const QString& value) {
-    parts << label->text() + QLatin1Char(' ') + value;
-  };
-  if (filter_.group >= 1) add(Label1, cbGroup->itemText(std::min(filter_.group, 6)));
-  if (!filter_.month.empty()) add(Label2, QString::fromStdString(filter_.month));
-  if (!filter_.region.empty()) add(Label3, QString::fromStdString(filter_.region));
-  if (filter_.charging >= 1) add(Label4, cbCharging->itemText(std::min(filter_.charging, 2)));
-  if (!filter_.carNo.empty()) add(Label5, QString::fromStdString(filter_.carNo));
-  return parts.isEmpty() ? cbGroup->itemText(0) : parts.join(QStringLiteral(", "));
-}
-
-void TfrmStatics::refreshCharts() {
-  // Reading every day of the filter is the charts' cost: only while shown.
-  if (tabLower->currentWidget() != chartsPanel_ || !isVisible()) return;
-  chartsStale_ = false;
-  if (!dm_->conFD().connected()) {
-    chartsPanel_->showDays({});
-    return;
-  }
-  runCommand(this, [this] {
-    const core::SqlWhere where = core::dayWhere(filter_);
-    const std::vector<core::ChartDay> days =
-        core::readChartDays(dm_->conFD(), where.sql, where.parameters);
-    chartsPanel_->showDays(days);
-  });
-}
-
-void TfrmStatics::chooseReport() {
-  const QString path =
-      dialogs::saveFileName(this, tr("보고서 저장"),
-                            QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
-                                                     QString::fromStdString(core::programFolder()))
-                                     .toString())
-                                .filePath(QStringLiteral("report.html")),
-                            tr("HTML (*.html)"));
-  if (path.isEmpty()) return;
-  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
-  saveReport(path);
-}
-
 void TfrmStatics::saveReport(const QString& path) {
   runCommand(this, [&] {
     const core::SqlWhere where = core::dayWhere(filter_);
     const std::vector<core::ChartDay> days =
         core::readChartDays(dm_->conFD(), where.sql, where.parameters);
     core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(),
-                           filterDescription().toStdString(), days);
+                           filterBar_->describe(filter_).toStdString(), days);
   });
 }
