@@ -80,7 +80,12 @@ void ChartsPanel::daysChanged() {
 }
 
 void ChartsPanel::refresh() {
-  if (!stale_ || !source_ || !isVisible()) return;
+  if (!stale_ || held_ || !source_ || !isVisible()) return;
   stale_ = false;
   runCommand(this, [this] { showDays(source_()); });
+}
+
+void ChartsPanel::setHeld(bool held) {
+  held_ = held;
+  refresh();
 }

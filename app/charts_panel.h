@@ -38,8 +38,11 @@ class ChartsPanel : public QWidget {
   // charts' cost: only while they can be seen.
   void daysChanged();
   // Draws the days when they changed since they were last drawn and the
-  // panel is shown.
+  // panel is shown (and not held).
   void refresh();
+  // While held the days are not read (the connection is in use on another
+  // thread); on release they are drawn if they changed and can be seen.
+  void setHeld(bool held);
 
   QWebEngineView* view() const { return view_; }
   // Script errors and warnings of the page since it was created.
@@ -58,6 +61,7 @@ class ChartsPanel : public QWidget {
   QStringList scriptMessages_;
   std::function<std::vector<core::ChartDay>()> source_;
   bool stale_ = true;
+  bool held_ = false;
 };
 
 #endif  // VOLTARYN_APP_CHARTS_PANEL_H_

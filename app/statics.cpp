@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLocale>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/run_command.h"
+#include "app/sql_runner.h"
 #include "app/statics_export_bar.h"
 #include "app/statics_filter_bar.h"
 #include "app/statics_grids.h"
@@ -96,8 +98,13 @@ void TfrmStatics::btnSearchClick() {
 }
 
 void TfrmStatics::FilterSearch() {
-  // While disconnected the filter only waits for the next connect.
+  // While disconnected the filter only waits for the next connect, while
+  // SQL runs for the end of the run.
   if (!dm_->conFD().connected()) return;
+  if (sqlRunning()) {
+    tablePending_ = true;
+    return;
+  }
   reopenTable();
 }
 
@@ -112,6 +119,10 @@ void TfrmStatics::reopenTable(int currentRow) {
 }
 
 void TfrmStatics::Button1Click() {
+  if (sqlRunning()) {
+    cancelSql();
+    return;
+  }
   // Running SQL needs the database: connect, and let the box say so.
   if (!dm_->conFD().connected()) {
     filterBar_->connectBox()->setChecked(true);
@@ -136,11 +147,12 @@ void TfrmStatics::runSql() {
     return;
   }
   if (changing.empty()) {
-    runCommand(this, [&] {
-      dm_->qryFDSQL().setSql(lines);
-      dm_->qryFDSQL().open();
-    });
-    reloadResultGrid();
+    // The result comes into a query of its own: the grid shows the last
+    // one until this one is complete.
+    nextResult_ = std::make_unique<core::SqlQuery>(dm_->conFD());
+    nextResult_->setSql(lines);
+    startSql([query = nextResult_.get()] { query->open(); },
+             [this](const QString& failure) { showSqlResult(failure); });
     return;
   }
   if (!dialogs::askYesNo(
@@ -153,27 +165,103 @@ void TfrmStatics::runSql() {
   // while the data changes, then read both grids anew.
   const int row = currentTableRow();
   dm_->qryFD().close();
-  dm_->qryFDSQL().close();
-  struct Discard : core::RowSink {
-    void begin(const std::vector<std::string>&) override {}
-    void row(const core::RowView&) override {}
-  } discard;
-  core::SqlOutcome outcome;
-  const bool ran = runCommand(this, [&] {
-    outcome = core::runSql(dm_->conFD(), text.toStdString(), core::SqlAccess::ReadWrite, discard);
-  });
+  auto outcome = std::make_shared<core::SqlOutcome>();
+  startSql(
+      [this, sql = text.toStdString(), outcome] {
+        struct Discard : core::RowSink {
+          void begin(const std::vector<std::string>&) override {}
+          void row(const core::RowView&) override {}
+        } discard;
+        *outcome = core::runSql(dm_->conFD(), sql, core::SqlAccess::ReadWrite, discard);
+      },
+      [this, outcome, row](const QString& failure) {
+        showSqlChange(failure, outcome->rowsChanged, row);
+      });
+  // The closed table shows no rows meanwhile (reading nothing).
+  reloadTableGrid();
+}
+
+bool TfrmStatics::sqlRunning() const { return sqlRunner_->running(); }
+
+void TfrmStatics::startSql(std::function<void()> job, std::function<void(const QString&)> after) {
+  afterSql_ = std::move(after);
+  sqlPane_->setRunning(true);
+  escape_->setEnabled(true);
+  filterBar_->connectBox()->setEnabled(false);
+  exportBar_->setDatabaseBusy(true);
+  dbgBigDataSource->setHeld(true);
+  chartsPanel_->setHeld(true);
+  sqlRunner_->start(std::move(job));
+}
+
+void TfrmStatics::cancelSql() { sqlRunner_->cancel(); }
+
+void TfrmStatics::sqlEnded(const QString& failure) {
+  sqlPane_->setRunning(false);
+  if (sqlCancelled(failure)) sqlPane_->showCancelled();
+  escape_->setEnabled(false);
+  filterBar_->connectBox()->setEnabled(true);
+  exportBar_->setDatabaseBusy(false);
+  dbgBigDataSource->setHeld(false);
+  // A filter or order chosen meanwhile applies now. An interrupt asked for
+  // while the table grid's statement stayed open would stop that statement
+  // at its next page: it is opened anew where it stood.
+  if (tablePending_) {
+    reopenTable();
+  } else if (sqlRunner_->cancelRequested() && dm_->qryFD().isOpen()) {
+    reopenTable(std::max(currentTableRow(), 0));
+  } else if (rowCountPending_) {
+    updateRowCount();
+  }
+  tablePending_ = false;
+  rowCountPending_ = false;
+  const auto after = std::move(afterSql_);
+  afterSql_ = nullptr;
+  after(failure);
+  chartsPanel_->setHeld(false);
+}
+
+// A run that failed after a cancel was interrupted.
+bool TfrmStatics::sqlCancelled(const QString& failure) const {
+  return !failure.isEmpty() && sqlRunner_->cancelRequested();
+}
+
+void TfrmStatics::showSqlResult(const QString& failure) {
+  std::unique_ptr<core::SqlQuery> next = std::move(nextResult_);
+  if (sqlCancelled(failure)) return;  // the grid keeps its rows
+  if (!failure.isEmpty()) {
+    dialogs::showError(this, failure);
+    dm_->qryFDSQL().close();
+  } else {
+    // The grid moves to the new result before the old one goes.
+    const std::unique_ptr<core::SqlQuery> old = dm_->replaceQryFDSQL(std::move(next));
+    DBGrid1->setQuery(dm_->qryFDSQL());
+  }
+  reloadResultGrid();
+}
+
+void TfrmStatics::showSqlChange(const QString& failure, std::int64_t rowsChanged, int tableRow) {
+  const bool cancelled = sqlCancelled(failure);
+  if (!failure.isEmpty() && !cancelled) dialogs::showError(this, failure);
+  // A cancelled change changed nothing: the result grid keeps its rows.
+  if (!cancelled) dm_->qryFDSQL().close();
   reloadResultGrid();
   allDays_ = -1;
-  reopenTable(std::max(row, 0));
+  reopenTable(std::max(tableRow, 0));
   runCommand(this, [this] { loadChoices(); });
-  if (ran) {
-    dialogs::showInformation(
-        this, tr("%n개 행이 바뀌었습니다.", nullptr, static_cast<int>(outcome.rowsChanged)));
+  if (failure.isEmpty()) {
+    dialogs::showInformation(this,
+                             tr("%n개 행이 바뀌었습니다.", nullptr, static_cast<int>(rowsChanged)));
   }
 }
 
 void TfrmStatics::cbDBconClick() {
   QCheckBox* toggle = filterBar_->connectBox();
+  // The toggle is disabled while SQL runs: the connection is the run's.
+  if (sqlRunning()) {
+    toggle->setChecked(true);
+    return;
+  }
   if (toggle->isChecked()) {
     const bool connected = runCommand(this, [this] { dm_->conFD().connect(); });
     // The box shows what is: checked only while connected.
@@ -227,6 +315,10 @@ void TfrmStatics::updateRowCount() {
     exportBar_->setRowCount(QString());
     return;
   }
+  if (sqlRunning()) {
+    rowCountPending_ = true;
+    return;
+  }
   const core::DayFilter& f = dm_->qryFD().filter();
   const bool everyDay =
       f.group < 1 && f.month.empty() && f.region.empty() && f.charging < 1 && f.carNo.empty();
@@ -251,6 +343,8 @@ void TfrmStatics::updateEmptyNotes() {
     table = tr("데이터베이스가 없습니다: %1").arg(path) + QLatin1Char('\n') + howTo;
   } else if (!dm_->conFD().connected()) {
     table = tr("데이터베이스 연결이 끊겨 있습니다. \"DB 연결\"을 켜세요.");
+  } else if (!dm_->qryFD().isOpen() && sqlRunning()) {
+    table = tr("SQL 실행 중… (Esc: 취소)");
   } else if (!dm_->qryFD().isOpen()) {
     table = tr("%1 의 BigData 표를 열 수 없습니다.").arg(path) + QLatin1Char('\n') + howTo;
   } else if (dbgBigDataSource->model()->rowCount() == 0) {
@@ -289,7 +383,7 @@ QString TfrmStatics::recordName(RecordGrid* grid, int row) const {
 
 void TfrmStatics::deleteCurrentRecord(RecordGrid* grid) {
   const QModelIndex current = grid->currentIndex();
-  if (grid->model()->rowCount() == 0) return;
+  if (grid->model()->rowCount() == 0 || sqlRunning()) return;
   const int row = current.isValid() ? current.row() : 0;
   const QString name = recordName(grid, row);
   const QString question = name.isEmpty() ? tr("결과 %1행의 기록을 지울까요?").arg(row + 1)

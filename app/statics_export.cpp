@@ -51,6 +51,7 @@ void writeTable(const QString& path, const std::function<void(core::RowSink&)>& 
 }  // namespace
 
 void TfrmStatics::exportTable(const QString& path) {
+  if (sqlRunning()) return;  // the connection is the SQL run's
   runCommand(this, [&] {
     writeTable(path,
                [this](core::RowSink& sink) { core::readDays(dm_->conFD(), filter_, sort_, sink); });
@@ -123,6 +124,7 @@ void TfrmStatics::exportRoute(const QString& path) {
 }
 
 void TfrmStatics::saveReport(const QString& path) {
+  if (sqlRunning()) return;  // the connection is the SQL run's
   runCommand(this, [&] {
     const core::SqlWhere where = core::dayWhere(filter_);
     const std::vector<core::ChartDay> days =

@@ -54,6 +54,11 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
 
 void StaticsExportBar::setRowCount(const QString& text) { lblRowCount->setText(text); }
 
+void StaticsExportBar::setDatabaseBusy(bool busy) {
+  btnExport->menu()->actions()[0]->setEnabled(!busy);
+  btnReport->setEnabled(!busy);
+}
+
 QString StaticsExportBar::askPath(const QString& caption, const QString& name,
                                   const QString& filter) {
   const QString folder =

@@ -21,6 +21,9 @@ class StaticsExportBar : public QWidget {
   explicit StaticsExportBar(QWidget* parent);
 
   void setRowCount(const QString& text);
+  // While the database is busy the exports that read it (the table's rows,
+  // the report) are not offered.
+  void setDatabaseBusy(bool busy);
   // Asks where the route of car `car` on `day` goes (GPX or GeoJSON); empty
   // when the user cancels.
   QString askRoutePath(const QString& car, const QString& day);

@@ -141,10 +141,14 @@ void DayGrid::reload(int currentRow) {
   scrollTo(model_->index(row, 0));
 }
 
+void DayGrid::setHeld(bool held) { model_->setHeld(held); }
+
 ResultGrid::ResultGrid(core::SqlQuery& query, QWidget* parent)
     : RecordGrid("DBGrid1", "lblResultEmpty", parent), model_(new SqlResultModel(query, this)) {
   setModel(model_);
 }
+
+void ResultGrid::setQuery(core::SqlQuery& query) { model_->setQuery(query); }
 
 void ResultGrid::reload(int currentRow) {
   model_->reload();

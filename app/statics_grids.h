@@ -56,6 +56,9 @@ class DayGrid : public RecordGrid {
   // Shows the query's rows anew with row `currentRow` (clamped) current,
   // reading as far as needed; the columns keep their widths.
   void reload(int currentRow = 0);
+  // While held the grid reads no further rows (the connection is in use on
+  // another thread); the rows read stay.
+  void setHeld(bool held);
 
  signals:
   void sortRequested(const core::DaySort& sort);
@@ -68,12 +71,15 @@ class DayGrid : public RecordGrid {
 
 // The result grid DBGrid1: the columns of qryFDSQL's result (dsSQL), each
 // as wide as its first rows' texts and at least a short text. `query` must
-// outlive the grid.
+// outlive the grid, or be replaced through setQuery first.
 class ResultGrid : public RecordGrid {
   Q_OBJECT
 
  public:
   ResultGrid(core::SqlQuery& query, QWidget* parent);
+
+  // Shows the result of `query` from now on.
+  void setQuery(core::SqlQuery& query);
 
   // Shows the result anew with row `currentRow` (clamped) current.
   void reload(int currentRow = 0);

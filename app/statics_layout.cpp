@@ -4,6 +4,7 @@
 // captions.
 #include <QEvent>
 #include <QHideEvent>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
+#include "app/sql_runner.h"
 #include "app/statics.h"
 #include "app/statics_export_bar.h"
 #include "app/statics_filter_bar.h"
@@ -55,6 +57,10 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   mapTimer_ = new QTimer(this);
   mapTimer_->setSingleShot(true);
   mapTimer_->setInterval(300);
+  sqlRunner_ = std::make_unique<SqlRunner>(dm_->conFD(), nullptr);
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
+                          Qt::WidgetWithChildrenShortcut);
+  escape_->setEnabled(false);
 
   filterBar_ = new StaticsFilterBar(this);
   exportBar_ = new StaticsExportBar(this);
@@ -68,7 +74,10 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   restoreSettings();
 }
 
-TfrmStatics::~TfrmStatics() { saveSettings(); }
+TfrmStatics::~TfrmStatics() {
+  sqlRunner_.reset();  // cancels a run and waits for its end
+  saveSettings();
+}
 
 // The grids, the charts tab and the SQL bar (the bars and the route pane
 // come first, in the order the focus moves through them).
@@ -122,6 +131,8 @@ void TfrmStatics::connectParts() {
   }
   connect(tabLower, &QTabWidget::currentChanged, chartsPanel_, &ChartsPanel::refresh);
   connect(sqlPane_, &StaticsSqlPane::runClicked, this, &TfrmStatics::Button1Click);
+  connect(sqlRunner_.get(), &SqlRunner::finished, this, &TfrmStatics::sqlEnded);
+  connect(escape_, &QShortcut::activated, this, &TfrmStatics::cancelSql);
 }
 
 // Grid, SQL bar and result pane, each border movable. The table grid

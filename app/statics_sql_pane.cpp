@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -28,6 +29,9 @@ StaticsSqlPane::StaticsSqlPane(QWidget* parent) : QWidget(parent) {
   setMinimumHeight(72);
   Button1 = new QPushButton(this);
   Button1->setObjectName(QStringLiteral("Button1"));
+  lblSqlState = new QLabel(this);
+  lblSqlState->setObjectName(QStringLiteral("lblSqlState"));
+  lblSqlState->hide();
   mmoSQL = new QPlainTextEdit(this);
   mmoSQL->setObjectName(QStringLiteral("mmoSQL"));
   mmoSQL->setMinimumHeight(70);
@@ -36,6 +40,7 @@ StaticsSqlPane::StaticsSqlPane(QWidget* parent) : QWidget(parent) {
   bar->setContentsMargins(8, 1, 1, 1);
   bar->setSpacing(8);
   bar->addWidget(Button1, 0, Qt::AlignVCenter);
+  bar->addWidget(lblSqlState);
   bar->addWidget(mmoSQL, 1);
   connect(Button1, &QPushButton::clicked, this, &StaticsSqlPane::runClicked);
   retranslateUi();
@@ -51,9 +56,26 @@ QString StaticsSqlPane::sql() const { return mmoSQL->toPlainText(); }
 
 void StaticsSqlPane::setSql(const QString& text) { mmoSQL->setPlainText(text); }
 
+void StaticsSqlPane::setRunning(bool running) {
+  running_ = running;
+  cancelled_ = false;
+  retranslateUi();
+}
+
+void StaticsSqlPane::showCancelled() {
+  cancelled_ = true;
+  retranslateUi();
+}
+
 void StaticsSqlPane::retranslateUi() {
-  Button1->setText(tr("SQL Ex"));
+  Button1->setText(running_ ? tr("취소") : tr("SQL Ex"));
   setLeastSize(Button1, QSize(75, 28));
+  if (running_) {
+    lblSqlState->setText(tr("SQL 실행 중… (Esc: 취소)"));
+  } else if (cancelled_) {
+    lblSqlState->setText(tr("SQL 실행을 취소했습니다. 바뀐 것은 없습니다."));
+  }
+  lblSqlState->setVisible(running_ || cancelled_);
 }
 
 void StaticsSqlPane::changeEvent(QEvent* event) {

@@ -120,58 +120,58 @@
 <context>
     <name>StaticsExportBar</name>
     <message>
-        <location filename="../statics_export_bar.cpp" line="69"/>
+        <location filename="../statics_export_bar.cpp" line="74"/>
         <source>표의 행 내보내기</source>
         <translation>Export table rows</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="69"/>
+        <location filename="../statics_export_bar.cpp" line="74"/>
         <source>SQL 결과 내보내기</source>
         <translation>Export SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="71"/>
+        <location filename="../statics_export_bar.cpp" line="76"/>
         <source>CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)</source>
         <translation>CSV (UTF-8) (*.csv);;Excel workbook (*.xlsx)</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="81"/>
-        <location filename="../statics_export_bar.cpp" line="95"/>
+        <location filename="../statics_export_bar.cpp" line="86"/>
+        <location filename="../statics_export_bar.cpp" line="100"/>
         <source>경로 내보내기</source>
         <translation>Export route</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="82"/>
+        <location filename="../statics_export_bar.cpp" line="87"/>
         <source>GPX (*.gpx);;GeoJSON (*.geojson)</source>
         <translation>GPX (*.gpx);;GeoJSON (*.geojson)</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="87"/>
+        <location filename="../statics_export_bar.cpp" line="92"/>
         <source>보고서 저장</source>
         <translation>Save report</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="87"/>
+        <location filename="../statics_export_bar.cpp" line="92"/>
         <source>HTML (*.html)</source>
         <translation>HTML (*.html)</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="92"/>
+        <location filename="../statics_export_bar.cpp" line="97"/>
         <source>내보내기</source>
         <translation>Export</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="93"/>
+        <location filename="../statics_export_bar.cpp" line="98"/>
         <source>표의 행 (현재 필터)…</source>
         <translation>Table rows (current filter)…</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="94"/>
+        <location filename="../statics_export_bar.cpp" line="99"/>
         <source>SQL 결과…</source>
         <translation>SQL result…</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="96"/>
+        <location filename="../statics_export_bar.cpp" line="101"/>
         <source>보고서</source>
         <translation>Report</translation>
     </message>
@@ -179,88 +179,88 @@
 <context>
     <name>StaticsFilterBar</name>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="154"/>
+        <location filename="../statics_filter_bar.cpp" line="159"/>
         <source>세부과제별</source>
         <translation>Sub-project</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="155"/>
+        <location filename="../statics_filter_bar.cpp" line="160"/>
         <source>전체</source>
         <translation>All</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="156"/>
+        <location filename="../statics_filter_bar.cpp" line="161"/>
         <source>1세부</source>
         <translation>Sub-project 1</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="156"/>
+        <location filename="../statics_filter_bar.cpp" line="161"/>
         <source>2세부</source>
         <translation>Sub-project 2</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="156"/>
+        <location filename="../statics_filter_bar.cpp" line="161"/>
         <source>3세부</source>
         <translation>Sub-project 3</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="157"/>
+        <location filename="../statics_filter_bar.cpp" line="162"/>
         <source>4세부</source>
         <translation>Sub-project 4</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="157"/>
+        <location filename="../statics_filter_bar.cpp" line="162"/>
         <source>5세부</source>
         <translation>Sub-project 5</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="157"/>
+        <location filename="../statics_filter_bar.cpp" line="162"/>
         <source>기타</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="159"/>
+        <location filename="../statics_filter_bar.cpp" line="164"/>
         <source>월별</source>
         <translation>Month</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <location filename="../statics_filter_bar.cpp" line="167"/>
         <source>지역별</source>
         <translation>Region</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="166"/>
+        <location filename="../statics_filter_bar.cpp" line="171"/>
         <source>충전사용</source>
         <translation>Charging</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="167"/>
+        <location filename="../statics_filter_bar.cpp" line="172"/>
         <source>충전사용</source>
         <comment>days with charging</comment>
         <translation>Charged</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="167"/>
+        <location filename="../statics_filter_bar.cpp" line="172"/>
         <source>충전없음</source>
         <translation>Not charged</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="169"/>
+        <location filename="../statics_filter_bar.cpp" line="174"/>
         <source>차량번호 4자리</source>
         <translation>Car no. (4 digits)</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="170"/>
+        <location filename="../statics_filter_bar.cpp" line="175"/>
         <source>검색</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="171"/>
+        <location filename="../statics_filter_bar.cpp" line="176"/>
         <source>지도</source>
         <translation>Map</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="172"/>
+        <location filename="../statics_filter_bar.cpp" line="177"/>
         <source>DB 연결</source>
         <translation>DB link</translation>
     </message>
@@ -292,9 +292,24 @@
 <context>
     <name>StaticsSqlPane</name>
     <message>
-        <location filename="../statics_sql_pane.cpp" line="55"/>
+        <location filename="../statics_sql_pane.cpp" line="71"/>
         <source>SQL Ex</source>
         <translation>SQL Ex</translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="71"/>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="74"/>
+        <source>SQL 실행 중… (Esc: 취소)</source>
+        <translation>Running the SQL… (Esc: cancel)</translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="76"/>
+        <source>SQL 실행을 취소했습니다. 바뀐 것은 없습니다.</source>
+        <translation>The SQL was cancelled. Nothing was changed.</translation>
     </message>
 </context>
 <context>
@@ -449,17 +464,17 @@
         <translation type="vanished">Delete record?</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="187"/>
+        <location filename="../statics_layout.cpp" line="198"/>
         <source>SQL 결과</source>
         <translation>SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="188"/>
+        <location filename="../statics_layout.cpp" line="199"/>
         <source>차트</source>
         <translation>Charts</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="148"/>
+        <location filename="../statics.cpp" line="160"/>
         <source>이 SQL은 데이터를 바꿉니다:
 %1
 
@@ -470,7 +485,7 @@
 Run it?</translation>
     </message>
     <message numerus="yes">
-        <location filename="../statics.cpp" line="171"/>
+        <location filename="../statics.cpp" line="254"/>
         <source>%n개 행이 바뀌었습니다.</source>
         <translation>
             <numerusform>%n row changed</numerusform>
@@ -478,68 +493,73 @@ Run it?</translation>
         </translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="240"/>
+        <location filename="../statics.cpp" line="332"/>
         <source>%2일 중 %1일</source>
         <translation>%1 of %2 days</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="249"/>
+        <location filename="../statics.cpp" line="341"/>
         <source>병합 표에서 만들기: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</source>
         <translation>Make one from the merged table: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="251"/>
+        <location filename="../statics.cpp" line="343"/>
         <source>데이터베이스가 없습니다: %1</source>
         <translation>No database: %1</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="253"/>
+        <location filename="../statics.cpp" line="345"/>
         <source>데이터베이스 연결이 끊겨 있습니다. &quot;DB 연결&quot;을 켜세요.</source>
         <translation>The database is disconnected. Check &quot;DB connection&quot;.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="255"/>
+        <location filename="../statics.cpp" line="347"/>
+        <source>SQL 실행 중… (Esc: 취소)</source>
+        <translation>Running the SQL… (Esc: cancel)</translation>
+    </message>
+    <message>
+        <location filename="../statics.cpp" line="349"/>
         <source>%1 의 BigData 표를 열 수 없습니다.</source>
         <translation>Cannot open table BigData of %1.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="257"/>
+        <location filename="../statics.cpp" line="351"/>
         <source>필터에 맞는 날이 없습니다.</source>
         <translation>No day matches the filters.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="261"/>
+        <location filename="../statics.cpp" line="355"/>
         <source>결과 행이 없습니다.</source>
         <translation>The result has no rows.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="273"/>
-        <location filename="../statics.cpp" line="286"/>
+        <location filename="../statics.cpp" line="367"/>
+        <location filename="../statics.cpp" line="380"/>
         <source>%1 차량의 %2</source>
         <translation>car %1, %2</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="295"/>
+        <location filename="../statics.cpp" line="389"/>
         <source>결과 %1행의 기록을 지울까요?</source>
         <translation>Delete the record of result row %1?</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="296"/>
+        <location filename="../statics.cpp" line="390"/>
         <source>%1 기록을 지울까요?</source>
         <translation>Delete the record of %1?</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="63"/>
+        <location filename="../statics_export.cpp" line="64"/>
         <source>내보낼 SQL 결과가 없습니다.</source>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="108"/>
+        <location filename="../statics_export.cpp" line="109"/>
         <source>%1 의 GPS 파일 찾기</source>
         <translation>Find the GPS file %1</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="110"/>
+        <location filename="../statics_export.cpp" line="111"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
     </message>
@@ -557,6 +577,7 @@ Run it?</translation>
     <message>
         <location filename="../collection_view.cpp" line="339"/>
         <location filename="../run_command.cpp" line="16"/>
+        <location filename="../sql_runner.cpp" line="42"/>
         <source>알 수 없는 오류</source>
         <translation>Unknown failure</translation>
     </message>

@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -201,6 +202,8 @@ class TstStatics : public QObject {
   void defaultSqlCountsTheMonthsDays();
   void sqlFailures_data();
   void sqlFailures();
+  void longSqlLeavesTheViewAnswering();
+  void cancelledChangeChangesNothing();
   void changingSqlAsksFirst();
   void connectToggle();
   void reconnectBeforeAnySql();
@@ -237,6 +240,12 @@ class TstStatics : public QObject {
   }
   QList<int> shownNos();
   QStringList errors() const;
+  // Clicks "SQL Ex" and waits until the SQL has run.
+  void clickSqlEx() {
+    auto* button = child<QPushButton>("Button1");
+    button->click();
+    QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  }
   QString dbPath() const { return QString::fromStdString(dir_->file("BigData.db")); }
 
   std::unique_ptr<testing_util::TempDir> dir_;
@@ -536,7 +545,7 @@ void TstStatics::longTextsShowClipped() {
 
 void TstStatics::sqlRuns() {
   auto* result = child<QTableView>("DBGrid1");
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList());
   QCOMPARE(result->model()->columnCount(), 10);
   QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
@@ -549,7 +558,7 @@ void TstStatics::sqlRuns() {
   // Computed reals show fifteen significant digits; long texts clip.
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select 0.1 + 0.2 as r, 'abcdefghijklm' as t"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("0.300000"));
   QCOMPARE(result->model()->index(0, 1).data().toString(), QStringLiteral("abcdefghij..."));
   QCOMPARE(result->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
@@ -558,14 +567,14 @@ void TstStatics::sqlRuns() {
   // A second click runs the statement again: it sees a deleted row.
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select count(*) as n\nfrom BigData\n"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
   auto* grid = child<QTableView>("dbgBigDataSource");
   showActive();
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
   QCOMPARE(shownNos(), QList<int>({2, 3, 4, 5, 10001}));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("5"));
   QCOMPARE(errors(), QStringList());
 }
@@ -573,7 +582,7 @@ void TstStatics::sqlRuns() {
 // The statement the box starts with counts each car's days of January: the
 // same cars and days the table grid shows with the month filter on January.
 void TstStatics::defaultSqlCountsTheMonthsDays() {
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList());
   auto* result = child<QTableView>("DBGrid1");
   QMap<QString, int> counted;
@@ -605,11 +614,11 @@ void TstStatics::sqlFailures() {
   QFETCH(QString, sql);
   QFETCH(QString, message);
   auto* result = child<QTableView>("DBGrid1");
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->rowCount(), 2);
 
   child<QPlainTextEdit>("mmoSQL")->setPlainText(sql);
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList{message});
   QCOMPARE(result->model()->rowCount(), 0);
   QCOMPARE(result->model()->columnCount(), 0);
@@ -618,10 +627,102 @@ void TstStatics::sqlFailures() {
   QCOMPARE(shownNos(), QList<int>({2, 3}));
 }
 
+// Counts far beyond what a test could wait for.
+const char kEndlessSql[] =
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1e15)\n"
+    "select count(*) from n";
+
+// A long statement runs beside the window: the view answers meanwhile, and
+// "취소" or Escape ends the statement. The result grid keeps what it showed.
+void TstStatics::longSqlLeavesTheViewAnswering() {
+  auto* button = child<QPushButton>("Button1");
+  auto* result = child<QTableView>("DBGrid1");
+  auto* state = child<QLabel>("lblSqlState");
+  clickSqlEx();
+  QCOMPARE(result->model()->rowCount(), 2);
+  QVERIFY(!state->isVisibleTo(view_.get()));
+
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QString::fromUtf8(kEndlessSql));
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  QCOMPARE(state->text(), QStringLiteral("SQL 실행 중… (Esc: 취소)"));
+  QVERIFY(state->isVisibleTo(view_.get()));
+  QVERIFY(!child<QCheckBox>("cbDBcon")->isEnabled());
+  // The window's thread is free: a timer fires, the car box takes text.
+  bool fired = false;
+  QTimer::singleShot(0, this, [&fired] { fired = true; });
+  QTRY_VERIFY(fired);
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("0212"));
+  QCOMPARE(child<QLineEdit>("edCarNo")->text(), QStringLiteral("0212"));
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+
+  button->click();
+  QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  QCOMPARE(state->text(), QStringLiteral("SQL 실행을 취소했습니다. 바뀐 것은 없습니다."));
+  QVERIFY(state->isVisibleTo(view_.get()));
+  QCOMPARE(result->model()->rowCount(), 2);
+  QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
+  QVERIFY(child<QCheckBox>("cbDBcon")->isEnabled());
+  // The car number typed meanwhile filters the table now.
+  QCOMPARE(shownNos(), QList<int>({2, 3}));
+  QCOMPARE(errors(), QStringList());
+
+  // Escape ends it too; the next statement runs as usual.
+  showActive();
+  child<QPlainTextEdit>("mmoSQL")->setFocus();
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  QTest::keyClick(child<QPlainTextEdit>("mmoSQL"), Qt::Key_Escape);
+  QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  QCOMPARE(result->model()->rowCount(), 2);
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select count(*) from BigData"));
+  clickSqlEx();
+  QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
+  QVERIFY(!state->isVisibleTo(view_.get()));
+  QCOMPARE(errors(), QStringList());
+
+  // Closing the view ends a run that goes on.
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QString::fromUtf8(kEndlessSql));
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  view_.reset();
+}
+
+// A change cancelled part-way changes nothing, also the statements before
+// the one that was stopped; no count of changed rows is reported.
+void TstStatics::cancelledChangeChangesNothing() {
+  auto* button = child<QPushButton>("Button1");
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("update BigData set MaxR = 5 where No = 2;\n"
+                     "update BigData set DistGPS = (") +
+      QString::fromUtf8(kEndlessSql) + QStringLiteral(") where No = 3"));
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  // The table grid waits for the change, and says why.
+  QCOMPARE(grid->model()->rowCount(), 0);
+  QCOMPARE(child<QLabel>("lblTableEmpty")->text(), QStringLiteral("SQL 실행 중… (Esc: 취소)"));
+  button->click();
+  QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  QCOMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].first, dialogs::Kind::RiskyQuestion);
+  QCOMPARE(shownNos(), allNos());
+  QCOMPARE(grid->model()->index(1, 6).data().toString(), QStringLiteral("800"));
+  QCOMPARE(grid->model()->index(2, 4).data().toString(), QStringLiteral("1200"));
+  // Nothing was left half done: a change runs and stays after it.
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("update BigData set MaxR = 6 where No = 2"));
+  clickSqlEx();
+  QCOMPARE(boxes_.back().second, QStringLiteral("1개 행이 바뀌었습니다."));
+  child<QCheckBox>("cbDBcon")->click();  // releases the file for the check below
+  QCOMPARE(countWhere(dbPath().toStdString(), "MaxR = 6"), 1);
+  QCOMPARE(countWhere(dbPath().toStdString(), "MaxR = 5 OR DistGPS <> 1200"), 0);
+}
+
 void TstStatics::connectToggle() {
   const std::string path = dbPath().toStdString();
   const std::string write = "update BigData set DistGPS = 7 where No = 2";
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   child<QComboBox>("cbGroup")->setCurrentIndex(2);
   QCOMPARE(shownNos(), QList<int>({2, 3}));
   // While connected the file is held: another program cannot write it.
@@ -658,7 +759,7 @@ void TstStatics::changingSqlAsksFirst() {
 
   // No (the default) runs nothing.
   answer_ = false;
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(boxes_.size(), std::size_t{1});
   QCOMPARE(boxes_[0].first, dialogs::Kind::RiskyQuestion);
   QVERIFY(boxes_[0].second.contains(QStringLiteral("update BigData set MaxR")));
@@ -668,7 +769,7 @@ void TstStatics::changingSqlAsksFirst() {
   // Yes runs it once, reports the rows as information and shows them anew.
   answer_ = true;
   boxes_.clear();
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(boxes_.size(), std::size_t{2});
   QCOMPARE(boxes_[1].first, dialogs::Kind::Information);
   QCOMPARE(boxes_[1].second, QStringLiteral("1개 행이 바뀌었습니다."));
@@ -691,7 +792,7 @@ void TstStatics::changingSqlAsksFirst() {
       QStringLiteral("update BigData set MaxR = MaxR + 1 where No = 2;\n"
                      "select * from NoTable"));
   boxes_.clear();
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList({QStringLiteral("no such table: NoTable")}));
   QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
            QStringLiteral("801"));
@@ -710,7 +811,7 @@ void TstStatics::reconnectBeforeAnySql() {
 
   // SQL Ex while disconnected connects again, and the box says so.
   toggle->click();
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QVERIFY(toggle->isChecked());
   QVERIFY(dm_->conFD().connected());
   QCOMPARE(child<QTableView>("DBGrid1")->model()->rowCount(), 2);
@@ -854,7 +955,7 @@ void TstStatics::emptyResultSaysSo() {
   QVERIFY(child<QLabel>("lblTableEmpty")->isVisibleTo(view_.get()));
   QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 0일"));
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData where 0"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QVERIFY(child<QLabel>("lblResultEmpty")->isVisibleTo(view_.get()));
   QTest::keyClick(child<QLineEdit>("edCarNo"), Qt::Key_Backspace);
   child<QLineEdit>("edCarNo")->clear();
@@ -942,7 +1043,7 @@ void TstStatics::exports() {
   QVERIFY(!QFileInfo::exists(result));
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select CarNO, count(*) as n from BigData group by CarNO order by CarNO"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   view_->exportResult(result);
   QCOMPARE(testing_util::readFile(result.toStdString()),
            std::string("\xEF\xBB\xBF"
@@ -1025,7 +1126,7 @@ void TstStatics::deleteRecord() {
   QFETCH(bool, ok);
   QFETCH(QList<int>, left);
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
 
   auto* view = child<QTableView>(grid.toLatin1().constData());
   showActive();
@@ -1074,7 +1175,7 @@ void TstStatics::mapFromButtonAndDoubleClick() {
            QUrl(QStringLiteral("http://127.0.0.1:9/Map/2021-03/Map_257.0212_2021-03-02.html")));
 
   // The result grid's selection does not count.
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   auto* result = child<QTableView>("DBGrid1");
   result->setCurrentIndex(result->model()->index(1, 0));
   child<QPushButton>("btnMap")->click();
