@@ -109,6 +109,7 @@ void TfrmStatics::FilterSearch() {
 }
 
 void TfrmStatics::reopenTable(int currentRow) {
+  tablePending_ = false;
   const bool opened = runCommand(this, [this] {
     dm_->qryFD().open(filter_, sort_);
     if (allDays_ < 0) allDays_ = core::countAllDays(dm_->conFD());
@@ -203,21 +204,22 @@ void TfrmStatics::sqlEnded(const QString& failure) {
   filterBar_->connectBox()->setEnabled(true);
   exportBar_->setDatabaseBusy(false);
   dbgBigDataSource->setHeld(false);
-  // A filter or order chosen meanwhile applies now. An interrupt asked for
-  // while the table grid's statement stayed open would stop that statement
-  // at its next page: it is opened anew where it stood.
-  if (tablePending_) {
-    reopenTable();
-  } else if (sqlRunner_->cancelRequested() && dm_->qryFD().isOpen()) {
-    reopenTable(std::max(currentTableRow(), 0));
-  } else if (rowCountPending_) {
-    updateRowCount();
+  // An interrupt asked for while the table grid's statement stayed open
+  // would stop that statement at its next page: it is opened anew first,
+  // where it stood (or with the filter or order chosen meanwhile).
+  if (sqlRunner_->cancelRequested() && dm_->qryFD().isOpen()) {
+    reopenTable(tablePending_ ? 0 : std::max(currentTableRow(), 0));
   }
-  tablePending_ = false;
-  rowCountPending_ = false;
   const auto after = std::move(afterSql_);
   afterSql_ = nullptr;
   after(failure);
+  // A filter or order chosen meanwhile applies now, unless the table was
+  // opened anew already; so does a count asked for meanwhile.
+  if (tablePending_) {
+    reopenTable();
+  } else if (rowCountPending_) {
+    updateRowCount();
+  }
   chartsPanel_->setHeld(false);
 }
 
@@ -315,10 +317,8 @@ void TfrmStatics::updateRowCount() {
     exportBar_->setRowCount(QString());
     return;
   }
-  if (sqlRunning()) {
-    rowCountPending_ = true;
-    return;
-  }
+  rowCountPending_ = sqlRunning();
+  if (rowCountPending_) return;
   const core::DayFilter& f = dm_->qryFD().filter();
   const bool everyDay =
       f.group < 1 && f.month.empty() && f.region.empty() && f.charging < 1 && f.carNo.empty();

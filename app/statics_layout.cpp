@@ -133,6 +133,8 @@ void TfrmStatics::connectParts() {
   connect(sqlPane_, &StaticsSqlPane::runClicked, this, &TfrmStatics::Button1Click);
   connect(sqlRunner_.get(), &SqlRunner::finished, this, &TfrmStatics::sqlEnded);
   connect(escape_, &QShortcut::activated, this, &TfrmStatics::cancelSql);
+  // While a collection run also takes Escape, the key is shared.
+  connect(escape_, &QShortcut::activatedAmbiguously, this, &TfrmStatics::cancelSql);
 }
 
 // Grid, SQL bar and result pane, each border movable. The table grid
