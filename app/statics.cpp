@@ -15,7 +15,6 @@
 #include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/run_command.h"
-#include "app/sql_runner.h"
 #include "app/statics_export_bar.h"
 #include "app/statics_filter_bar.h"
 #include "app/statics_grids.h"
@@ -23,8 +22,6 @@
 #include "app/statics_sql_pane.h"
 #include "core/store/big_data_store.h"
 #include "core/store/choices.h"
-#include "core/store/row_view.h"
-#include "core/store/sql_run.h"
 #include "core/text/paths.h"
 
 namespace {
@@ -121,7 +118,7 @@ void TfrmStatics::reopenTable(int currentRow) {
 
 void TfrmStatics::Button1Click() {
   if (sqlRunning()) {
-    cancelSql();
+    sqlPane_->cancel();
     return;
   }
   // Running SQL needs the database: connect, and let the box say so.
@@ -130,76 +127,27 @@ void TfrmStatics::Button1Click() {
     cbDBconClick();
     if (!dm_->conFD().connected()) return;
   }
-  runSql();
+  sqlPane_->run();
 }
 
-void TfrmStatics::runSql() {
-  const QString text = sqlPane_->sql();
-  std::vector<std::string> lines;
-  for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(line.toStdString());
-  // A memo's last line break ends its last line; it adds no empty line.
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  std::string changing;
-  if (!runCommand(this, [&] {
-        changing = core::firstChangingStatement(dm_->conFD(), text.toStdString());
-      })) {
-    dm_->qryFDSQL().close();
-    reloadResultGrid();
-    return;
-  }
-  if (changing.empty()) {
-    // The result comes into a query of its own: the grid shows the last
-    // one until this one is complete.
-    nextResult_ = std::make_unique<core::SqlQuery>(dm_->conFD());
-    nextResult_->setSql(lines);
-    startSql([query = nextResult_.get()] { query->open(); },
-             [this](const QString& failure) { showSqlResult(failure); });
-    return;
-  }
-  if (!dialogs::askYesNo(
-          this,
-          tr("이 SQL은 데이터를 바꿉니다:\n%1\n\n실행할까요?").arg(fromStd(changing).trimmed()),
-          false)) {
-    return;
-  }
-  // The table grid reads the table through an open statement: let go of it
-  // while the data changes, then read both grids anew.
-  const int row = currentTableRow();
-  dm_->qryFD().close();
-  auto outcome = std::make_shared<core::SqlOutcome>();
-  startSql(
-      [this, sql = text.toStdString(), outcome] {
-        struct Discard : core::RowSink {
-          void begin(const std::vector<std::string>&) override {}
-          void row(const core::RowView&) override {}
-        } discard;
-        *outcome = core::runSql(dm_->conFD(), sql, core::SqlAccess::ReadWrite, discard);
-      },
-      [this, outcome, row](const QString& failure) {
-        showSqlChange(failure, outcome->rowsChanged, row);
-      });
-  // The closed table shows no rows meanwhile (reading nothing).
-  reloadTableGrid();
-}
+bool TfrmStatics::sqlRunning() const { return sqlPane_->running(); }
 
-bool TfrmStatics::sqlRunning() const { return sqlRunner_->running(); }
-
-void TfrmStatics::startSql(std::function<void()> job, std::function<void(const QString&)> after) {
-  afterSql_ = std::move(after);
-  sqlPane_->setRunning(true);
+// The connection is the run's: what reads the database waits.
+void TfrmStatics::sqlStarted(bool changing) {
   escape_->setEnabled(true);
   filterBar_->connectBox()->setEnabled(false);
   exportBar_->setDatabaseBusy(true);
   dbgBigDataSource->setHeld(true);
   chartsPanel_->setHeld(true);
-  sqlRunner_->start(std::move(job));
+  if (!changing) return;
+  // The table grid reads the table through an open statement: let go of it
+  // while the data changes; the grid shows no rows meanwhile.
+  changedTableRow_ = currentTableRow();
+  dm_->qryFD().close();
+  reloadTableGrid();
 }
 
-void TfrmStatics::cancelSql() { sqlRunner_->cancel(); }
-
-void TfrmStatics::sqlEnded(const QString& failure) {
-  sqlPane_->setRunning(false);
-  if (sqlCancelled(failure)) sqlPane_->showCancelled();
+void TfrmStatics::sqlEnded(bool changing, bool cancelled) {
   escape_->setEnabled(false);
   filterBar_->connectBox()->setEnabled(true);
   exportBar_->setDatabaseBusy(false);
@@ -207,12 +155,16 @@ void TfrmStatics::sqlEnded(const QString& failure) {
   // An interrupt asked for while the table grid's statement stayed open
   // would stop that statement at its next page: it is opened anew first,
   // where it stood (or with the filter or order chosen meanwhile).
-  if (sqlRunner_->cancelRequested() && dm_->qryFD().isOpen()) {
+  if (sqlPane_->cancelRequested() && dm_->qryFD().isOpen()) {
     reopenTable(tablePending_ ? 0 : std::max(currentTableRow(), 0));
   }
-  const auto after = std::move(afterSql_);
-  afterSql_ = nullptr;
-  after(failure);
+  // A cancelled run leaves the result grid as it was.
+  if (!cancelled) reloadResultGrid();
+  if (changing) {
+    allDays_ = -1;
+    reopenTable(std::max(changedTableRow_, 0));
+    runCommand(this, [this] { loadChoices(); });
+  }
   // A filter or order chosen meanwhile applies now, unless the table was
   // opened anew already; so does a count asked for meanwhile.
   if (tablePending_) {
@@ -221,40 +173,6 @@ void TfrmStatics::sqlEnded(const QString& failure) {
     updateRowCount();
   }
   chartsPanel_->setHeld(false);
-}
-
-// A run that failed after a cancel was interrupted.
-bool TfrmStatics::sqlCancelled(const QString& failure) const {
-  return !failure.isEmpty() && sqlRunner_->cancelRequested();
-}
-
-void TfrmStatics::showSqlResult(const QString& failure) {
-  std::unique_ptr<core::SqlQuery> next = std::move(nextResult_);
-  if (sqlCancelled(failure)) return;  // the grid keeps its rows
-  if (!failure.isEmpty()) {
-    dialogs::showError(this, failure);
-    dm_->qryFDSQL().close();
-  } else {
-    // The grid moves to the new result before the old one goes.
-    const std::unique_ptr<core::SqlQuery> old = dm_->replaceQryFDSQL(std::move(next));
-    DBGrid1->setQuery(dm_->qryFDSQL());
-  }
-  reloadResultGrid();
-}
-
-void TfrmStatics::showSqlChange(const QString& failure, std::int64_t rowsChanged, int tableRow) {
-  const bool cancelled = sqlCancelled(failure);
-  if (!failure.isEmpty() && !cancelled) dialogs::showError(this, failure);
-  // A cancelled change changed nothing: the result grid keeps its rows.
-  if (!cancelled) dm_->qryFDSQL().close();
-  reloadResultGrid();
-  allDays_ = -1;
-  reopenTable(std::max(tableRow, 0));
-  runCommand(this, [this] { loadChoices(); });
-  if (failure.isEmpty()) {
-    dialogs::showInformation(this,
-                             tr("%n개 행이 바뀌었습니다.", nullptr, static_cast<int>(rowsChanged)));
-  }
 }
 
 void TfrmStatics::cbDBconClick() {

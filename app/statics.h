@@ -3,9 +3,6 @@
 
 #include <QUrl>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
-#include <memory>
 
 #include "core/maps/map_settings.h"
 #include "core/store/day_query.h"
@@ -21,16 +18,11 @@ class ChartsPanel;
 class DayGrid;
 class RecordGrid;
 class ResultGrid;
-class SqlRunner;
 class StaticsExportBar;
 class StaticsFilterBar;
 class StaticsRoutePane;
 class StaticsSqlPane;
 class TdmBigData;
-
-namespace core {
-class SqlQuery;
-}  // namespace core
 
 // The statistics view frmStatics: the table grid of qryFD narrowed by the
 // filter bar, the free-SQL bar with its result grid, the charts tab, the
@@ -38,9 +30,9 @@ class SqlQuery;
 // is a widget of its own; the view composes them and carries the data
 // between them and the data module. `dm` must outlive the view. Every
 // handler runs as one command: a failure shows the error box and the view
-// stays usable. SQL Ex runs on a thread of its own (SqlRunner) and can be
-// cancelled; meanwhile the view answers, and what would read the database
-// waits for the end of the run. Its SQL text, splitter sizes and window size
+// stays usable. SQL Ex runs on a thread of its own and can be cancelled;
+// meanwhile the view answers, and what would read the database waits for
+// the end of the run. Its SQL text, splitter sizes and window size
 // are remembered between runs (app/settings.h).
 class TfrmStatics : public QWidget {
   Q_OBJECT
@@ -122,20 +114,9 @@ class TfrmStatics : public QWidget {
   // Opens qryFD with the view's filter and order and shows its rows with
   // row `currentRow` current (read as far as needed).
   void reopenTable(int currentRow = 0);
-  // Runs the SQL box: a statement that would change data asks first.
-  void runSql();
-  // Runs `job` on the SQL thread and then `after` with its failure ("" when
-  // it ran through); the parts that read the database wait meanwhile.
-  void startSql(std::function<void()> job, std::function<void(const QString&)> after);
-  void sqlEnded(const QString& failure);
-  // Interrupts the running SQL (SQL Ex while it runs, Escape).
-  void cancelSql();
   bool sqlRunning() const;
-  bool sqlCancelled(const QString& failure) const;
-  // The end of a read: the new result, or the old one after a cancel.
-  void showSqlResult(const QString& failure);
-  // The end of a change: both grids and the choices read anew.
-  void showSqlChange(const QString& failure, std::int64_t rowsChanged, int tableRow);
+  void sqlStarted(bool changing);
+  void sqlEnded(bool changing, bool cancelled);
   void updateRowCount();
   void updateEmptyNotes();
   void chooseRouteExport();
@@ -167,13 +148,11 @@ class TfrmStatics : public QWidget {
   core::DayFilter filter_;
   core::DaySort sort_;
   qint64 allDays_ = -1;  // rows of the table, counted at each open
-  // What waits for the SQL thread: the next result, what to do at the end,
-  // and the table grid's and row count's refresh asked for meanwhile.
-  std::unique_ptr<core::SqlQuery> nextResult_;
-  std::function<void(const QString&)> afterSql_;
+  // What waits for the end of a SQL run: the table grid's and row count's
+  // refresh asked for meanwhile; the grid's row before a change.
   bool tablePending_ = false;
   bool rowCountPending_ = false;
-  std::unique_ptr<SqlRunner> sqlRunner_;  // last: it ends its job first
+  int changedTableRow_ = 0;
 };
 
 #endif  // VOLTARYN_APP_STATICS_H_

@@ -14,7 +14,6 @@
 #include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
-#include "app/sql_runner.h"
 #include "app/statics.h"
 #include "app/statics_export_bar.h"
 #include "app/statics_filter_bar.h"
@@ -57,7 +56,6 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   mapTimer_ = new QTimer(this);
   mapTimer_->setSingleShot(true);
   mapTimer_->setInterval(300);
-  sqlRunner_ = std::make_unique<SqlRunner>(dm_->conFD(), nullptr);
   escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
                           Qt::WidgetWithChildrenShortcut);
   escape_->setEnabled(false);
@@ -74,10 +72,7 @@ TfrmStatics::TfrmStatics(TdmBigData* dm, const core::MapSettings& map, QWidget* 
   restoreSettings();
 }
 
-TfrmStatics::~TfrmStatics() {
-  sqlRunner_.reset();  // cancels a run and waits for its end
-  saveSettings();
-}
+TfrmStatics::~TfrmStatics() { saveSettings(); }
 
 // The grids, the charts tab and the SQL bar (the bars and the route pane
 // come first, in the order the focus moves through them).
@@ -96,7 +91,7 @@ void TfrmStatics::createParts() {
   tabLower->setObjectName(QStringLiteral("tabLower"));
   tabLower->addTab(DBGrid1, QString());
   tabLower->addTab(chartsPanel_, QString());
-  sqlPane_ = new StaticsSqlPane(this);
+  sqlPane_ = new StaticsSqlPane(dm_, this);
 }
 
 void TfrmStatics::connectParts() {
@@ -131,10 +126,13 @@ void TfrmStatics::connectParts() {
   }
   connect(tabLower, &QTabWidget::currentChanged, chartsPanel_, &ChartsPanel::refresh);
   connect(sqlPane_, &StaticsSqlPane::runClicked, this, &TfrmStatics::Button1Click);
-  connect(sqlRunner_.get(), &SqlRunner::finished, this, &TfrmStatics::sqlEnded);
-  connect(escape_, &QShortcut::activated, this, &TfrmStatics::cancelSql);
+  connect(sqlPane_, &StaticsSqlPane::runStarted, this, &TfrmStatics::sqlStarted);
+  connect(sqlPane_, &StaticsSqlPane::resultReplaced, this,
+          [this] { DBGrid1->setQuery(dm_->qryFDSQL()); });
+  connect(sqlPane_, &StaticsSqlPane::runEnded, this, &TfrmStatics::sqlEnded);
+  connect(escape_, &QShortcut::activated, sqlPane_, &StaticsSqlPane::cancel);
   // While a collection run also takes Escape, the key is shared.
-  connect(escape_, &QShortcut::activatedAmbiguously, this, &TfrmStatics::cancelSql);
+  connect(escape_, &QShortcut::activatedAmbiguously, sqlPane_, &StaticsSqlPane::cancel);
 }
 
 // Grid, SQL bar and result pane, each border movable. The table grid

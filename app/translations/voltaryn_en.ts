@@ -292,22 +292,41 @@
 <context>
     <name>StaticsSqlPane</name>
     <message>
-        <location filename="../statics_sql_pane.cpp" line="71"/>
+        <location filename="../statics_sql_pane.cpp" line="84"/>
+        <source>이 SQL은 데이터를 바꿉니다:
+%1
+
+실행할까요?</source>
+        <translation>This SQL changes data:
+%1
+
+Run it?</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../statics_sql_pane.cpp" line="152"/>
+        <source>%n개 행이 바뀌었습니다.</source>
+        <translation>
+            <numerusform>%n row changed</numerusform>
+            <numerusform>%n rows changed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="163"/>
         <source>SQL Ex</source>
         <translation>SQL Ex</translation>
     </message>
     <message>
-        <location filename="../statics_sql_pane.cpp" line="71"/>
+        <location filename="../statics_sql_pane.cpp" line="163"/>
         <source>취소</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../statics_sql_pane.cpp" line="74"/>
+        <location filename="../statics_sql_pane.cpp" line="166"/>
         <source>SQL 실행 중… (Esc: 취소)</source>
         <translation>Running the SQL… (Esc: cancel)</translation>
     </message>
     <message>
-        <location filename="../statics_sql_pane.cpp" line="76"/>
+        <location filename="../statics_sql_pane.cpp" line="168"/>
         <source>SQL 실행을 취소했습니다. 바뀐 것은 없습니다.</source>
         <translation>The SQL was cancelled. Nothing was changed.</translation>
     </message>
@@ -474,77 +493,58 @@
         <translation>Charts</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="160"/>
-        <source>이 SQL은 데이터를 바꿉니다:
-%1
-
-실행할까요?</source>
-        <translation>This SQL changes data:
-%1
-
-Run it?</translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../statics.cpp" line="254"/>
-        <source>%n개 행이 바뀌었습니다.</source>
-        <translation>
-            <numerusform>%n row changed</numerusform>
-            <numerusform>%n rows changed</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location filename="../statics.cpp" line="332"/>
+        <location filename="../statics.cpp" line="250"/>
         <source>%2일 중 %1일</source>
         <translation>%1 of %2 days</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="341"/>
+        <location filename="../statics.cpp" line="259"/>
         <source>병합 표에서 만들기: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</source>
         <translation>Make one from the merged table: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="343"/>
+        <location filename="../statics.cpp" line="261"/>
         <source>데이터베이스가 없습니다: %1</source>
         <translation>No database: %1</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="345"/>
+        <location filename="../statics.cpp" line="263"/>
         <source>데이터베이스 연결이 끊겨 있습니다. &quot;DB 연결&quot;을 켜세요.</source>
         <translation>The database is disconnected. Check &quot;DB connection&quot;.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="347"/>
+        <location filename="../statics.cpp" line="265"/>
         <source>SQL 실행 중… (Esc: 취소)</source>
         <translation>Running the SQL… (Esc: cancel)</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="349"/>
+        <location filename="../statics.cpp" line="267"/>
         <source>%1 의 BigData 표를 열 수 없습니다.</source>
         <translation>Cannot open table BigData of %1.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="351"/>
+        <location filename="../statics.cpp" line="269"/>
         <source>필터에 맞는 날이 없습니다.</source>
         <translation>No day matches the filters.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="355"/>
+        <location filename="../statics.cpp" line="273"/>
         <source>결과 행이 없습니다.</source>
         <translation>The result has no rows.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="367"/>
-        <location filename="../statics.cpp" line="380"/>
+        <location filename="../statics.cpp" line="285"/>
+        <location filename="../statics.cpp" line="298"/>
         <source>%1 차량의 %2</source>
         <translation>car %1, %2</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="389"/>
+        <location filename="../statics.cpp" line="307"/>
         <source>결과 %1행의 기록을 지울까요?</source>
         <translation>Delete the record of result row %1?</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="390"/>
+        <location filename="../statics.cpp" line="308"/>
         <source>%1 기록을 지울까요?</source>
         <translation>Delete the record of %1?</translation>
     </message>
