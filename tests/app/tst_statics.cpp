@@ -655,6 +655,10 @@ void TstStatics::longSqlLeavesTheViewAnswering() {
   QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("0212"));
   QCOMPARE(child<QLineEdit>("edCarNo")->text(), QStringLiteral("0212"));
   QCOMPARE(button->text(), QStringLiteral("취소"));
+  // What reads the database waits for the end of the run: the grid keeps
+  // its rows, the report is not offered.
+  QCOMPARE(shownNos(), allNos());
+  QVERIFY(!child<QPushButton>("btnReport")->isEnabled());
 
   button->click();
   QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
@@ -663,6 +667,7 @@ void TstStatics::longSqlLeavesTheViewAnswering() {
   QCOMPARE(result->model()->rowCount(), 2);
   QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
   QVERIFY(child<QCheckBox>("cbDBcon")->isEnabled());
+  QVERIFY(child<QPushButton>("btnReport")->isEnabled());
   // The car number typed meanwhile filters the table now.
   QCOMPARE(shownNos(), QList<int>({2, 3}));
   QCOMPARE(errors(), QStringList());
