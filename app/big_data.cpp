@@ -1,5 +1,7 @@
 #include "app/big_data.h"
 
+#include <utility>
+
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/text/paths.h"
@@ -13,6 +15,11 @@ TdmBigData::TdmBigData()
 TdmBigData::~TdmBigData() {
   qryFDSQL_.reset();
   qryFD_.reset();
+}
+
+std::unique_ptr<core::SqlQuery> TdmBigData::replaceQryFDSQL(std::unique_ptr<core::SqlQuery> query) {
+  std::swap(query, qryFDSQL_);
+  return query;
 }
 
 void TdmBigData::DataModuleCreate() {

@@ -30,6 +30,9 @@ class TdmBigData {
   core::Connection& conFD() { return *conFD_; }
   core::DayQuery& qryFD() { return *qryFD_; }
   core::SqlQuery& qryFDSQL() { return *qryFDSQL_; }
+  // Makes `query` (a query over conFD) qryFDSQL; returns the one it replaces,
+  // so that whatever shows that one can move over first.
+  std::unique_ptr<core::SqlQuery> replaceQryFDSQL(std::unique_ptr<core::SqlQuery> query);
 
  private:
   std::unique_ptr<core::Connection> conFD_;

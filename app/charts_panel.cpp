@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/run_command.h"
 #include "core/charts/chart_json.h"
 #include "core/charts/charts.h"
 
@@ -67,4 +68,24 @@ void ChartsPanel::draw() {
   view_->page()->runJavaScript(script, [panel](const QVariant& drawn) {
     if (panel) emit panel->chartsDrawn(drawn.toInt());
   });
+}
+
+void ChartsPanel::setDaysSource(std::function<std::vector<core::ChartDay>()> source) {
+  source_ = std::move(source);
+}
+
+void ChartsPanel::daysChanged() {
+  stale_ = true;
+  refresh();
+}
+
+void ChartsPanel::refresh() {
+  if (!stale_ || held_ || !source_ || !isVisible()) return;
+  stale_ = false;
+  runCommand(this, [this] { showDays(source_()); });
+}
+
+void ChartsPanel::setHeld(bool held) {
+  held_ = held;
+  refresh();
 }

@@ -3,8 +3,10 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/charts/chart_day.h"
 
@@ -28,6 +30,20 @@ class ChartsPanel : public QWidget {
   // Computes the charts of `days` (core::fleetCharts) and shows them.
   void showDays(std::span<const core::ChartDay> days);
 
+  // Where the days come from when the panel follows them (see daysChanged);
+  // it may throw core::Error, which is shown in the error box.
+  void setDaysSource(std::function<std::vector<core::ChartDay>()> source);
+  // The days changed: they are read and drawn now while the panel is shown,
+  // else at the next refresh() while it is. Reading every day is the
+  // charts' cost: only while they can be seen.
+  void daysChanged();
+  // Draws the days when they changed since they were last drawn and the
+  // panel is shown (and not held).
+  void refresh();
+  // While held the days are not read (the connection is in use on another
+  // thread); on release they are drawn if they changed and can be seen.
+  void setHeld(bool held);
+
   QWebEngineView* view() const { return view_; }
   // Script errors and warnings of the page since it was created.
   const QStringList& scriptMessages() const { return scriptMessages_; }
@@ -43,6 +59,9 @@ class ChartsPanel : public QWidget {
   bool loaded_ = false;
   std::string pending_;
   QStringList scriptMessages_;
+  std::function<std::vector<core::ChartDay>()> source_;
+  bool stale_ = true;
+  bool held_ = false;
 };
 
 #endif  // VOLTARYN_APP_CHARTS_PANEL_H_

@@ -3,37 +3,37 @@
 
 #include <QUrl>
 #include <QWidget>
-#include <memory>
 
 #include "core/maps/map_settings.h"
 #include "core/store/day_query.h"
 
 QT_BEGIN_NAMESPACE
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+class QShortcut;
 class QSplitter;
 class QTabWidget;
-class QTableView;
 class QTimer;
-class QToolButton;
-class QWebEngineView;
 QT_END_NAMESPACE
 
 class ChartsPanel;
+class DayGrid;
+class RecordGrid;
+class ResultGrid;
+class StaticsExportBar;
+class StaticsFilterBar;
+class StaticsRoutePane;
+class StaticsSqlPane;
 class TdmBigData;
-class BigDataTableModel;
-class SqlResultModel;
 
-// The statistics view frmStatics: the table grid of qryFD narrowed by five
-// filters, the free-SQL box with its result grid, the database connect
-// toggle, the map browser that follows the selected day, and the exports.
-// `dm` must outlive the view. Every handler runs as one command: a failure
-// shows the error box and the view stays usable. Its SQL text, splitter
-// sizes and window size are remembered between runs (app/settings.h).
+// The statistics view frmStatics: the table grid of qryFD narrowed by the
+// filter bar, the free-SQL bar with its result grid, the charts tab, the
+// route pane that follows the selected day, and the exports. Each of those
+// is a widget of its own; the view composes them and carries the data
+// between them and the data module. `dm` must outlive the view. Every
+// handler runs as one command: a failure shows the error box and the view
+// stays usable. SQL Ex runs on a thread of its own and can be cancelled;
+// meanwhile the view answers, and what would read the database waits for
+// the end of the run. Its SQL text, splitter sizes and window size
+// are remembered between runs (app/settings.h).
 class TfrmStatics : public QWidget {
   Q_OBJECT
 
@@ -49,6 +49,7 @@ class TfrmStatics : public QWidget {
   void cbRegionChange();
   void cbChargingChange();
   void edCarNoKeyUp();
+  // "SQL Ex" runs the SQL box; while SQL runs the button cancels it.
   void Button1Click();
   void cbDBconClick();
   void btnMapClick();
@@ -59,13 +60,13 @@ class TfrmStatics : public QWidget {
   // Opens qryFD anew with the view's filter and order (while connected) and
   // shows its first rows; the row count follows.
   void FilterSearch();
-  // Sends WebBrowser1 to the map page of the grid's current row; does
+  // Sends the route pane to the map page of the grid's current row; does
   // nothing while qryFD is closed or shows no row.
   void DrawMap();
 
   // The map page the route pane was last sent to (the browser shows the
   // view's own page instead when it failed to load).
-  const QUrl& mapAddress() const { return mapTried_; }
+  const QUrl& mapAddress() const;
 
   // The filter and order of the table grid (one set for the program: there
   // is one statistics view).
@@ -83,7 +84,8 @@ class TfrmStatics : public QWidget {
   // ending in ".geojson" or ".json") GeoJSON.
   void exportRoute(const QString& path);
   // The GPS file of the grid's current day where it can be found without
-  // asking: see gpsFileCandidates in statics_export.cpp. Empty otherwise.
+  // asking (core::findGpsFile, in the folder last used for a route, then in
+  // the program folder). Empty otherwise.
   QString findGpsFile() const;
 
   // The SQL box's text when the view is first made.
@@ -103,96 +105,54 @@ class TfrmStatics : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void createFilterBar();
-  void createGrids();
-  void createSqlBar();
-  void createGridBar();
-  void createMapPane();
+  void createParts();
+  void connectParts();
+  void placeParts(QWidget* pnlMain);
+  // Sets every caption of the view's own in the program's language.
+  void retranslateUi();
   void restoreSettings();
-  // The filter as the five boxes show it.
-  core::DayFilter filterFromBoxes() const;
   // Opens qryFD with the view's filter and order and shows its rows with
   // row `currentRow` current (read as far as needed).
   void reopenTable(int currentRow = 0);
-  // Runs the SQL box: a statement that would change data asks first.
-  void runSql();
+  bool sqlRunning() const;
+  void sqlStarted(bool changing);
+  void sqlEnded(bool changing, bool cancelled);
   void updateRowCount();
   void updateEmptyNotes();
-  void scheduleMap();
-  void showMapFailure(const QUrl& tried);
-  void chooseExport(bool table);
   void chooseRouteExport();
-  void chooseReport();
-  // Draws the charts of the current filter when the charts tab is shown;
-  // otherwise marks them for the next time it is.
-  void refreshCharts();
-  // The boxes' choices in words, "전체" when none narrows the days.
-  QString filterDescription() const;
-  void copySelection(QTableView* grid);
-  // Sets every caption in the program's language.
-  void retranslateUi();
-  // Gives the controls their design sizes, or more where their texts need it.
-  void applyLeastSizes();
-  // Fills the month and region boxes with "전체" and the months and regions
-  // that the table holds, keeping the chosen item where it is still offered.
+  // Offers the months and regions that the table holds.
   void loadChoices();
-  // Show the query's rows anew with row `currentRow` (clamped) current.
+  // Shows the query's rows anew with row `currentRow` (clamped) current.
   void reloadTableGrid(int currentRow = 0);
   void reloadResultGrid(int currentRow = 0);
   int currentTableRow() const;
-  void deleteCurrentRecord(QTableView* grid);
+  void deleteCurrentRecord(RecordGrid* grid);
   // "car · day" of the table grid's row, or of the result's row when it has
   // CarNO and Dates columns; empty when neither names one.
-  QString recordName(QTableView* grid, int row) const;
+  QString recordName(RecordGrid* grid, int row) const;
 
-  QWidget* pnlMain = nullptr;
-  QWidget* pnlUpper = nullptr;
-  QWidget* pnlSub = nullptr;
-  QLabel* Label1 = nullptr;
-  QComboBox* cbGroup = nullptr;
-  QLabel* Label2 = nullptr;
-  QComboBox* cbMonth = nullptr;
-  QLabel* Label3 = nullptr;
-  QComboBox* cbRegion = nullptr;
-  QLabel* Label4 = nullptr;
-  QComboBox* cbCharging = nullptr;
-  QLabel* Label5 = nullptr;
-  QLineEdit* edCarNo = nullptr;  // a KeyUpLineEdit
-  QPushButton* btnSearch = nullptr;
-  QPushButton* btnMap = nullptr;
-  QCheckBox* cbDBcon = nullptr;
-  QTableView* dbgBigDataSource = nullptr;
-  QWidget* pnlGridBar = nullptr;
-  QLabel* lblRowCount = nullptr;
-  QToolButton* btnExport = nullptr;
-  QPushButton* btnRouteExport = nullptr;
-  QPushButton* btnReport = nullptr;
-  QTabWidget* tabLower = nullptr;  // the SQL result and the charts
-  ChartsPanel* chartsPanel_ = nullptr;
-  bool chartsStale_ = true;
-  QLabel* lblTableEmpty = nullptr;
-  QLabel* lblResultEmpty = nullptr;
-  QWidget* pnlBottom = nullptr;
-  QWidget* pnlQry = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPlainTextEdit* mmoSQL = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QSplitter* upperSplitter_ = nullptr;  // between pnlUpper and pnlBottom
-  QTableView* DBGrid1 = nullptr;
-  QWidget* pnlMap = nullptr;
-  QLabel* lblMapCaption = nullptr;
-  QWebEngineView* WebBrowser1 = nullptr;
+  StaticsFilterBar* filterBar_ = nullptr;  // pnlSub
+  StaticsExportBar* exportBar_ = nullptr;  // pnlGridBar
+  StaticsRoutePane* routePane_ = nullptr;  // pnlMap
+  DayGrid* dbgBigDataSource = nullptr;     // the table grid
+  ResultGrid* DBGrid1 = nullptr;           // the SQL result grid
+  ChartsPanel* chartsPanel_ = nullptr;     // pnlCharts
+  QTabWidget* tabLower = nullptr;          // the SQL result and the charts
+  StaticsSqlPane* sqlPane_ = nullptr;      // pnlQry
+  QSplitter* Splitter1 = nullptr;          // between tabLower and pnlMap
+  QSplitter* upperSplitter_ = nullptr;     // between pnlUpper, pnlQry and pnlBottom
   QTimer* mapTimer_ = nullptr;
+  QShortcut* escape_ = nullptr;  // cancels the running SQL
 
   TdmBigData* dm_;
-  core::MapSettings map_;
   core::DayFilter filter_;
   core::DaySort sort_;
-  QUrl mapTried_;  // the page the browser was last sent to
-  bool showingMapFailure_ = false;
   qint64 allDays_ = -1;  // rows of the table, counted at each open
-  BigDataTableModel* dsBigData = nullptr;
-  SqlResultModel* dsSQL = nullptr;
+  // What waits for the end of a SQL run: the table grid's and row count's
+  // refresh asked for meanwhile; the grid's row before a change.
+  bool tablePending_ = false;
+  bool rowCountPending_ = false;
+  int changedTableRow_ = 0;
 };
 
 #endif  // VOLTARYN_APP_STATICS_H_

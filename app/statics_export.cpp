@@ -1,30 +1,27 @@
 // The statistics view's exports: the table's rows of the current filter or
 // the SQL result to CSV or XLSX, and the route of the current day to GPX or
 // GeoJSON from its GPS file.
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTabWidget>
-#include <QTableView>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/big_data.h"
-#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/run_command.h"
 #include "app/settings.h"
 #include "app/statics.h"
+#include "app/statics_export_bar.h"
+#include "app/statics_filter_bar.h"
 #include "core/charts/chart_day.h"
 #include "core/charts/report.h"
 #include "core/error.h"
+#include "core/export/gps_file_search.h"
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
-#include "core/records/file_names.h"
 #include "core/store/big_data_store.h"
 #include "core/store/row_view.h"
 #include "core/text/paths.h"
@@ -51,39 +48,10 @@ void writeTable(const QString& path, const std::function<void(core::RowSink&)>& 
   file.commit();
 }
 
-// The GPS file's name from a day record's GPS-File field: the listed name
-// of the vehicle log, i.e. its base name (A123), possibly a path or the log's
-// own name (A123.csv); the GPS file is "<base>_GPS.csv" beside the log.
-QString gpsFileName(const QString& listed) {
-  QString base = listed.trimmed();
-  const QLatin1String suffix(core::kGpsFileSuffix.data(),
-                             static_cast<qsizetype>(core::kGpsFileSuffix.size()));
-  if (base.endsWith(suffix, Qt::CaseInsensitive)) return base;
-  if (base.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) base.chop(4);
-  return QString::fromStdString(core::gpsFileName(base.toStdString()));
-}
-
 }  // namespace
 
-void TfrmStatics::chooseExport(bool table) {
-  const QString name = table ? QStringLiteral("BigData.csv") : QStringLiteral("SQL_result.csv");
-  const QString path =
-      dialogs::saveFileName(this, table ? tr("표의 행 내보내기") : tr("SQL 결과 내보내기"),
-                            QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
-                                                     QString::fromStdString(core::programFolder()))
-                                     .toString())
-                                .filePath(name),
-                            tr("CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)"));
-  if (path.isEmpty()) return;
-  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
-  if (table) {
-    exportTable(path);
-  } else {
-    exportResult(path);
-  }
-}
-
 void TfrmStatics::exportTable(const QString& path) {
+  if (sqlRunning()) return;  // the connection is the SQL run's
   runCommand(this, [&] {
     writeTable(path,
                [this](core::RowSink& sink) { core::readDays(dm_->conFD(), filter_, sort_, sink); });
@@ -106,46 +74,27 @@ void TfrmStatics::exportResult(const QString& path) {
   });
 }
 
-// Where the GPS file of the current day may lie: its listed name as a path
-// when it is one, else in the folder last used for a route, else in the
-// program folder. The database does not keep the list's folder.
+// The GPS file of the current day: its listed name as a path when it is
+// one, else in the folder last used for a route, else in the program folder.
+// The database does not keep the list's folder.
 QString TfrmStatics::findGpsFile() const {
   const int row = currentTableRow();
   if (!dm_->qryFD().isOpen() || row < 0) return {};
-  const QString name = gpsFileName(QString::fromStdString(
-      dm_->qryFD().text(static_cast<std::size_t>(row), core::TableQuery::fieldIndex("GPS-File"))));
-  if (name == QString::fromStdString(core::gpsFileName(""))) return {};  // no name listed
-  QStringList candidates;
-  if (QFileInfo(name).isAbsolute()) {
-    candidates << name;
-  } else {
-    const QString remembered = app_settings::value(kGpsFolderKey).toString();
-    if (!remembered.isEmpty()) candidates << QDir(remembered).filePath(name);
-    candidates << QDir(QString::fromStdString(core::programFolder())).filePath(name);
-  }
-  for (const QString& candidate : candidates) {
-    if (QFileInfo(candidate).isFile()) return candidate;
-  }
-  return {};
+  const std::string listed =
+      dm_->qryFD().text(static_cast<std::size_t>(row), core::TableQuery::fieldIndex("GPS-File"));
+  const std::string folders[] = {app_settings::value(kGpsFolderKey).toString().toStdString(),
+                                 core::programFolder()};
+  return QString::fromStdString(core::findGpsFile(listed, folders));
 }
 
 void TfrmStatics::chooseRouteExport() {
   const int row = currentTableRow();
   if (!dm_->qryFD().isOpen() || row < 0) return;
   const auto at = static_cast<std::size_t>(row);
-  const QString car =
-      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("CarNO")));
-  const QString day =
-      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates")));
-  const QString start = QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
-                                                 QString::fromStdString(core::programFolder()))
-                                 .toString())
-                            .filePath(QStringLiteral("Route_%1_%2.gpx").arg(car, day));
-  const QString path = dialogs::saveFileName(this, tr("경로 내보내기"), start,
-                                             tr("GPX (*.gpx);;GeoJSON (*.geojson)"));
-  if (path.isEmpty()) return;
-  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
-  exportRoute(path);
+  const QString path = exportBar_->askRoutePath(
+      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("CarNO"))),
+      QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates"))));
+  if (!path.isEmpty()) exportRoute(path);
 }
 
 void TfrmStatics::exportRoute(const QString& path) {
@@ -155,12 +104,11 @@ void TfrmStatics::exportRoute(const QString& path) {
   const std::string day = dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates"));
   QString gps = findGpsFile();
   if (gps.isEmpty()) {
-    const QString listed =
-        QString::fromStdString(dm_->qryFD().text(at, core::TableQuery::fieldIndex("GPS-File")));
-    gps = dialogs::openFileName(
-        this, tr("%1 의 GPS 파일 찾기").arg(gpsFileName(listed)),
-        QDir(QString::fromStdString(core::programFolder())).filePath(gpsFileName(listed)),
-        tr("GPS 파일 (*_GPS.csv);;모든 파일 (*)"));
+    const QString name = QString::fromStdString(
+        core::gpsFileOfListedName(dm_->qryFD().text(at, core::TableQuery::fieldIndex("GPS-File"))));
+    gps = dialogs::openFileName(this, tr("%1 의 GPS 파일 찾기").arg(name),
+                                QDir(QString::fromStdString(core::programFolder())).filePath(name),
+                                tr("GPS 파일 (*_GPS.csv);;모든 파일 (*)"));
     if (gps.isEmpty()) return;
     // The other days of that study lie in the same folder.
     app_settings::setValue(kGpsFolderKey, QFileInfo(gps).absolutePath());
@@ -175,54 +123,13 @@ void TfrmStatics::exportRoute(const QString& path) {
   });
 }
 
-QString TfrmStatics::filterDescription() const {
-  QStringList parts;
-  const auto add = [&](const QLabel* label, const QString& value) {
-    parts << label->text() + QLatin1Char(' ') + value;
-  };
-  if (filter_.group >= 1) add(Label1, cbGroup->itemText(std::min(filter_.group, 6)));
-  if (!filter_.month.empty()) add(Label2, QString::fromStdString(filter_.month));
-  if (!filter_.region.empty()) add(Label3, QString::fromStdString(filter_.region));
-  if (filter_.charging >= 1) add(Label4, cbCharging->itemText(std::min(filter_.charging, 2)));
-  if (!filter_.carNo.empty()) add(Label5, QString::fromStdString(filter_.carNo));
-  return parts.isEmpty() ? cbGroup->itemText(0) : parts.join(QStringLiteral(", "));
-}
-
-void TfrmStatics::refreshCharts() {
-  // Reading every day of the filter is the charts' cost: only while shown.
-  if (tabLower->currentWidget() != chartsPanel_ || !isVisible()) return;
-  chartsStale_ = false;
-  if (!dm_->conFD().connected()) {
-    chartsPanel_->showDays({});
-    return;
-  }
-  runCommand(this, [this] {
-    const core::SqlWhere where = core::dayWhere(filter_);
-    const std::vector<core::ChartDay> days =
-        core::readChartDays(dm_->conFD(), where.sql, where.parameters);
-    chartsPanel_->showDays(days);
-  });
-}
-
-void TfrmStatics::chooseReport() {
-  const QString path =
-      dialogs::saveFileName(this, tr("보고서 저장"),
-                            QDir(app_settings::value(QStringLiteral("Statics/ExportFolder"),
-                                                     QString::fromStdString(core::programFolder()))
-                                     .toString())
-                                .filePath(QStringLiteral("report.html")),
-                            tr("HTML (*.html)"));
-  if (path.isEmpty()) return;
-  app_settings::setValue(QStringLiteral("Statics/ExportFolder"), QFileInfo(path).absolutePath());
-  saveReport(path);
-}
-
 void TfrmStatics::saveReport(const QString& path) {
+  if (sqlRunning()) return;  // the connection is the SQL run's
   runCommand(this, [&] {
     const core::SqlWhere where = core::dayWhere(filter_);
     const std::vector<core::ChartDay> days =
         core::readChartDays(dm_->conFD(), where.sql, where.parameters);
     core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(),
-                           filterDescription().toStdString(), days);
+                           filterBar_->describe(filter_).toStdString(), days);
   });
 }

@@ -139,12 +139,12 @@ QVariant BigDataTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 bool BigDataTableModel::canFetchMore(const QModelIndex& parent) const {
-  if (parent.isValid() || !query_.isOpen()) return false;
+  if (parent.isValid() || held_ || !query_.isOpen()) return false;
   return rows_ < static_cast<int>(query_.rowCount()) || query_.canFetchMore();
 }
 
 void BigDataTableModel::fetchMore(const QModelIndex& parent) {
-  if (parent.isValid() || !query_.isOpen()) return;
+  if (parent.isValid() || held_ || !query_.isOpen()) return;
   try {
     if (rows_ == static_cast<int>(query_.rowCount())) query_.fetchMore();
   } catch (const std::exception& e) {
@@ -176,16 +176,16 @@ void BigDataTableModel::reload() {
 }
 
 SqlResultModel::SqlResultModel(core::SqlQuery& query, QObject* parent)
-    : QAbstractTableModel(parent), query_(query) {}
+    : QAbstractTableModel(parent), query_(&query) {}
 
 int SqlResultModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !query_.isOpen()) return 0;
-  return static_cast<int>(query_.rowCount());
+  if (parent.isValid() || !query_->isOpen()) return 0;
+  return static_cast<int>(query_->rowCount());
 }
 
 int SqlResultModel::columnCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !query_.isOpen()) return 0;
-  return static_cast<int>(query_.columns().size());
+  if (parent.isValid() || !query_->isOpen()) return 0;
+  return static_cast<int>(query_->columns().size());
 }
 
 QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
@@ -195,26 +195,32 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
   }
   const auto row = static_cast<std::size_t>(index.row());
   const auto column = static_cast<std::size_t>(index.column());
-  const core::Value& value = query_.value(row, column);
+  const core::Value& value = query_->value(row, column);
   // Sums and other computed reals carry binary noise in their last digits
   // (0.24984953999999998); six fixed decimals show the number and line the
   // points up down the column.
   if (const double* real = std::get_if<double>(&value); real && role == Qt::DisplayRole) {
     return fixedDecimals(*real, 6);
   }
-  return cellData(value, query_.displayText(row, column),
-                  role == Qt::ToolTipRole ? query_.text(row, column) : std::string(), role);
+  return cellData(value, query_->displayText(row, column),
+                  role == Qt::ToolTipRole ? query_->text(row, column) : std::string(), role);
 }
 
 QVariant SqlResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
       section < columnCount()) {
-    return QString::fromStdString(query_.columns()[static_cast<std::size_t>(section)]);
+    return QString::fromStdString(query_->columns()[static_cast<std::size_t>(section)]);
   }
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void SqlResultModel::reload() {
   beginResetModel();
+  endResetModel();
+}
+
+void SqlResultModel::setQuery(core::SqlQuery& query) {
+  beginResetModel();
+  query_ = &query;
   endResetModel();
 }

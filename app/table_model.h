@@ -41,6 +41,9 @@ class BigDataTableModel : public QAbstractTableModel {
   void reload();
   // Reads pages until row `row` is there or no row is left.
   void fetchUntil(int row);
+  // While held no further page is read (the connection is in use on another
+  // thread); the rows read stay.
+  void setHeld(bool held) { held_ = held; }
 
  signals:
   // The user asked for the rows ordered by `field` (-1: table order).
@@ -52,11 +55,12 @@ class BigDataTableModel : public QAbstractTableModel {
   core::DayQuery& query_;
   std::array<int, kColumnCount> fields_;
   int rows_ = 0;  // rows announced to the view
+  bool held_ = false;
 };
 
 // The data source dsSQL: one column per column of qryFDSQL's result set,
 // titled with its name; no columns while the query is closed. `query` must
-// outlive the model.
+// outlive the model, or be replaced through setQuery first.
 class SqlResultModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -70,9 +74,11 @@ class SqlResultModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
   void reload();
+  // Shows `query` from now on.
+  void setQuery(core::SqlQuery& query);
 
  private:
-  core::SqlQuery& query_;
+  core::SqlQuery* query_;
 };
 
 #endif  // VOLTARYN_APP_TABLE_MODEL_H_

@@ -4,102 +4,102 @@
 <context>
     <name>BigDataTableModel</name>
     <message>
-        <location filename="../table_model.cpp" line="58"/>
+        <location filename="../table_model.cpp" line="61"/>
         <source>병합 표의 행 번호</source>
         <translation>Row number in the merged table</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="59"/>
+        <location filename="../table_model.cpp" line="62"/>
         <source>세부과제 번호</source>
         <translation>Sub-project number</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="60"/>
+        <location filename="../table_model.cpp" line="63"/>
         <source>차량 번호</source>
         <translation>Car number</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="61"/>
+        <location filename="../table_model.cpp" line="64"/>
         <source>날짜 (yyyy-mm-dd)</source>
         <translation>Date (yyyy-mm-dd)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="62"/>
+        <location filename="../table_model.cpp" line="65"/>
         <source>GPS 주행 거리 (m)</source>
         <translation>Distance by GPS (m)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="63"/>
+        <location filename="../table_model.cpp" line="66"/>
         <source>차속 주행 거리 (m)</source>
         <translation>Distance by vehicle speed (m)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="64"/>
+        <location filename="../table_model.cpp" line="67"/>
         <source>출발점에서 가장 먼 거리 (m)</source>
         <translation>Farthest distance from the start point (m)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="65"/>
+        <location filename="../table_model.cpp" line="68"/>
         <source>주행 시간 (h:mm:ss)</source>
         <translation>Driving time (h:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="66"/>
+        <location filename="../table_model.cpp" line="69"/>
         <source>주행 시작 시각 (hh:mm:ss)</source>
         <translation>Driving start time (hh:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="67"/>
+        <location filename="../table_model.cpp" line="70"/>
         <source>충전 시간 (h:mm:ss)</source>
         <translation>Charging time (h:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="68"/>
+        <location filename="../table_model.cpp" line="71"/>
         <source>충전 시작 시각 (hh:mm:ss)</source>
         <translation>Charging start time (hh:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="69"/>
+        <location filename="../table_model.cpp" line="72"/>
         <source>주행 시간 (일, 24 h = 1)</source>
         <translation>Driving time (days, 24 h = 1)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="70"/>
+        <location filename="../table_model.cpp" line="73"/>
         <source>충전 시간 (일, 24 h = 1)</source>
         <translation>Charging time (days, 24 h = 1)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="71"/>
+        <location filename="../table_model.cpp" line="74"/>
         <source>하루 시작 충전 상태 (%)</source>
         <translation>State of charge at the start of the day (%)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="72"/>
+        <location filename="../table_model.cpp" line="75"/>
         <source>하루 끝 충전 상태 (%)</source>
         <translation>State of charge at the end of the day (%)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="73"/>
+        <location filename="../table_model.cpp" line="76"/>
         <source>차량 기록 파일 이름</source>
         <translation>Name of the vehicle log</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="74"/>
+        <location filename="../table_model.cpp" line="77"/>
         <source>마지막 위치의 위도 (°)</source>
         <translation>Latitude of the last position (°)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="75"/>
+        <location filename="../table_model.cpp" line="78"/>
         <source>마지막 위치의 경도 (°)</source>
         <translation>Longitude of the last position (°)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="76"/>
+        <location filename="../table_model.cpp" line="79"/>
         <source>지역</source>
         <translation>Region</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="77"/>
+        <location filename="../table_model.cpp" line="80"/>
         <source>용도</source>
         <translation>Usage</translation>
     </message>
@@ -118,94 +118,308 @@
     </message>
 </context>
 <context>
+    <name>StaticsExportBar</name>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="74"/>
+        <source>표의 행 내보내기</source>
+        <translation>Export table rows</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="74"/>
+        <source>SQL 결과 내보내기</source>
+        <translation>Export SQL result</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="76"/>
+        <source>CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)</source>
+        <translation>CSV (UTF-8) (*.csv);;Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="86"/>
+        <location filename="../statics_export_bar.cpp" line="100"/>
+        <source>경로 내보내기</source>
+        <translation>Export route</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="87"/>
+        <source>GPX (*.gpx);;GeoJSON (*.geojson)</source>
+        <translation>GPX (*.gpx);;GeoJSON (*.geojson)</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="92"/>
+        <source>보고서 저장</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="92"/>
+        <source>HTML (*.html)</source>
+        <translation>HTML (*.html)</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="97"/>
+        <source>내보내기</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="98"/>
+        <source>표의 행 (현재 필터)…</source>
+        <translation>Table rows (current filter)…</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="99"/>
+        <source>SQL 결과…</source>
+        <translation>SQL result…</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="101"/>
+        <source>보고서</source>
+        <translation>Report</translation>
+    </message>
+</context>
+<context>
+    <name>StaticsFilterBar</name>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="159"/>
+        <source>세부과제별</source>
+        <translation>Sub-project</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="160"/>
+        <source>전체</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="161"/>
+        <source>1세부</source>
+        <translation>Sub-project 1</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="161"/>
+        <source>2세부</source>
+        <translation>Sub-project 2</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="161"/>
+        <source>3세부</source>
+        <translation>Sub-project 3</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <source>4세부</source>
+        <translation>Sub-project 4</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <source>5세부</source>
+        <translation>Sub-project 5</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <source>기타</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="164"/>
+        <source>월별</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="167"/>
+        <source>지역별</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="171"/>
+        <source>충전사용</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="172"/>
+        <source>충전사용</source>
+        <comment>days with charging</comment>
+        <translation>Charged</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="172"/>
+        <source>충전없음</source>
+        <translation>Not charged</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="174"/>
+        <source>차량번호 4자리</source>
+        <translation>Car no. (4 digits)</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="175"/>
+        <source>검색</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="176"/>
+        <source>지도</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <location filename="../statics_filter_bar.cpp" line="177"/>
+        <source>DB 연결</source>
+        <translation>DB link</translation>
+    </message>
+</context>
+<context>
+    <name>StaticsRoutePane</name>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="25"/>
+        <location filename="../statics_route_pane.cpp" line="82"/>
+        <source>차량 · 날짜 · km · 주행 h · 충전 h</source>
+        <translation>car · day · km · driving h · charging h</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="55"/>
+        <source>%1 · %2 · %3 km · 주행 %4 h · 충전 %5 h</source>
+        <translation>%1 · %2 · %3 km · driving %4 h · charging %5 h</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="74"/>
+        <source>지도 페이지를 불러오지 못했습니다</source>
+        <translation>The map page could not be loaded</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="75"/>
+        <source>지도 서버가 실행 중인지 확인하세요. scripts/run 이 http://127.0.0.1:8000/ 에 지도 서버를 시작합니다. 서버 주소는 Voltaryn.ini 의 MapServerUrl 입니다.</source>
+        <translation>Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server&apos;s address is MapServerUrl in Voltaryn.ini.</translation>
+    </message>
+</context>
+<context>
+    <name>StaticsSqlPane</name>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="84"/>
+        <source>이 SQL은 데이터를 바꿉니다:
+%1
+
+실행할까요?</source>
+        <translation>This SQL changes data:
+%1
+
+Run it?</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../statics_sql_pane.cpp" line="152"/>
+        <source>%n개 행이 바뀌었습니다.</source>
+        <translation>
+            <numerusform>%n row changed</numerusform>
+            <numerusform>%n rows changed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="163"/>
+        <source>SQL Ex</source>
+        <translation>SQL Ex</translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="163"/>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="166"/>
+        <source>SQL 실행 중… (Esc: 취소)</source>
+        <translation>Running the SQL… (Esc: cancel)</translation>
+    </message>
+    <message>
+        <location filename="../statics_sql_pane.cpp" line="168"/>
+        <source>SQL 실행을 취소했습니다. 바뀐 것은 없습니다.</source>
+        <translation>The SQL was cancelled. Nothing was changed.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmCollection</name>
     <message>
-        <location filename="../collection_view.cpp" line="258"/>
+        <location filename="../collection_view.cpp" line="276"/>
         <source>Open</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="259"/>
+        <location filename="../collection_view.cpp" line="277"/>
         <source>km/h 이상</source>
         <translation>km/h or more</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="260"/>
+        <location filename="../collection_view.cpp" line="278"/>
         <source>Auto</source>
         <translation>Auto</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="261"/>
+        <location filename="../collection_view.cpp" line="279"/>
         <source>중지</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="262"/>
+        <location filename="../collection_view.cpp" line="280"/>
         <source>진행 중인 작업을 멈춥니다 (Esc)</source>
         <translation>Stops the work in progress (Esc)</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="263"/>
+        <location filename="../collection_view.cpp" line="281"/>
         <source>Merge Static</source>
         <translation>Merge Static</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="264"/>
+        <location filename="../collection_view.cpp" line="282"/>
         <source>GPS file</source>
         <translation>GPS file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="265"/>
+        <location filename="../collection_view.cpp" line="283"/>
         <source>Out File</source>
         <translation>Out File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="266"/>
+        <location filename="../collection_view.cpp" line="284"/>
         <source>Map file</source>
         <translation>Map file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="267"/>
+        <location filename="../collection_view.cpp" line="285"/>
         <source>동시 작업</source>
         <translation>Jobs</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="268"/>
+        <location filename="../collection_view.cpp" line="286"/>
         <source>동시에 분석하는 차량 로그의 수</source>
         <translation>How many vehicle logs are analysed at the same time</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="269"/>
+        <location filename="../collection_view.cpp" line="287"/>
         <source>변경된 로그만</source>
         <translation>Changed only</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="271"/>
+        <location filename="../collection_view.cpp" line="289"/>
         <source>선택한 단계의 출력이 로그, 차량 색인과 설정보다 새로우면 그 로그를 건너뜁니다</source>
         <translation>Skips a log whose outputs of the ticked steps are newer than the log, the vehicle index and the settings</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="279"/>
+        <location filename="../collection_view.cpp" line="290"/>
         <source>오류가 나도 계속</source>
         <translation>Keep going</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="281"/>
+        <location filename="../collection_view.cpp" line="291"/>
         <source>분석에 실패한 로그를 기록하고 다음 로그로 넘어갑니다 (끄면 첫 실패에서 실행을 끝냅니다)</source>
         <translation>Logs a vehicle log whose analysis fails and goes on with the next (else the first failure ends the run)</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="273"/>
+        <location filename="../collection_view.cpp" line="294"/>
         <source>List File</source>
         <translation>List File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="277"/>
+        <location filename="../collection_view.cpp" line="298"/>
         <source>열기</source>
         <translation>Open</translation>
     </message>
     <message numerus="yes">
-        <location filename="../collection_view.cpp" line="380"/>
+        <location filename="../collection_view.cpp" line="401"/>
         <source>그 밖에 %n개</source>
         <translation>
             <numerusform>and %n more</numerusform>
@@ -213,7 +427,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../collection_view.cpp" line="381"/>
+        <location filename="../collection_view.cpp" line="402"/>
         <source>일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 다시 요약되지 않아 예전 내용 그대로 병합되었습니다:
 %1</source>
         <translation>
@@ -224,12 +438,12 @@
         </translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="436"/>
+        <location filename="../collection_view.cpp" line="472"/>
         <source>목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6</source>
         <translation>List %1/%2 · log %3/%4 · %5% · %6 left</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="446"/>
+        <location filename="../collection_view.cpp" line="481"/>
         <source>차량 로그 %1 / %2 · %3%</source>
         <translation>Vehicle log %1 / %2 · %3%</translation>
     </message>
@@ -257,7 +471,7 @@
         <translation>Data collection is running. Stop it and quit?</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="140"/>
+        <location filename="../main_frame.cpp" line="144"/>
         <source>작업을 중지하는 중...</source>
         <translation>Stopping the work...</translation>
     </message>
@@ -269,266 +483,85 @@
         <translation type="vanished">Delete record?</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="302"/>
-        <source>세부과제별</source>
-        <translation>Sub-project</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="303"/>
-        <source>전체</source>
-        <translation>All</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="304"/>
-        <source>1세부</source>
-        <translation>Sub-project 1</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="304"/>
-        <source>2세부</source>
-        <translation>Sub-project 2</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="304"/>
-        <source>3세부</source>
-        <translation>Sub-project 3</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="305"/>
-        <source>4세부</source>
-        <translation>Sub-project 4</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="305"/>
-        <source>5세부</source>
-        <translation>Sub-project 5</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="305"/>
-        <source>기타</source>
-        <translation>Other</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="307"/>
-        <source>월별</source>
-        <translation>Month</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="310"/>
-        <source>지역별</source>
-        <translation>Region</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="314"/>
-        <source>충전사용</source>
-        <translation>Charging</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="315"/>
-        <source>충전사용</source>
-        <comment>days with charging</comment>
-        <translation>Charged</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="315"/>
-        <source>충전없음</source>
-        <translation>Not charged</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="317"/>
-        <source>차량번호 4자리</source>
-        <translation>Car no. (4 digits)</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="318"/>
-        <source>검색</source>
-        <translation>Search</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="319"/>
-        <source>지도</source>
-        <translation>Map</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="320"/>
-        <source>DB 연결</source>
-        <translation>DB link</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="321"/>
-        <source>SQL Ex</source>
-        <translation>SQL Ex</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="322"/>
-        <source>내보내기</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="323"/>
-        <source>표의 행 (현재 필터)…</source>
-        <translation>Table rows (current filter)…</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="324"/>
-        <source>SQL 결과…</source>
-        <translation>SQL result…</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="326"/>
-        <source>보고서</source>
-        <translation>Report</translation>
-    </message>
-    <message>
-        <location filename="../statics_layout.cpp" line="327"/>
+        <location filename="../statics_layout.cpp" line="198"/>
         <source>SQL 결과</source>
         <translation>SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="328"/>
+        <location filename="../statics_layout.cpp" line="199"/>
         <source>차트</source>
         <translation>Charts</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="329"/>
-        <source>차량 · 날짜 · km · 주행 h · 충전 h</source>
-        <translation>car · day · km · driving h · charging h</translation>
-    </message>
-    <message>
-        <location filename="../statics.cpp" line="204"/>
-        <source>이 SQL은 데이터를 바꿉니다:
-%1
-
-실행할까요?</source>
-        <translation>This SQL changes data:
-%1
-
-Run it?</translation>
-    </message>
-    <message numerus="yes">
-        <location filename="../statics.cpp" line="227"/>
-        <source>%n개 행이 바뀌었습니다.</source>
-        <translation>
-            <numerusform>%n row changed</numerusform>
-            <numerusform>%n rows changed</numerusform>
-        </translation>
-    </message>
-    <message>
-        <location filename="../statics.cpp" line="290"/>
-        <source>%1 · %2 · %3 km · 주행 %4 h · 충전 %5 h</source>
-        <translation>%1 · %2 · %3 km · driving %4 h · charging %5 h</translation>
-    </message>
-    <message>
-        <location filename="../statics.cpp" line="308"/>
-        <source>지도 페이지를 불러오지 못했습니다</source>
-        <translation>The map page could not be loaded</translation>
-    </message>
-    <message>
-        <location filename="../statics.cpp" line="309"/>
-        <source>지도 서버가 실행 중인지 확인하세요. scripts/run 이 http://127.0.0.1:8000/ 에 지도 서버를 시작합니다. 서버 주소는 Voltaryn.ini 의 MapServerUrl 입니다.</source>
-        <translation>Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server&apos;s address is MapServerUrl in Voltaryn.ini.</translation>
-    </message>
-    <message>
-        <location filename="../statics.cpp" line="351"/>
+        <location filename="../statics.cpp" line="250"/>
         <source>%2일 중 %1일</source>
         <translation>%1 of %2 days</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="360"/>
+        <location filename="../statics.cpp" line="259"/>
         <source>병합 표에서 만들기: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</source>
         <translation>Make one from the merged table: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="362"/>
+        <location filename="../statics.cpp" line="261"/>
         <source>데이터베이스가 없습니다: %1</source>
         <translation>No database: %1</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="364"/>
+        <location filename="../statics.cpp" line="263"/>
         <source>데이터베이스 연결이 끊겨 있습니다. &quot;DB 연결&quot;을 켜세요.</source>
         <translation>The database is disconnected. Check &quot;DB connection&quot;.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="366"/>
+        <location filename="../statics.cpp" line="265"/>
+        <source>SQL 실행 중… (Esc: 취소)</source>
+        <translation>Running the SQL… (Esc: cancel)</translation>
+    </message>
+    <message>
+        <location filename="../statics.cpp" line="267"/>
         <source>%1 의 BigData 표를 열 수 없습니다.</source>
         <translation>Cannot open table BigData of %1.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="368"/>
+        <location filename="../statics.cpp" line="269"/>
         <source>필터에 맞는 날이 없습니다.</source>
         <translation>No day matches the filters.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="373"/>
+        <location filename="../statics.cpp" line="273"/>
         <source>결과 행이 없습니다.</source>
         <translation>The result has no rows.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="399"/>
-        <location filename="../statics.cpp" line="412"/>
+        <location filename="../statics.cpp" line="285"/>
+        <location filename="../statics.cpp" line="298"/>
         <source>%1 차량의 %2</source>
         <translation>car %1, %2</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="421"/>
+        <location filename="../statics.cpp" line="307"/>
         <source>결과 %1행의 기록을 지울까요?</source>
         <translation>Delete the record of result row %1?</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="422"/>
+        <location filename="../statics.cpp" line="308"/>
         <source>%1 기록을 지울까요?</source>
         <translation>Delete the record of %1?</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="71"/>
-        <source>표의 행 내보내기</source>
-        <translation>Export table rows</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="71"/>
-        <source>SQL 결과 내보내기</source>
-        <translation>Export SQL result</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="76"/>
-        <source>CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)</source>
-        <translation>CSV (UTF-8) (*.csv);;Excel workbook (*.xlsx)</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="96"/>
+        <location filename="../statics_export.cpp" line="64"/>
         <source>내보낼 SQL 결과가 없습니다.</source>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="144"/>
-        <location filename="../statics_layout.cpp" line="325"/>
-        <source>경로 내보내기</source>
-        <translation>Export route</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="145"/>
-        <source>GPX (*.gpx);;GeoJSON (*.geojson)</source>
-        <translation>GPX (*.gpx);;GeoJSON (*.geojson)</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="161"/>
+        <location filename="../statics_export.cpp" line="109"/>
         <source>%1 의 GPS 파일 찾기</source>
         <translation>Find the GPS file %1</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="163"/>
+        <location filename="../statics_export.cpp" line="111"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="209"/>
-        <source>보고서 저장</source>
-        <translation>Save report</translation>
-    </message>
-    <message>
-        <location filename="../statics_export.cpp" line="214"/>
-        <source>HTML (*.html)</source>
-        <translation>HTML (*.html)</translation>
     </message>
 </context>
 <context>
@@ -542,8 +575,9 @@ Run it?</translation>
 <context>
     <name>runCommand</name>
     <message>
-        <location filename="../collection_view.cpp" line="318"/>
+        <location filename="../collection_view.cpp" line="339"/>
         <location filename="../run_command.cpp" line="16"/>
+        <location filename="../sql_runner.cpp" line="42"/>
         <source>알 수 없는 오류</source>
         <translation>Unknown failure</translation>
     </message>

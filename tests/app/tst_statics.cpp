@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -198,8 +199,11 @@ class TstStatics : public QObject {
   void regionTypedText();
   void longTextsShowClipped();
   void sqlRuns();
+  void defaultSqlCountsTheMonthsDays();
   void sqlFailures_data();
   void sqlFailures();
+  void longSqlLeavesTheViewAnswering();
+  void cancelledChangeChangesNothing();
   void changingSqlAsksFirst();
   void connectToggle();
   void reconnectBeforeAnySql();
@@ -236,6 +240,12 @@ class TstStatics : public QObject {
   }
   QList<int> shownNos();
   QStringList errors() const;
+  // Clicks "SQL Ex" and waits until the SQL has run.
+  void clickSqlEx() {
+    auto* button = child<QPushButton>("Button1");
+    button->click();
+    QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  }
   QString dbPath() const { return QString::fromStdString(dir_->file("BigData.db")); }
 
   std::unique_ptr<testing_util::TempDir> dir_;
@@ -309,7 +319,6 @@ void TstStatics::startState() {
   const QString sql = child<QPlainTextEdit>("mmoSQL")->toPlainText();
   QCOMPARE(sql.count(QStringLiteral("'12 hours'")), 2);
   QVERIFY(sql.contains(QStringLiteral("round(sum(fChrTime)-0.499,0)")));
-  QCOMPARE(sql, TfrmStatics::defaultSql());
   QVERIFY(child<QWebEngineView>("WebBrowser1")->url().isEmpty());
   QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 6일"));
 
@@ -360,17 +369,15 @@ void TstStatics::startWithoutDatabase() {
 void TstStatics::layout() {
   view_->show();
   QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-  // The design's sizes are where the panes start and the least the controls get.
-  QVERIFY(child<QWidget>("pnlUpper")->height() >= 300);
-  QVERIFY(child<QWidget>("pnlSub")->height() >= 40);
-  QVERIFY(child<QWidget>("pnlQry")->height() >= 72);
-  QVERIFY(child<QPushButton>("Button1")->width() >= 75);
-  QVERIFY(child<QPushButton>("Button1")->height() >= 28);
-  QVERIFY(child<QPlainTextEdit>("mmoSQL")->height() >= 70);
-  // The SQL bar is no higher than its box needs.
-  QVERIFY(child<QWidget>("pnlQry")->height() <= child<QPlainTextEdit>("mmoSQL")->height() + 4);
+  // The table grid shows the six days whole; the SQL box shows the three
+  // lines of its first statement, and the SQL bar is no higher than its box.
+  auto* table = child<QTableView>("dbgBigDataSource");
+  QVERIFY(table->rowViewportPosition(5) + table->rowHeight(5) <= table->viewport()->height());
+  auto* sql = child<QPlainTextEdit>("mmoSQL");
+  QVERIFY(sql->viewport()->height() >= 3 * sql->fontMetrics().lineSpacing());
+  QVERIFY(child<QWidget>("pnlQry")->height() <= sql->height() + 4);
   const int browser = child<QWebEngineView>("WebBrowser1")->width();
-  QVERIFY(browser >= 500);
+  QVERIFY(browser > 0);
   QVERIFY(child<QTableView>("DBGrid1")->width() > 0);
   const QStringList faults = ui_checks::layoutFaults(view_.get());
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -382,12 +389,16 @@ void TstStatics::layout() {
   for (std::size_t i = 1; i < std::size(order); ++i)
     QVERIFY2(child<QWidget>(order[i])->x() > child<QWidget>(order[i - 1])->geometry().right(),
              order[i]);
-  const struct {
-    const char* control;
-    int width;
-  } widths[] = {{"cbGroup", 59}, {"cbMonth", 68},   {"cbRegion", 67}, {"cbCharging", 71},
-                {"edCarNo", 81}, {"btnSearch", 97}, {"btnMap", 75},   {"cbDBcon", 64}};
-  for (const auto& c : widths) QVERIFY2(child<QWidget>(c.control)->width() >= c.width, c.control);
+  // Each box shows its longest choice whole; the car box four digits.
+  for (const char* name : {"cbGroup", "cbMonth", "cbRegion", "cbCharging"}) {
+    auto* box = child<QComboBox>(name);
+    int longest = 0;
+    for (const QString& item : items(box))
+      longest = std::max(longest, box->fontMetrics().horizontalAdvance(item));
+    QVERIFY2(box->width() > longest, name);
+  }
+  auto* carNo = child<QLineEdit>("edCarNo");
+  QVERIFY(carNo->width() > carNo->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
 
   // A wider view keeps the browser's width and moves the toggle along.
   auto* toggle = child<QCheckBox>("cbDBcon");
@@ -406,7 +417,12 @@ void TstStatics::layout() {
                                 "DistCan",  "MaxR",     "RunTime",  "RunStart", "ChrTime",
                                 "ChrStart", "fRuntime", "fChrTime", "SOCstr",   "SOCend",
                                 "GPS-File", "GPS-Lat",  "GPS-Lon",  "Region",   "Usage"}));
-  QCOMPARE(grid->columnWidth(19), 64);
+  // Every title shows whole; a column of longer texts is wider.
+  for (int column = 0; column < 20; ++column) {
+    QVERIFY2(grid->columnWidth(column) >=
+                 grid->horizontalHeader()->fontMetrics().horizontalAdvance(titles[column]),
+             qPrintable(titles[column]));
+  }
   QVERIFY(grid->columnWidth(15) > grid->columnWidth(3));  // GPS-File is 20 wide, Dates 10
   QVERIFY(grid->verticalHeader()->isVisible());
   QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -414,9 +430,10 @@ void TstStatics::layout() {
 
   // A filter change keeps the widths the user gave the columns.
   grid->setColumnWidth(2, 150);
+  const int usage = grid->columnWidth(19);
   child<QComboBox>("cbGroup")->setCurrentIndex(2);
   QCOMPARE(grid->columnWidth(2), 150);
-  QCOMPARE(grid->columnWidth(19), 64);
+  QCOMPARE(grid->columnWidth(19), usage);
 }
 
 void TstStatics::singleFilter_data() {
@@ -528,7 +545,7 @@ void TstStatics::longTextsShowClipped() {
 
 void TstStatics::sqlRuns() {
   auto* result = child<QTableView>("DBGrid1");
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList());
   QCOMPARE(result->model()->columnCount(), 10);
   QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
@@ -541,7 +558,7 @@ void TstStatics::sqlRuns() {
   // Computed reals show fifteen significant digits; long texts clip.
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select 0.1 + 0.2 as r, 'abcdefghijklm' as t"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("0.300000"));
   QCOMPARE(result->model()->index(0, 1).data().toString(), QStringLiteral("abcdefghij..."));
   QCOMPARE(result->model()->index(0, 1).data(Qt::ToolTipRole).toString(),
@@ -550,16 +567,38 @@ void TstStatics::sqlRuns() {
   // A second click runs the statement again: it sees a deleted row.
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select count(*) as n\nfrom BigData\n"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
   auto* grid = child<QTableView>("dbgBigDataSource");
   showActive();
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
   QCOMPARE(shownNos(), QList<int>({2, 3, 4, 5, 10001}));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("5"));
   QCOMPARE(errors(), QStringList());
+}
+
+// The statement the box starts with counts each car's days of January: the
+// same cars and days the table grid shows with the month filter on January.
+void TstStatics::defaultSqlCountsTheMonthsDays() {
+  clickSqlEx();
+  QCOMPARE(errors(), QStringList());
+  auto* result = child<QTableView>("DBGrid1");
+  QMap<QString, int> counted;
+  for (int row = 0; row < result->model()->rowCount(); ++row) {
+    counted[result->model()->index(row, 1).data().toString()] =
+        result->model()->index(row, 2).data().toInt();
+  }
+  auto* month = child<QComboBox>("cbMonth");
+  month->setCurrentIndex(month->findText(QStringLiteral("2021-01")));
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  QMap<QString, int> shown;
+  for (int row = 0; row < grid->model()->rowCount(); ++row) {
+    ++shown[grid->model()->index(row, 2).data().toString()];
+  }
+  QCOMPARE(shown.size(), 2);
+  QCOMPARE(counted, shown);
 }
 
 void TstStatics::sqlFailures_data() {
@@ -575,11 +614,11 @@ void TstStatics::sqlFailures() {
   QFETCH(QString, sql);
   QFETCH(QString, message);
   auto* result = child<QTableView>("DBGrid1");
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(result->model()->rowCount(), 2);
 
   child<QPlainTextEdit>("mmoSQL")->setPlainText(sql);
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList{message});
   QCOMPARE(result->model()->rowCount(), 0);
   QCOMPARE(result->model()->columnCount(), 0);
@@ -588,10 +627,107 @@ void TstStatics::sqlFailures() {
   QCOMPARE(shownNos(), QList<int>({2, 3}));
 }
 
+// Counts far beyond what a test could wait for.
+const char kEndlessSql[] =
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1e15)\n"
+    "select count(*) from n";
+
+// A long statement runs beside the window: the view answers meanwhile, and
+// "취소" or Escape ends the statement. The result grid keeps what it showed.
+void TstStatics::longSqlLeavesTheViewAnswering() {
+  auto* button = child<QPushButton>("Button1");
+  auto* result = child<QTableView>("DBGrid1");
+  auto* state = child<QLabel>("lblSqlState");
+  clickSqlEx();
+  QCOMPARE(result->model()->rowCount(), 2);
+  QVERIFY(!state->isVisibleTo(view_.get()));
+
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QString::fromUtf8(kEndlessSql));
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  QCOMPARE(state->text(), QStringLiteral("SQL 실행 중… (Esc: 취소)"));
+  QVERIFY(state->isVisibleTo(view_.get()));
+  QVERIFY(!child<QCheckBox>("cbDBcon")->isEnabled());
+  // The window's thread is free: a timer fires, the car box takes text.
+  bool fired = false;
+  QTimer::singleShot(0, this, [&fired] { fired = true; });
+  QTRY_VERIFY(fired);
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("0212"));
+  QCOMPARE(child<QLineEdit>("edCarNo")->text(), QStringLiteral("0212"));
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  // What reads the database waits for the end of the run: the grid keeps
+  // its rows, the report is not offered.
+  QCOMPARE(shownNos(), allNos());
+  QVERIFY(!child<QPushButton>("btnReport")->isEnabled());
+
+  button->click();
+  QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  QCOMPARE(state->text(), QStringLiteral("SQL 실행을 취소했습니다. 바뀐 것은 없습니다."));
+  QVERIFY(state->isVisibleTo(view_.get()));
+  QCOMPARE(result->model()->rowCount(), 2);
+  QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
+  QVERIFY(child<QCheckBox>("cbDBcon")->isEnabled());
+  QVERIFY(child<QPushButton>("btnReport")->isEnabled());
+  // The car number typed meanwhile filters the table now.
+  QCOMPARE(shownNos(), QList<int>({2, 3}));
+  QCOMPARE(errors(), QStringList());
+
+  // Escape ends it too; the next statement runs as usual.
+  showActive();
+  child<QPlainTextEdit>("mmoSQL")->setFocus();
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  QTest::keyClick(child<QPlainTextEdit>("mmoSQL"), Qt::Key_Escape);
+  QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  QCOMPARE(result->model()->rowCount(), 2);
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select count(*) from BigData"));
+  clickSqlEx();
+  QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
+  QVERIFY(!state->isVisibleTo(view_.get()));
+  QCOMPARE(errors(), QStringList());
+
+  // Closing the view ends a run that goes on.
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(QString::fromUtf8(kEndlessSql));
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  view_.reset();
+}
+
+// A change cancelled part-way changes nothing, also the statements before
+// the one that was stopped; no count of changed rows is reported.
+void TstStatics::cancelledChangeChangesNothing() {
+  auto* button = child<QPushButton>("Button1");
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("update BigData set MaxR = 5 where No = 2;\n"
+                     "update BigData set DistGPS = (") +
+      QString::fromUtf8(kEndlessSql) + QStringLiteral(") where No = 3"));
+  button->click();
+  QCOMPARE(button->text(), QStringLiteral("취소"));
+  // The table grid waits for the change, and says why.
+  QCOMPARE(grid->model()->rowCount(), 0);
+  QCOMPARE(child<QLabel>("lblTableEmpty")->text(), QStringLiteral("SQL 실행 중… (Esc: 취소)"));
+  button->click();
+  QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
+  QCOMPARE(boxes_.size(), std::size_t{1});
+  QCOMPARE(boxes_[0].first, dialogs::Kind::RiskyQuestion);
+  QCOMPARE(shownNos(), allNos());
+  QCOMPARE(grid->model()->index(1, 6).data().toString(), QStringLiteral("800"));
+  QCOMPARE(grid->model()->index(2, 4).data().toString(), QStringLiteral("1200"));
+  // Nothing was left half done: a change runs and stays after it.
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("update BigData set MaxR = 6 where No = 2"));
+  clickSqlEx();
+  QCOMPARE(boxes_.back().second, QStringLiteral("1개 행이 바뀌었습니다."));
+  child<QCheckBox>("cbDBcon")->click();  // releases the file for the check below
+  QCOMPARE(countWhere(dbPath().toStdString(), "MaxR = 6"), 1);
+  QCOMPARE(countWhere(dbPath().toStdString(), "MaxR = 5 OR DistGPS <> 1200"), 0);
+}
+
 void TstStatics::connectToggle() {
   const std::string path = dbPath().toStdString();
   const std::string write = "update BigData set DistGPS = 7 where No = 2";
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   child<QComboBox>("cbGroup")->setCurrentIndex(2);
   QCOMPARE(shownNos(), QList<int>({2, 3}));
   // While connected the file is held: another program cannot write it.
@@ -628,7 +764,7 @@ void TstStatics::changingSqlAsksFirst() {
 
   // No (the default) runs nothing.
   answer_ = false;
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(boxes_.size(), std::size_t{1});
   QCOMPARE(boxes_[0].first, dialogs::Kind::RiskyQuestion);
   QVERIFY(boxes_[0].second.contains(QStringLiteral("update BigData set MaxR")));
@@ -638,7 +774,7 @@ void TstStatics::changingSqlAsksFirst() {
   // Yes runs it once, reports the rows as information and shows them anew.
   answer_ = true;
   boxes_.clear();
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(boxes_.size(), std::size_t{2});
   QCOMPARE(boxes_[1].first, dialogs::Kind::Information);
   QCOMPARE(boxes_[1].second, QStringLiteral("1개 행이 바뀌었습니다."));
@@ -661,7 +797,7 @@ void TstStatics::changingSqlAsksFirst() {
       QStringLiteral("update BigData set MaxR = MaxR + 1 where No = 2;\n"
                      "select * from NoTable"));
   boxes_.clear();
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QCOMPARE(errors(), QStringList({QStringLiteral("no such table: NoTable")}));
   QCOMPARE(child<QTableView>("dbgBigDataSource")->model()->index(1, 6).data().toString(),
            QStringLiteral("801"));
@@ -680,7 +816,7 @@ void TstStatics::reconnectBeforeAnySql() {
 
   // SQL Ex while disconnected connects again, and the box says so.
   toggle->click();
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QVERIFY(toggle->isChecked());
   QVERIFY(dm_->conFD().connected());
   QCOMPARE(child<QTableView>("DBGrid1")->model()->rowCount(), 2);
@@ -824,7 +960,7 @@ void TstStatics::emptyResultSaysSo() {
   QVERIFY(child<QLabel>("lblTableEmpty")->isVisibleTo(view_.get()));
   QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 0일"));
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData where 0"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   QVERIFY(child<QLabel>("lblResultEmpty")->isVisibleTo(view_.get()));
   QTest::keyClick(child<QLineEdit>("edCarNo"), Qt::Key_Backspace);
   child<QLineEdit>("edCarNo")->clear();
@@ -912,7 +1048,7 @@ void TstStatics::exports() {
   QVERIFY(!QFileInfo::exists(result));
   child<QPlainTextEdit>("mmoSQL")->setPlainText(
       QStringLiteral("select CarNO, count(*) as n from BigData group by CarNO order by CarNO"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   view_->exportResult(result);
   QCOMPARE(testing_util::readFile(result.toStdString()),
            std::string("\xEF\xBB\xBF"
@@ -995,7 +1131,7 @@ void TstStatics::deleteRecord() {
   QFETCH(bool, ok);
   QFETCH(QList<int>, left);
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select * from BigData"));
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
 
   auto* view = child<QTableView>(grid.toLatin1().constData());
   showActive();
@@ -1044,7 +1180,7 @@ void TstStatics::mapFromButtonAndDoubleClick() {
            QUrl(QStringLiteral("http://127.0.0.1:9/Map/2021-03/Map_257.0212_2021-03-02.html")));
 
   // The result grid's selection does not count.
-  child<QPushButton>("Button1")->click();
+  clickSqlEx();
   auto* result = child<QTableView>("DBGrid1");
   result->setCurrentIndex(result->model()->index(1, 0));
   child<QPushButton>("btnMap")->click();

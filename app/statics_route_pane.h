@@ -1,0 +1,48 @@
+#ifndef VOLTARYN_APP_STATICS_ROUTE_PANE_H_
+#define VOLTARYN_APP_STATICS_ROUTE_PANE_H_
+
+#include <QUrl>
+#include <QWidget>
+#include <cstddef>
+#include <string>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QWebEngineView;
+QT_END_NAMESPACE
+
+namespace core {
+class DayQuery;
+}  // namespace core
+
+// The route pane pnlMap of the statistics view: a caption naming the day
+// (car · date · km · driving h · charging h) above the browser WebBrowser1,
+// which shows the day's map page from the map server. A page that fails to
+// load is replaced by the pane's own page saying which address failed and
+// how the map server is started.
+class StaticsRoutePane : public QWidget {
+  Q_OBJECT
+
+ public:
+  StaticsRoutePane(std::string serverUrl, QWidget* parent);
+
+  // Shows the map page of row `row` of `query` and names the day in the
+  // caption. Throws core::Error when the page's address cannot be made.
+  void showDay(const core::DayQuery& query, std::size_t row);
+  // The map page the pane was last sent to.
+  const QUrl& mapAddress() const { return mapTried_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void showMapFailure(const QUrl& tried);
+
+  QLabel* lblMapCaption;
+  QWebEngineView* WebBrowser1;
+  std::string serverUrl_;
+  QUrl mapTried_;
+  bool showingMapFailure_ = false;
+};
+
+#endif  // VOLTARYN_APP_STATICS_ROUTE_PANE_H_
