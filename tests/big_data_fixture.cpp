@@ -1,9 +1,10 @@
 #include "tests/big_data_fixture.h"
 
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <variant>
 
 #include "core/store/big_data_store.h"
@@ -11,6 +12,11 @@
 namespace testing_util {
 
 namespace {
+
+// Throws std::runtime_error with the engine's message unless `rc` is `expected`.
+void check(sqlite3* db, int rc, int expected = SQLITE_OK) {
+  if (rc != expected) throw std::runtime_error(std::string("fixture: ") + sqlite3_errmsg(db));
+}
 
 int bind(sqlite3_stmt* insert, int index, const core::Value& value) {
   if (const auto* n = std::get_if<std::int64_t>(&value))
@@ -58,8 +64,7 @@ DayRow dayWith(std::initializer_list<std::pair<std::string_view, core::Value>> c
     std::size_t i = 0;
     while (i < fields.size() && fields[i].name != name) ++i;
     if (i == fields.size()) {
-      ADD_FAILURE() << "no column " << name << " in table BigData";
-      continue;
+      throw std::runtime_error("fixture: no column " + std::string(name) + " in table BigData");
     }
     row[i] = value;
   }
@@ -68,26 +73,26 @@ DayRow dayWith(std::initializer_list<std::pair<std::string_view, core::Value>> c
 
 void writeBigData(const std::string& path, const std::vector<DayRow>& rows) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db)) << path;
+  const int opened = sqlite3_open(path.c_str(), &db);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  check(db, opened);
   const std::string create = "BEGIN; " + core::bigDataCreateSql();
-  EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr))
-      << sqlite3_errmsg(db);
-  sqlite3_stmt* insert = nullptr;
-  EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db,
-                                          "INSERT INTO BigData VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                          -1, &insert, nullptr))
-      << sqlite3_errmsg(db);
+  check(db, sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr));
+  sqlite3_stmt* raw = nullptr;
+  check(db, sqlite3_prepare_v2(db,
+                               "INSERT INTO BigData VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               -1, &raw, nullptr));
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert(raw, sqlite3_finalize);
   for (const DayRow& row : rows) {
     for (std::size_t i = 0; i < row.size(); ++i) {
-      EXPECT_EQ(SQLITE_OK, bind(insert, static_cast<int>(i) + 1, row[i]));
+      check(db, bind(raw, static_cast<int>(i) + 1, row[i]));
     }
-    EXPECT_EQ(SQLITE_DONE, sqlite3_step(insert)) << sqlite3_errmsg(db);
-    sqlite3_reset(insert);
+    check(db, sqlite3_step(raw), SQLITE_DONE);
+    sqlite3_reset(raw);
   }
-  sqlite3_finalize(insert);
-  EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  insert.reset();
+  check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
 }
 
 }  // namespace testing_util

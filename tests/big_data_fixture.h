@@ -23,13 +23,14 @@ using DayRow = std::array<core::Value, 22>;
 // region "서울", usage "택시", the rest plain numbers and times.
 DayRow plainDay();
 
-// plainDay() with the named columns changed; a column name that is not one of
-// the table's fails the test.
+// plainDay() with the named columns changed. Throws std::runtime_error for a
+// column name that is not one of the table's.
 DayRow dayWith(std::initializer_list<std::pair<std::string_view, core::Value>> changes);
 
 // Makes table BigData in the database file `path` (created when missing) as
-// load-db makes it and inserts `rows` in one transaction; a failure fails
-// the test.
+// load-db makes it and inserts `rows` in one transaction. Throws
+// std::runtime_error with the engine's message when that fails (a test of
+// either framework then fails).
 void writeBigData(const std::string& path, const std::vector<DayRow>& rows);
 
 }  // namespace testing_util

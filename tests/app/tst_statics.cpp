@@ -37,18 +37,12 @@
 #include "core/store/day_query.h"
 #include "core/text/paths.h"
 #include "tests/app/ui_checks.h"
+#include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
 namespace {
 
 const char kServerUrl[] = "http://127.0.0.1:9/Map/";
-
-const char kSchema[] =
-    "CREATE TABLE BigData (No INTEGER, Groups INTEGER, CarNO TEXT, Dates TEXT, DistGPS INTEGER,"
-    " DistCan INTEGER, MaxR INTEGER, RunTime TEXT, RunStart TEXT, ChrTime TEXT, ChrStart TEXT,"
-    " fRuntime REAL, fChrTime REAL, SOCstr INTEGER, SOCend INTEGER, \"GPS-File\" TEXT,"
-    " \"GPS-str\" INTEGER, \"GPS-end\" INTEGER, \"GPS-Lat\" REAL, \"GPS-Lon\" REAL,"
-    " Region TEXT, Usage TEXT);";
 
 // No, Groups, CarNO, Dates, ChrTime, Region, Usage; the other columns are
 // plain numbers and times. The last row's No is above 9999.
@@ -80,28 +74,28 @@ void exec(sqlite3* db, const std::string& sql) {
 }
 
 void writeFixtureDatabase(const std::string& path) {
-  sqlite3* db = nullptr;
-  QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  exec(db, kSchema);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, 1200, 1150, 800, '00:40:00',"
-                     " '08:00:00', ?5, '00:00:00', 0.0277, 0.01, 90, 70, 'A123_GPS.csv', 1, 30,"
-                     " 37.5, 127.0, ?6, ?7)",
-                     -1, &insert, nullptr);
+  using I = std::int64_t;
+  std::vector<testing_util::DayRow> rows;
   for (const FixtureRow& row : kRows) {
-    sqlite3_bind_int(insert, 1, row.no);
-    sqlite3_bind_int(insert, 2, row.group);
-    sqlite3_bind_text(insert, 3, row.carNo, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, row.dates, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 5, row.chrTime, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 6, row.region, -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 7, row.usage, -1, SQLITE_STATIC);
-    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_reset(insert);
+    rows.push_back(testing_util::dayWith({{"No", I{row.no}},
+                                          {"Groups", I{row.group}},
+                                          {"CarNO", std::string(row.carNo)},
+                                          {"Dates", std::string(row.dates)},
+                                          {"DistCan", I{1150}},
+                                          {"MaxR", I{800}},
+                                          {"RunTime", std::string("00:40:00")},
+                                          {"ChrTime", std::string(row.chrTime)},
+                                          {"fRuntime", 0.0277},
+                                          {"fChrTime", 0.01},
+                                          {"SOCstr", I{90}},
+                                          {"SOCend", I{70}},
+                                          {"GPS-File", std::string("A123_GPS.csv")},
+                                          {"GPS-end", I{30}},
+                                          {"GPS-Lon", 127.0},
+                                          {"Region", std::string(row.region)},
+                                          {"Usage", std::string(row.usage)}}));
   }
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
+  testing_util::writeBigData(path, rows);
 }
 
 // Runs `sql` on a second connection that does not wait for locks.
@@ -152,9 +146,9 @@ QStringList items(const QComboBox* box) {
 // A table of `rows` days: No 1..rows, group (No % 5) + 1, month 2021-(No % 3
 // + 1), region 서울 for even No and 광주 for odd, charging on every fourth.
 void writeLargeDatabase(const std::string& path, int rows) {
+  testing_util::writeBigData(path, {});
   sqlite3* db = nullptr;
   QCOMPARE(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  exec(db, kSchema);
   exec(db,
        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
            std::to_string(rows) +
