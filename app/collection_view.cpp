@@ -29,6 +29,7 @@
 #include "app/signal_widgets.h"
 #include "app/widget_controls.h"
 #include "core/collection/collection.h"
+#include "core/collection/steps.h"
 
 namespace {
 
@@ -68,22 +69,18 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
 
-  setTabOrder(btnOpen, cbIV);
-  setTabOrder(cbIV, btnAuto);
-  setTabOrder(btnAuto, btnStop);
-  setTabOrder(btnStop, btnMerge);
-  setTabOrder(btnMerge, cbGPSfile);
-  setTabOrder(cbGPSfile, cbMapfile);
-  setTabOrder(cbMapfile, cbOutFile);
-  setTabOrder(cbOutFile, seJobs);
-  setTabOrder(seJobs, cbChangedOnly);
-  setTabOrder(cbChangedOnly, cbKeepGoing);
+  // The design's keyboard order, which takes "Map file" before "Out File";
+  // the boxes of later steps follow in the order of the steps.
+  QList<QWidget*> order{btnOpen, cbIV, btnAuto, btnStop, btnMerge, cbGPSfile, cbMapfile, cbOutFile};
+  for (QCheckBox* box : stepBoxes) {
+    if (!order.contains(box)) order.append(box);
+  }
+  order << seJobs << cbChangedOnly << cbKeepGoing;
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   ui_ = std::make_unique<GuiCalls>(this);
   controls_ = std::make_unique<WidgetControls>(
-      CollectionWidgets{this, lbList, lbListFile, btnAuto, btnMerge, cbGPSfile, cbOutFile,
-                        cbMapfile, cbIV, mmOut},
-      *ui_);
+      CollectionWidgets{this, lbList, lbListFile, btnAuto, btnMerge, stepBoxes, cbIV, mmOut}, *ui_);
   collection_ = std::make_unique<core::Collection>(shared, *controls_, *this);
   retranslateUi();
   rememberSettings();
@@ -122,16 +119,10 @@ TfrmCollection::~TfrmCollection() {
 // The step boxes, the speed and the options of a run come back as the user
 // left them, and are saved as soon as they change.
 void TfrmCollection::rememberSettings() {
-  const struct {
-    const char* key;
-    QCheckBox* box;
-  } checks[] = {{"Collection/GPSfile", cbGPSfile},
-                {"Collection/OutFile", cbOutFile},
-                {"Collection/Mapfile", cbMapfile}};
-  for (const auto& check : checks) {
-    const QString key = QString::fromLatin1(check.key);
-    app_settings::restoreCheck(key, check.box);
-    QCheckBox* box = check.box;
+  for (QCheckBox* box : stepBoxes) {
+    // "Collection/GPSfile" for cbGPSfile.
+    const QString key = QStringLiteral("Collection/") + box->objectName().mid(2);
+    app_settings::restoreCheck(key, box);
     connect(box, &QCheckBox::toggled, this, [key, box] { app_settings::saveCheck(key, box); });
   }
   app_settings::restoreComboText(QStringLiteral("Collection/Speed"), cbIV);
@@ -175,10 +166,7 @@ void TfrmCollection::createHeader() {
   btnMerge = named(new QPushButton(pnlHeader), "btnMerge");
   btnMerge->setEnabled(false);
 
-  cbGPSfile = named(new QCheckBox(pnlHeader), "cbGPSfile");
-  cbOutFile = named(new QCheckBox(pnlHeader), "cbOutFile");
-  cbOutFile->setChecked(true);
-  cbMapfile = named(new QCheckBox(pnlHeader), "cbMapfile");
+  createStepBoxes();
 
   lbJobs = named(new QLabel(pnlHeader), "lbJobs");
   seJobs = named(new QSpinBox(pnlHeader), "seJobs");
@@ -206,9 +194,7 @@ void TfrmCollection::createHeader() {
   bar->addWidget(btnStop);
   bar->addWidget(btnMerge);
   bar->addSpacing(12);
-  bar->addWidget(cbGPSfile);
-  bar->addWidget(cbOutFile);
-  bar->addWidget(cbMapfile);
+  for (QCheckBox* box : stepBoxes) bar->addWidget(box);
   bar->addSpacing(12);
   bar->addWidget(lbListFile, 1);
 
@@ -229,6 +215,21 @@ void TfrmCollection::createHeader() {
   rows->setSpacing(2);
   rows->addLayout(bar);
   rows->addLayout(options);
+}
+
+// Each step's box starts as the step's default, captioned as the step in
+// every language.
+void TfrmCollection::createStepBoxes() {
+  for (const core::LogStep& step : core::logSteps()) {
+    const QString caption = QString::fromUtf8(step.caption);
+    auto* box = new QCheckBox(caption, pnlHeader);
+    box->setObjectName(QStringLiteral("cb") + QString(caption).remove(QLatin1Char(' ')));
+    box->setChecked(step.onByDefault);
+    stepBoxes.push_back(box);
+  }
+  cbGPSfile = pnlHeader->findChild<QCheckBox*>(QStringLiteral("cbGPSfile"));
+  cbOutFile = pnlHeader->findChild<QCheckBox*>(QStringLiteral("cbOutFile"));
+  cbMapfile = pnlHeader->findChild<QCheckBox*>(QStringLiteral("cbMapfile"));
 }
 
 void TfrmCollection::createBody() {
@@ -271,17 +272,15 @@ void TfrmCollection::createBody() {
 }
 
 void TfrmCollection::retranslateUi() {
-  // "Open", "Auto", "Merge Static" and the step boxes keep these captions in
-  // every language; the source texts are the Korean program's.
+  // "Open", "Auto", "Merge Static" and the step boxes (createStepBoxes) keep
+  // their captions in every language; the source texts are the Korean
+  // program's.
   btnOpen->setText(tr("Open"));
   Label1->setText(tr("km/h 이상"));
   btnAuto->setText(tr("Auto"));
   btnStop->setText(tr("중지"));
   btnStop->setToolTip(tr("진행 중인 작업을 멈춥니다 (Esc)"));
   btnMerge->setText(tr("Merge Static"));
-  cbGPSfile->setText(tr("GPS file"));
-  cbOutFile->setText(tr("Out File"));
-  cbMapfile->setText(tr("Map file"));
   lbJobs->setText(tr("동시 작업"));
   seJobs->setToolTip(tr("동시에 분석하는 차량 로그의 수"));
   cbChangedOnly->setText(tr("변경된 로그만"));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "core/progress.h"
 
@@ -59,6 +60,9 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   QPushButton* btnAuto = nullptr;
   QPushButton* btnStop = nullptr;  // enabled only while a command runs
   QPushButton* btnMerge = nullptr;
+  // One check box per step of core::logSteps(), in its order, named "cb" and
+  // the step's caption without blanks; the design's three by name.
+  std::vector<QCheckBox*> stepBoxes;
   QCheckBox* cbGPSfile = nullptr;
   QCheckBox* cbOutFile = nullptr;
   QCheckBox* cbMapfile = nullptr;
@@ -108,6 +112,7 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
  private:
   void rememberSettings();
   void createHeader();
+  void createStepBoxes();
   void createBody();
   // Sets every caption in the program's language.
   void retranslateUi();

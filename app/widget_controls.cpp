@@ -107,16 +107,13 @@ void WidgetControls::setMergeEnabled(bool enabled) {
   ui_.call([&] { w_.btnMerge->setEnabled(enabled); });
 }
 
-bool WidgetControls::gpsFileChecked() const {
-  return ui_.call([&] { return w_.cbGPSfile->isChecked(); });
-}
-
-bool WidgetControls::outFileChecked() const {
-  return ui_.call([&] { return w_.cbOutFile->isChecked(); });
-}
-
-bool WidgetControls::mapFileChecked() const {
-  return ui_.call([&] { return w_.cbMapfile->isChecked(); });
+core::StepSet WidgetControls::tickedSteps() const {
+  return ui_.call([&] {
+    core::StepSet steps;
+    for (std::size_t i = 0; i < w_.stepBoxes.size(); ++i)
+      steps.set(core::logSteps()[i], w_.stepBoxes[i]->isChecked());
+    return steps;
+  });
 }
 
 std::string WidgetControls::speedText() const {

@@ -25,9 +25,7 @@ struct CollectionWidgets {
   QLabel* lbListFile = nullptr;
   QPushButton* btnAuto = nullptr;
   QPushButton* btnMerge = nullptr;
-  QCheckBox* cbGPSfile = nullptr;
-  QCheckBox* cbOutFile = nullptr;
-  QCheckBox* cbMapfile = nullptr;
+  std::vector<QCheckBox*> stepBoxes;  // one per step, in the order of core::logSteps()
   QComboBox* cbIV = nullptr;
   QPlainTextEdit* mmOut = nullptr;
 };
@@ -52,9 +50,7 @@ class WidgetControls : public core::CollectionControls {
   void setAutoEnabled(bool enabled) override;
   void setMergeEnabled(bool enabled) override;
 
-  bool gpsFileChecked() const override;
-  bool outFileChecked() const override;
-  bool mapFileChecked() const override;
+  core::StepSet tickedSteps() const override;
   std::string speedText() const override;
 
   void clearLog() override;

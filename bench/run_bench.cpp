@@ -53,7 +53,7 @@ int runChild(int jobs, bool skip) {
   list.path = bench::fleetListPath();
   for (int i = 0; i < kLogs; ++i) list.items.push_back(logName(i));
   request.lists.push_back(list);
-  request.settings.gpsFile = request.settings.outFile = request.settings.mapFile = true;
+  request.settings.steps = core::StepSet::all();
   request.settings.speedText = "5";
   request.settings.summary.header = "header";
   request.settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;

@@ -140,13 +140,10 @@ class CommandState {
  public:
   CommandState(const Options& options, bool assumeYes)
       : view_(assumeYes), collection_(shared_, view_, sink_) {
-    const bool anyStep = options.gps || options.out || options.map;
-    view_.gpsFile = options.gps;
-    view_.outFile = anyStep ? options.out : true;
-    view_.mapFile = options.map;
+    view_.steps = options.tickedSteps();
     view_.speed = options.speed;
     shared_.map = core::loadMapSettings(core::programFolder());
-    if (view_.mapFile && shared_.map.appKey.empty()) {
+    if (view_.steps.has(core::mapPagesStep()) && shared_.map.appKey.empty()) {
       std::cerr << "voltaryn-cli: no map app key is set (Voltaryn.ini [Map] AppKey or "
                    "VOLTARYN_MAP_APP_KEY); the map pages are written without one"
                 << std::endl;

@@ -149,10 +149,7 @@ Task readTask(const std::string& planFile, int number) {
 // The controls with the step boxes and the speed of the options, as the view
 // starts otherwise.
 void setSteps(const Options& options, core::CollectionModel& view) {
-  const bool anyStep = options.gps || options.out || options.map;
-  view.gpsFile = options.gps;
-  view.outFile = anyStep ? options.out : true;
-  view.mapFile = options.map;
+  view.steps = options.tickedSteps();
   view.speed = options.speed;
 }
 

@@ -53,7 +53,7 @@ inline std::string indexFile() {
 // Settings of a run with all three steps at 5 km/h.
 inline AnalysisSettings allSteps() {
   AnalysisSettings settings;
-  settings.gpsFile = settings.outFile = settings.mapFile = true;
+  settings.steps = StepSet::all();
   settings.speedText = "5";
   settings.summary.header = kOutHeader;
   settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;

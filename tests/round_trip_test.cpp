@@ -276,7 +276,7 @@ TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
     const Study study(seed, dir);
 
     // Every group list is a month list too: analyse its logs with all steps.
-    view.gpsFile = view.outFile = view.mapFile = true;
+    view.steps = StepSet::all();
     for (std::size_t g = 0; g < study.groups().size(); ++g) {
       collection.Open(study.groupList(g));
       collection.Auto();

@@ -167,7 +167,7 @@ void Collection::Analyze(const std::string& fn) {
     return;
   }
   const AnalysisSettings settings = settingsFromControls();
-  if (settings.outFile) state_.MinSpeed = settings.summary.minSpeed;
+  if (settings.steps.has(daySummaryStep())) state_.MinSpeed = settings.summary.minSpeed;
   AnalysisProgress progress;
   try {
     analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, progress);
@@ -203,9 +203,7 @@ void Collection::setRunOptions(int jobs, bool skipUpToDate, bool keepGoing) {
 
 AnalysisSettings Collection::settingsFromControls() const {
   AnalysisSettings settings;
-  settings.gpsFile = view_.gpsFileChecked();
-  settings.outFile = view_.outFileChecked();
-  settings.mapFile = view_.mapFileChecked();
+  settings.steps = view_.tickedSteps();
   settings.speedText = view_.speedText();
   settings.summary.header = state_.OutHeader;
   settings.summary.sampleSeconds = state_.SampleSeconds;
@@ -213,7 +211,7 @@ AnalysisSettings Collection::settingsFromControls() const {
   // Without a daily summary the pages keep the MinSpeed of the last one, as
   // the step order of the window has always had it.
   settings.mapMinSpeed = state_.MinSpeed;
-  if (settings.outFile) {
+  if (settings.steps.has(daySummaryStep())) {
     settings.summary.minSpeed = speedBoxMinSpeed(settings.speedText);
     settings.mapMinSpeed = settings.summary.minSpeed;
   }
@@ -248,7 +246,8 @@ void Collection::requestStop() {
 RunSummary Collection::runLists(std::vector<MonthListJob> lists) {
   // The speed box is checked here, before any step runs.
   CollectionRun run(requestFor(lists), state_.index);
-  if (view_.outFileChecked()) state_.MinSpeed = speedBoxMinSpeed(view_.speedText());
+  if (view_.tickedSteps().has(daySummaryStep()))
+    state_.MinSpeed = speedBoxMinSpeed(view_.speedText());
   {
     std::lock_guard<std::mutex> lock(runMutex_);
     run_ = &run;

@@ -45,7 +45,7 @@ struct Slot {
   std::vector<std::string> lines;
   std::vector<std::size_t> warnings;  // the lines that are warnings, in order
   Outcome outcome = Outcome::Analysed;
-  Step step = Step::None;
+  const LogStep* step = nullptr;
   LogFailure failure;
   std::int64_t dayRecords = 0;
   bool pagesKnown = false;
@@ -58,18 +58,6 @@ struct Slot {
 std::uint64_t sizeOf(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-}
-
-int tickedSteps(const AnalysisSettings& settings) {
-  return int{settings.gpsFile} + int{settings.outFile} + int{settings.mapFile};
-}
-
-// How many ticked steps run before `step`.
-int stepsBefore(const AnalysisSettings& settings, Step step) {
-  int before = 0;
-  if (step > Step::GpsFile && settings.gpsFile) ++before;
-  if (step > Step::OutFile && settings.outFile) ++before;
-  return before;
 }
 
 // A line or the start of a log, passed on to the sink in list order.
@@ -164,7 +152,7 @@ class CollectionRun::Engine {
 // progress to the slot's byte count.
 class CollectionRun::Engine::SlotSink : public ProgressSink {
  public:
-  SlotSink(Engine& engine, std::size_t i, const Step& step)
+  SlotSink(Engine& engine, std::size_t i, const LogStep* const& step)
       : engine_(engine), i_(i), slot_(*engine.slots_[i]), step_(step) {}
 
   void line(std::string_view text) override {
@@ -186,9 +174,11 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
     return engine_.stop_.load(std::memory_order_relaxed) || engine_.failedBefore(i_);
   }
   void fileProgress(std::uint64_t done, std::uint64_t total) override {
-    const int steps = std::max(1, tickedSteps(engine_.request_.settings));
+    const StepSet& ticked = engine_.request_.settings.steps;
+    const int steps = std::max(1, ticked.count());
     const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
-    const double fraction = (stepsBefore(engine_.request_.settings, step_) + share) / steps;
+    const int before = step_ != nullptr ? ticked.countBefore(*step_) : 0;
+    const double fraction = (before + share) / steps;
     slot_.bytesDone.store(static_cast<std::uint64_t>(fraction * static_cast<double>(slot_.bytes)));
   }
 
@@ -196,7 +186,7 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
   Engine& engine_;
   std::size_t i_;
   Slot& slot_;
-  const Step& step_;
+  const LogStep* const& step_;
 };
 
 void CollectionRun::Engine::queueSlots() {
@@ -244,7 +234,7 @@ void CollectionRun::Engine::work() {
         const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
         if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
           outcome = Outcome::Skipped;
-          progress.step = Step::MapFile;
+          progress.step = &mapPagesStep();
           skipOrRedoMaps(static_cast<int>(i), sink);
         } else {
           removeStamp(s.fn);
@@ -288,7 +278,7 @@ void CollectionRun::Engine::work() {
 void CollectionRun::Engine::skipOrRedoMaps(int i, ProgressSink& sink) {
   Slot& s = *slots_[static_cast<std::size_t>(i)];
   sink.line("--- Up to date, skipped : " + s.fn);
-  if (!request_.settings.mapFile) return;
+  if (!request_.settings.steps.has(mapPagesStep())) return;
   if (claimPages(i, sink, false)) {
     MakeMaps(s.fn, request_.settings.mapMinSpeed, request_.settings.map, sink);
   }

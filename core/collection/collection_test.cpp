@@ -28,6 +28,8 @@ using Lines = std::vector<std::string>;
 const char* const kQuestion = "데이터 수집 자동화 (5분이상 소요)";
 const char* const kCancelled = "데이터 수집 자동화 취소";
 
+const LogStep& gpsStep() { return *findLogStep("gps"); }
+
 std::string crlf(const Lines& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -228,7 +230,7 @@ TEST_F(CollectionTest, MonthListItemWithACommaAnalysesNothing) {
   std::filesystem::create_directory(path("n"));
   writeFile(path("n/Idata_9_List.csv"), crlf({"B1", "B,2"}));
   writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "n\\Idata_9_List.csv"}));
-  view_.gpsFile = view_.outFile = view_.mapFile = true;
+  view_.steps = StepSet::all();
   view_.confirmAnswer = true;
   const std::string refusal =
       path("n/Idata_9_List.csv") + ":2: 'B,2' holds a comma or a double quote";
@@ -316,11 +318,11 @@ const char* const kLogRecord =
 // window while they run.
 TEST_F(CollectionTest, AnalyzeReadsTheBoxesWhenItStarts) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
-  view_.gpsFile = true;
-  view_.outFile = true;
+  view_.steps.set(gpsStep(), true);
+  view_.steps.set(daySummaryStep(), true);
   // The user unticks "Out File" while the GPS extraction runs.
   sink_.onLine = [&](std::string_view text) {
-    if (text.starts_with("--- Write : ")) view_.outFile = false;
+    if (text.starts_with("--- Write : ")) view_.steps.set(daySummaryStep(), false);
   };
   collection_.Analyze(path("m/A1.csv"));
   EXPECT_TRUE(fileExists(path("m/A1_GPS.csv")));
@@ -330,7 +332,7 @@ TEST_F(CollectionTest, AnalyzeReadsTheBoxesWhenItStarts) {
 TEST_F(CollectionTest, AnalyzeRunsTheTickedStepsInOrder) {
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
-  view_.gpsFile = view_.outFile = view_.mapFile = true;
+  view_.steps = StepSet::all();
   collection_.Open(path("m/Idata_1_List.csv"));
   collection_.AnalyzeSelected();
   EXPECT_TRUE(fileExists(path("m/A1_GPS.csv")));
@@ -343,14 +345,15 @@ TEST_F(CollectionTest, AnalyzeRunsTheTickedStepsInOrder) {
 TEST_F(CollectionTest, SpeedBoxSetsMinSpeedForTheSummaryAndTheMaps) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
   state_.OutHeader = kOutHeader;  // as the index load of an Open sets it
-  view_.gpsFile = view_.outFile = true;
+  view_.steps.set(gpsStep(), true);
+  view_.steps.set(daySummaryStep(), true);
   view_.speed = "36";
   collection_.Analyze(path("m/A1.csv"));
   EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
 
   // The map step alone keeps the MinSpeed of the last daily summary.
-  view_.gpsFile = view_.outFile = false;
-  view_.mapFile = true;
+  view_.steps = StepSet();
+  view_.steps.set(mapPagesStep(), true);
   view_.speed = "72";
   collection_.Analyze(path("m/A1.csv"));
   EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
@@ -364,7 +367,7 @@ TEST_F(CollectionTest, SpeedBoxNotANumberFailsBeforeAnyStep) {
   collection_.Open(path("m/Idata_1_List.csv"));
   sink_.lines.clear();
   state_.MinSpeed = 7;
-  view_.gpsFile = true;
+  view_.steps.set(gpsStep(), true);
   for (const char* speed : {"fast", "", "1e400"}) {
     SCOPED_TRACE(speed);
     view_.speed = speed;
@@ -418,7 +421,7 @@ TEST_F(CollectionTest, StopDuringAStepKeepsEarlierOutputs) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string log = dir.file("A1.csv");
-    view_.gpsFile = view_.outFile = view_.mapFile = true;
+    view_.steps = StepSet::all();
     writeFile(log, threeRecordDays(1));
     collection_.Analyze(log);
     const std::string gps1 = readFile(dir.file("A1_GPS.csv"));
@@ -452,7 +455,7 @@ class FailingLogTest : public CollectionTest {
     writeFile(path("n/B1.csv"), fleet_test::vehicleLog(4, 1, 20));
     writeFile(path("n/Idata_2_List.csv"), crlf({"B1"}));
     writeFile(path("Auto_Collect.txt"), crlf({"m\\Idata_1_List.csv", "n\\Idata_2_List.csv"}));
-    view_.gpsFile = true;
+    view_.steps.set(gpsStep(), true);
     view_.confirmAnswer = true;
   }
   // The message log's last two lines, the time left out.
@@ -523,7 +526,7 @@ TEST_F(FailingLogTest, KeepGoingGoesOnPastTheFailure) {
 // about: the file and line where the failure knows them, else the log.
 TEST_F(FailingLogTest, AnalyzeThrowsTheFailureWithItsPlace) {
   expectError([&] { collection_.Analyze(path("m/A2.csv")); }, failure);
-  view_.gpsFile = false;
+  view_.steps.set(gpsStep(), false);
   expectError([&] { collection_.Analyze(path("m/A3.csv")); },
               path("m/A3.csv") + ": File not found");
   try {

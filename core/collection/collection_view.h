@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/collection/steps.h"
+
 namespace core {
 
 // The collection view's controls as the pipeline reads and changes them: the
 // list box lbList, the label lbListFile, the buttons btnAuto and btnMerge,
-// the three step check boxes, the speed box cbIV, the message log's clearing
+// the step check boxes, the speed box cbIV, the message log's clearing
 // and the two boxes a collection run shows. The window implements it over
 // its widgets; CollectionModel below is the plain form that the command line
 // and the tests use.
@@ -32,9 +34,7 @@ class CollectionControls {
   virtual void setAutoEnabled(bool enabled) = 0;
   virtual void setMergeEnabled(bool enabled) = 0;
 
-  virtual bool gpsFileChecked() const = 0;    // cbGPSfile
-  virtual bool outFileChecked() const = 0;    // cbOutFile
-  virtual bool mapFileChecked() const = 0;    // cbMapfile
+  virtual StepSet tickedSteps() const = 0;    // the step check boxes
   virtual std::string speedText() const = 0;  // cbIV, km/h
 
   // Empties the message log mmOut.
@@ -57,9 +57,7 @@ class CollectionModel : public CollectionControls {
   std::string listFile = "List File";
   bool autoEnabled = false;
   bool mergeEnabled = false;
-  bool gpsFile = false;
-  bool outFile = true;
-  bool mapFile = false;
+  StepSet steps = StepSet::defaults();
   std::string speed = "5";
   bool confirmAnswer = false;         // what confirm() answers
   std::vector<std::string> messages;  // texts of confirm() and showMessage()
@@ -79,9 +77,7 @@ class CollectionModel : public CollectionControls {
   void setListFileText(const std::string& text) override { listFile = text; }
   void setAutoEnabled(bool enabled) override { autoEnabled = enabled; }
   void setMergeEnabled(bool enabled) override { mergeEnabled = enabled; }
-  bool gpsFileChecked() const override { return gpsFile; }
-  bool outFileChecked() const override { return outFile; }
-  bool mapFileChecked() const override { return mapFile; }
+  StepSet tickedSteps() const override { return steps; }
   std::string speedText() const override { return speed; }
   void clearLog() override { ++logClears; }
   bool confirm(std::string_view question) override;

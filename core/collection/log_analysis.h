@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/collection/steps.h"
 #include "core/maps/map_settings.h"
 #include "core/summary/collect_day.h"
 
@@ -14,21 +15,13 @@ namespace core {
 class ProgressSink;
 class VehicleIndex;
 
-// The three steps of a vehicle log, in the order they run.
-enum class Step { None, GpsFile, OutFile, MapFile };
-
-// The caption of the step's check box: "GPS file", "Out File", "Map file".
-const char* stepCaption(Step step);
-
 // How the vehicle logs of a run are analysed, fixed when the run is queued:
 // nothing here is read from the window while the work goes on.
 struct AnalysisSettings {
-  bool gpsFile = false;       // cbGPSfile
-  bool outFile = true;        // cbOutFile
-  bool mapFile = false;       // cbMapfile
-  std::string speedText;      // cbIV as given, km/h (recorded by up-to-date stamps)
-  DaySummaryOptions summary;  // gpsFileText is replaced by each log's item text
-  double mapMinSpeed = 0;     // MinSpeed of the pages: the speed box's when the summary runs
+  StepSet steps = StepSet::defaults();  // the ticked steps
+  std::string speedText;                // cbIV as given, km/h (recorded by up-to-date stamps)
+  DaySummaryOptions summary;            // gpsFileText is replaced by each log's item text
+  double mapMinSpeed = 0;  // MinSpeed of the pages: the speed box's when the summary runs
   MapSettings map;
 };
 
@@ -39,8 +32,19 @@ double speedBoxMinSpeed(std::string_view kmh);
 
 // How far the analysis of one log has come; after a throw, where it ended.
 struct AnalysisProgress {
-  Step step = Step::None;       // the step that runs (after a throw: the one abandoned)
-  std::int64_t dayRecords = 0;  // day records written, once the daily summary has ended
+  const LogStep* step = nullptr;  // the step that runs (after a throw: the one abandoned)
+  std::int64_t dayRecords = 0;    // day records written, once the daily summary has ended
+};
+
+// One vehicle log as a step sees it; every member outlives the step.
+struct LogJob {
+  const std::string& fn;  // the vehicle log, which exists
+  const std::string& itemText;
+  const AnalysisSettings& settings;
+  const VehicleIndex& index;
+  ProgressSink& sink;
+  AnalysisProgress& progress;
+  const std::function<void()>& beforeMaps;  // runs just before the map step
 };
 
 // Analyse: runs the ticked steps over the vehicle log `fn`, which exists;
