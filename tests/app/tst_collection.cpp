@@ -7,8 +7,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QtTest>
 #include <chrono>
@@ -76,6 +79,7 @@ class TestCollection : public QObject {
   }
 
   void startState();
+  void logKeepsRecordsInColumns();
   void layout_data();
   void layout();
   void tabOrder();
@@ -138,13 +142,7 @@ void TestCollection::startState() {
   QCOMPARE(selectedRow(v), -1);
   QCOMPARE(v.Splitter1->widget(0), v.lbList);
 
-  QVERIFY(v.mmOut->isReadOnly());
   QVERIFY(v.mmOut->toPlainText().isEmpty());
-  QCOMPARE(v.mmOut->lineWrapMode(), QPlainTextEdit::NoWrap);
-  QCOMPARE(v.mmOut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(v.mmOut->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(v.mmOut->font().pointSize(), 9);
-  QVERIFY(QFontInfo(v.mmOut->font()).fixedPitch());
   QVERIFY(v.pbRun->isHidden());
 
   for (const char* name :
@@ -152,6 +150,31 @@ void TestCollection::startState() {
         "cbOutFile", "cbMapfile", "lbJobs", "seJobs", "cbChangedOnly", "cbKeepGoing", "lbListFile",
         "lbList", "Splitter1", "mmOut", "OpenDialog1"})
     QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+}
+
+// The message log shows the fixed-width day records as they are written:
+// every character takes the same width, so their columns line up; a record
+// wider than the pane stays on one line, reached by scrolling sideways; the
+// user cannot type into the log.
+void TestCollection::logKeepsRecordsInColumns() {
+  TfrmCollection& v = *view_;
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  const QFontMetrics metrics(v.mmOut->font());
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii, 1")),
+           metrics.horizontalAdvance(QStringLiteral("WWWW,99")));
+
+  const QString record =
+      QStringLiteral("   1, 100.0021, 2021-03-01,") + QString(400, QLatin1Char('7'));
+  v.line(record.toStdString());
+  QTRY_COMPARE(v.mmOut->toPlainText(), record);
+  QVERIFY(metrics.horizontalAdvance(record) > v.mmOut->viewport()->width());
+  QCOMPARE(v.mmOut->document()->firstBlock().layout()->lineCount(), 1);
+  QTRY_VERIFY(v.mmOut->horizontalScrollBar()->maximum() > 0);
+
+  v.mmOut->setFocus();
+  QTest::keyClicks(v.mmOut, QStringLiteral("typed"));
+  QTest::keyClick(v.mmOut, Qt::Key_Backspace);
+  QCOMPARE(v.mmOut->toPlainText(), record);
 }
 
 void TestCollection::layout_data() {
