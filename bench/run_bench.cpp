@@ -54,12 +54,10 @@ int runChild(int jobs, bool skip) {
   for (int i = 0; i < kLogs; ++i) list.items.push_back(logName(i));
   request.lists.push_back(list);
   request.settings.steps = core::StepSet::all();
-  request.settings.speedText = "5";
   request.settings.summary.header = "header";
   request.settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   request.settings.summary.sampleInterval = 1;
-  request.settings.summary.minSpeed = core::minSpeedOf("5");
-  request.settings.mapMinSpeed = request.settings.summary.minSpeed;
+  request.settings.MinSpeed = core::minSpeedOf("5");
   request.jobs = jobs;
   request.skipUpToDate = skip;
   request.indexFile = folder + "Index_ID_Num_ANSI.txt";

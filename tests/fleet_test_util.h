@@ -54,12 +54,10 @@ inline std::string indexFile() {
 inline AnalysisSettings allSteps() {
   AnalysisSettings settings;
   settings.steps = StepSet::all();
-  settings.speedText = "5";
   settings.summary.header = kOutHeader;
   settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   settings.summary.sampleInterval = 1;
-  settings.summary.minSpeed = speedBoxMinSpeed("5");
-  settings.mapMinSpeed = settings.summary.minSpeed;
+  settings.MinSpeed = speedBoxMinSpeed("5");
   return settings;
 }
 

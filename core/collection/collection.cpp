@@ -167,7 +167,7 @@ void Collection::Analyze(const std::string& fn) {
     return;
   }
   const AnalysisSettings settings = settingsFromControls();
-  if (settings.steps.has(daySummaryStep())) state_.MinSpeed = settings.summary.minSpeed;
+  if (settings.steps.has(daySummaryStep())) state_.MinSpeed = settings.MinSpeed;
   AnalysisProgress progress;
   try {
     analyzeLog(fn, view_.selectedText(), settings, state_.index, sink_, progress);
@@ -204,17 +204,13 @@ void Collection::setRunOptions(int jobs, bool skipUpToDate, bool keepGoing) {
 AnalysisSettings Collection::settingsFromControls() const {
   AnalysisSettings settings;
   settings.steps = view_.tickedSteps();
-  settings.speedText = view_.speedText();
   settings.summary.header = state_.OutHeader;
   settings.summary.sampleSeconds = state_.SampleSeconds;
   settings.summary.sampleInterval = state_.SampleInterval;
   // Without a daily summary the pages keep the MinSpeed of the last one, as
   // the step order of the window has always had it.
-  settings.mapMinSpeed = state_.MinSpeed;
-  if (settings.steps.has(daySummaryStep())) {
-    settings.summary.minSpeed = speedBoxMinSpeed(settings.speedText);
-    settings.mapMinSpeed = settings.summary.minSpeed;
-  }
+  settings.MinSpeed = state_.MinSpeed;
+  if (settings.steps.has(daySummaryStep())) settings.MinSpeed = speedBoxMinSpeed(view_.speedText());
   settings.map = state_.map;
   return settings;
 }
@@ -244,10 +240,11 @@ void Collection::requestStop() {
 }
 
 RunSummary Collection::runLists(std::vector<MonthListJob> lists) {
-  // The speed box is checked here, before any step runs.
-  CollectionRun run(requestFor(lists), state_.index);
-  if (view_.tickedSteps().has(daySummaryStep()))
-    state_.MinSpeed = speedBoxMinSpeed(view_.speedText());
+  // The controls are read once, here, before any step runs; the speed box
+  // is checked with them.
+  RunRequest request = requestFor(lists);
+  if (request.settings.steps.has(daySummaryStep())) state_.MinSpeed = request.settings.MinSpeed;
+  CollectionRun run(std::move(request), state_.index);
   {
     std::lock_guard<std::mutex> lock(runMutex_);
     run_ = &run;

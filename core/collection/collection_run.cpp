@@ -280,7 +280,7 @@ void CollectionRun::Engine::skipOrRedoMaps(int i, ProgressSink& sink) {
   sink.line("--- Up to date, skipped : " + s.fn);
   if (!request_.settings.steps.has(mapPagesStep())) return;
   if (claimPages(i, sink, false)) {
-    MakeMaps(s.fn, request_.settings.mapMinSpeed, request_.settings.map, sink);
+    MakeMaps(s.fn, request_.settings.MinSpeed, request_.settings.map, sink);
   }
 }
 

@@ -359,6 +359,28 @@ TEST_F(CollectionTest, SpeedBoxSetsMinSpeedForTheSummaryAndTheMaps) {
   EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
 }
 
+// A speed box that the user changes as the run starts: each read gives the
+// next text.
+class ChangingSpeed : public CollectionModel {
+ public:
+  std::string speedText() const override { return reads++ == 0 ? "36" : "72"; }
+  mutable int reads = 0;
+};
+
+// A run reads the speed box once: the MinSpeed it leaves for later map steps
+// is the one its own summaries used.
+TEST_F(CollectionTest, SpeedBoxIsReadOncePerRun) {
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  writeFile(path("m/A1.csv"), crlf({kLogRecord}));
+  ChangingSpeed view;
+  Collection collection(state_, view, sink_);
+  collection.Open(path("m/Idata_1_List.csv"));
+  view.steps.set(gpsStep(), true);
+  collection.Auto();
+  EXPECT_EQ(1, view.reads);
+  EXPECT_DOUBLE_EQ(10, state_.MinSpeed);
+}
+
 // The speed box is checked before any step runs: nothing is rewritten.
 TEST_F(CollectionTest, SpeedBoxNotANumberFailsBeforeAnyStep) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));

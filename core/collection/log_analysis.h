@@ -19,9 +19,11 @@ class VehicleIndex;
 // nothing here is read from the window while the work goes on.
 struct AnalysisSettings {
   StepSet steps = StepSet::defaults();  // the ticked steps
-  std::string speedText;                // cbIV as given, km/h (recorded by up-to-date stamps)
-  DaySummaryOptions summary;            // gpsFileText is replaced by each log's item text
-  double mapMinSpeed = 0;  // MinSpeed of the pages: the speed box's when the summary runs
+  // The speed threshold of the daily summary and of the map pages, m/s: the
+  // speed box's when the daily summary runs, else the last summary's.
+  double MinSpeed = 0;
+  // minSpeed and gpsFileText are replaced by MinSpeed and each log's item.
+  DaySummaryOptions summary;
   MapSettings map;
 };
 

@@ -24,7 +24,7 @@ void noStampLines(const StampInputs&, const AnalysisSettings&, std::string&) {}
 
 void daySummaryStampLines(const StampInputs& in, const AnalysisSettings& settings,
                           std::string& text) {
-  text += "minspeed " + stampReal(settings.summary.minSpeed) + "\n";
+  text += "minspeed " + stampReal(settings.MinSpeed) + "\n";
   text += "item " + in.itemText + "\n";
 }
 
@@ -32,7 +32,7 @@ void daySummaryStampLines(const StampInputs& in, const AnalysisSettings& setting
 // only through a fingerprint, so that the stamp does not hold the key.
 void mapPagesStampLines(const StampInputs& in, const AnalysisSettings& settings,
                         std::string& text) {
-  text += "mapspeed " + stampReal(settings.mapMinSpeed) + "\n";
+  text += "mapspeed " + stampReal(settings.MinSpeed) + "\n";
   text += "settings " + stampIdentity(in.settingsFile) + "\n";
   text += "library " + stampFingerprint(settings.map.sdkHost + "\n" + settings.map.appKey) + "\n";
 }
@@ -41,13 +41,14 @@ void runGpsExtraction(const LogJob& job) { ExtractGPS(job.fn, job.sink); }
 
 void runDaySummary(const LogJob& job) {
   DaySummaryOptions options = job.settings.summary;
+  options.minSpeed = job.settings.MinSpeed;
   options.gpsFileText = job.itemText;
   job.progress.dayRecords = CollectDay(job.fn, options, job.index, job.sink);
 }
 
 void runMapPages(const LogJob& job) {
   if (job.beforeMaps) job.beforeMaps();
-  MakeMaps(job.fn, job.settings.mapMinSpeed, job.settings.map, job.sink);
+  MakeMaps(job.fn, job.settings.MinSpeed, job.settings.map, job.sink);
 }
 
 const LogStep kSteps[] = {
@@ -104,6 +105,8 @@ int StepSet::countBefore(const LogStep& step) const {
   return std::popcount(bits_ & (bitOf(step) - 1));
 }
 
-unsigned StepSet::bitOf(const LogStep& step) { return 1u << static_cast<unsigned>(&step - kSteps); }
+unsigned StepSet::bitOf(const LogStep& step) {
+  return 1u << static_cast<unsigned>(&step - kSteps);
+}
 
 }  // namespace core

@@ -109,8 +109,7 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        2},
       {"speed changed",
        [](UpToDateTest& t) {
-         t.settings_.speedText = "10";
-         t.settings_.summary.minSpeed = t.settings_.mapMinSpeed = speedBoxMinSpeed("10");
+         t.settings_.MinSpeed = speedBoxMinSpeed("10");
        },
        2},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, 2},
@@ -132,8 +131,7 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
 // outputs made with other settings are never taken for current.
 TEST_F(UpToDateTest, FailureLeavesNoStampOverChangedOutputs) {
   run(true);
-  settings_.speedText = "30";
-  settings_.summary.minSpeed = settings_.mapMinSpeed = speedBoxMinSpeed("30");
+  settings_.MinSpeed = speedBoxMinSpeed("30");
   // The first page of V1 cannot be written: the map step fails after the
   // day summary of 30 km/h was written.
   const std::string page = dir_.file("Map_100.0021_2021-03-01.html");
@@ -159,7 +157,7 @@ TEST(StampText, LinesOfTheTickedSteps) {
   const std::string head = "voltaryn run stamp 1\nlog " + stampIdentity(in.log) + "\nindex " +
                            stampIdentity(in.indexFile) + "\n";
   const std::string out = "minspeed 1.3888888888888888\nitem sub\\V1\n";
-  const std::string map = "mapspeed 2.7777777777777777\nsettings -\nlibrary " +
+  const std::string map = "mapspeed 1.3888888888888888\nsettings -\nlibrary " +
                           stampFingerprint("maps.example\nkey") + "\n";
   struct Case {
     std::vector<const char*> steps;
@@ -172,7 +170,6 @@ TEST(StampText, LinesOfTheTickedSteps) {
       {{"gps", "out", "map"}, head + "steps gps out map\n" + out + map},
   };
   AnalysisSettings settings = allSteps();
-  settings.mapMinSpeed = speedBoxMinSpeed("10");
   settings.map.sdkHost = "maps.example";
   settings.map.appKey = "key";
   for (const Case& c : cases) {
