@@ -30,6 +30,7 @@
 #include "app/widget_controls.h"
 #include "core/collection/collection.h"
 #include "core/collection/steps.h"
+#include "core/text/paths.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   ui_ = std::make_unique<GuiCalls>(this);
   controls_ = std::make_unique<WidgetControls>(
       CollectionWidgets{this, lbList, lbListFile, btnAuto, btnMerge, stepBoxes, cbIV, mmOut}, *ui_);
-  collection_ = std::make_unique<core::Collection>(shared, *controls_, *this);
+  collection_ =
+      std::make_unique<core::Collection>(shared, *controls_, *this, core::programFolder());
   retranslateUi();
   rememberSettings();
 

@@ -21,17 +21,6 @@ QString toQt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The collection asks and tells the user in its own (Korean) words; the boxes
-// show them in the program's language. Listed here for the translators.
-[[maybe_unused]] const char* const kCollectionTexts[] = {
-    QT_TRANSLATE_NOOP("Collection", "데이터 수집 자동화 (5분이상 소요)"),
-    QT_TRANSLATE_NOOP("Collection", "데이터 수집 자동화 취소"),
-};
-
-QString translated(std::string_view text) {
-  return QCoreApplication::translate("Collection", std::string(text).c_str());
-}
-
 }  // namespace
 
 int WidgetControls::itemCount() const {
@@ -124,10 +113,16 @@ void WidgetControls::clearLog() {
   ui_.call([&] { w_.mmOut->clear(); });
 }
 
-bool WidgetControls::confirm(std::string_view question) {
-  return ui_.call([&] { return dialogs::askYesNo(w_.owner, translated(question)); });
+bool WidgetControls::confirmCollectionRun() {
+  return ui_.call([&] {
+    return dialogs::askYesNo(
+        w_.owner, QCoreApplication::translate("Collection", "데이터 수집 자동화 (5분이상 소요)"));
+  });
 }
 
-void WidgetControls::showMessage(std::string_view text) {
-  ui_.call([&] { dialogs::showInformation(w_.owner, translated(text)); });
+void WidgetControls::showCollectionRunDeclined() {
+  ui_.call([&] {
+    dialogs::showInformation(w_.owner,
+                             QCoreApplication::translate("Collection", "데이터 수집 자동화 취소"));
+  });
 }

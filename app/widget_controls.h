@@ -54,8 +54,8 @@ class WidgetControls : public core::CollectionControls {
   std::string speedText() const override;
 
   void clearLog() override;
-  bool confirm(std::string_view question) override;
-  void showMessage(std::string_view text) override;
+  bool confirmCollectionRun() override;
+  void showCollectionRunDeclined() override;
 
  private:
   CollectionWidgets w_;

@@ -119,15 +119,16 @@ class ConsoleControls : public core::CollectionModel {
  public:
   explicit ConsoleControls(bool assumeYes) : assumeYes_(assumeYes) {}
 
-  bool confirm(std::string_view question) override {
+  bool confirmCollectionRun() override {
     std::fflush(stdout);
-    std::cerr << question << " [y/N] " << (assumeYes_ ? "y" : "n") << std::endl;
+    std::cerr << "데이터 수집 자동화 (5분이상 소요) [y/N] " << (assumeYes_ ? "y" : "n")
+              << std::endl;
     return assumeYes_;
   }
 
-  void showMessage(std::string_view text) override {
+  void showCollectionRunDeclined() override {
     std::fflush(stdout);
-    std::cerr << text << std::endl;
+    std::cerr << "데이터 수집 자동화 취소" << std::endl;
   }
 
  private:
@@ -139,7 +140,7 @@ class ConsoleControls : public core::CollectionModel {
 class CommandState {
  public:
   CommandState(const Options& options, bool assumeYes)
-      : view_(assumeYes), collection_(shared_, view_, sink_) {
+      : view_(assumeYes), collection_(shared_, view_, sink_, core::programFolder()) {
     view_.steps = options.tickedSteps();
     view_.speed = options.speed;
     shared_.map = core::loadMapSettings(core::programFolder());

@@ -192,7 +192,7 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
   StdoutSink sink;
   setSteps(options, view);
   shared.map = core::loadMapSettings(core::programFolder());
-  core::Collection collection(shared, view, sink);
+  core::Collection collection(shared, view, sink, core::programFolder());
 
   const std::string indexFile = core::programFolder() + kIndexFileName;
   if (!core::fileExists(indexFile)) {

@@ -260,7 +260,7 @@ class IndexRefusalTest : public ::testing::Test {
   ProgramState state_;
   CollectionModel view_;
   CollectingSink sink_;
-  Collection collection_{state_, view_, sink_};
+  Collection collection_{state_, view_, sink_, dir_.path()};
 };
 
 TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
@@ -272,7 +272,7 @@ TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
     ProgramState state;
     CollectionModel view;
     CollectingSink sink;
-    Collection collection(state, view, sink);
+    Collection collection(state, view, sink, dir.path());
     const Study study(seed, dir);
 
     // Every group list is a month list too: analyse its logs with all steps.

@@ -49,6 +49,11 @@ bool isFolder(const std::string& path) {
   throw Error("Cannot open file \"" + path + "\". " + std::generic_category().message(error));
 }
 
+std::string folderWithSeparator(std::string folder) {
+  if (!folder.ends_with('/')) folder += '/';
+  return folder;
+}
+
 // The lines of a list file; throws the open error naming it (a folder too).
 std::vector<std::string> loadList(const std::string& fn) {
   if (isFolder(fn)) throwOpenError(fn, EISDIR);
@@ -59,12 +64,13 @@ std::vector<std::string> loadList(const std::string& fn) {
 
 }  // namespace
 
-Collection::Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink)
-    : state_(state), view_(view), sink_(sink) {}
+Collection::Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink,
+                       const std::string& programFolder)
+    : state_(state), view_(view), sink_(sink), programFolder_(folderWithSeparator(programFolder)) {}
 
 void Collection::Open(const std::string& path) {
   view_.clearLog();
-  const std::string folder = programFolder();
+  const std::string& folder = programFolder_;
   if (!isFolder(folder)) throw Error("Program folder not found: " + folder);
   if (isFolder(path)) {
     forgetList();
@@ -96,8 +102,8 @@ void Collection::AutoClassOpen(const std::string& fn) {
   view_.select(-1);
   view_.setListEnabled(false);
 
-  if (!view_.confirm("데이터 수집 자동화 (5분이상 소요)")) {
-    view_.showMessage("데이터 수집 자동화 취소");
+  if (!view_.confirmCollectionRun()) {
+    view_.showCollectionRunDeclined();
     return;
   }
   // Every month list is read before the first log is analysed, so that a
@@ -222,8 +228,8 @@ RunRequest Collection::requestFor(std::vector<MonthListJob> lists) const {
   request.jobs = jobs_;
   request.skipUpToDate = skipUpToDate_;
   request.keepGoing = keepGoing_;
-  request.indexFile = programFolder() + kIndexFileName;
-  request.settingsFile = programFolder() + kSettingsFileName;
+  request.indexFile = programFolder_ + kIndexFileName;
+  request.settingsFile = programFolder_ + kSettingsFileName;
   return request;
 }
 

@@ -25,8 +25,10 @@ struct ProgramState;
 // nothing.
 class Collection {
  public:
-  // All three must outlive this object.
-  Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink);
+  // The first three must outlive this object. `programFolder` holds the
+  // vehicle index and Voltaryn.ini.
+  Collection(ProgramState& state, CollectionControls& view, ProgressSink& sink,
+             const std::string& programFolder);
   Collection(const Collection&) = delete;
   Collection& operator=(const Collection&) = delete;
 
@@ -89,6 +91,7 @@ class Collection {
   ProgramState& state_;
   CollectionControls& view_;
   ProgressSink& sink_;
+  std::string programFolder_;  // ends in a separator
   int jobs_ = 0;
   bool skipUpToDate_ = false;
   bool keepGoing_ = false;

@@ -25,8 +25,7 @@ using testing_util::TempDir;
 using testing_util::writeFile;
 using Lines = std::vector<std::string>;
 
-const char* const kQuestion = "데이터 수집 자동화 (5분이상 소요)";
-const char* const kCancelled = "데이터 수집 자동화 취소";
+using Box = CollectionModel::Box;
 
 const LogStep& gpsStep() { return *findLogStep("gps"); }
 
@@ -52,7 +51,6 @@ class RecordingSink : public CollectingSink {
 class CollectionTest : public ::testing::Test {
  protected:
   CollectionTest() {
-    setProgramFolder(dir_.path());
     writeFile(dir_.file("Index_ID_Num_ANSI.txt"), "21,101.0021,Seoul,Taxi\r\n");
     std::filesystem::create_directory(dir_.file("m"));
   }
@@ -72,7 +70,7 @@ class CollectionTest : public ::testing::Test {
   ProgramState state_;
   CollectionModel view_;
   RecordingSink sink_;
-  Collection collection_{state_, view_, sink_};
+  Collection collection_{state_, view_, sink_, dir_.path()};
 };
 
 TEST_F(CollectionTest, MonthListThenMergeListThenMonthList) {
@@ -126,9 +124,9 @@ TEST_F(CollectionTest, UnreadableListsEmptyTheListBox) {
 }
 
 TEST_F(CollectionTest, MissingProgramFolderIsAnError) {
-  setProgramFolder(path("gone"));
+  Collection collection(state_, view_, sink_, path("gone"));
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
-  expectError([&] { collection_.Open(path("m/Idata_1_List.csv")); },
+  expectError([&] { collection.Open(path("m/Idata_1_List.csv")); },
               "Program folder not found: " + path("gone/"));
   EXPECT_TRUE(sink_.lines.empty());
 }
@@ -159,7 +157,8 @@ TEST_F(CollectionTest, CollectionListAnsweredNo) {
   sink_.lines.clear();
   collection_.Open(path("Auto_Collect.txt"));
   expectState({"m\\Idata_1_List.csv"}, -1, false, path("Result_Merge.txt"), false, false);
-  EXPECT_EQ((Lines{kQuestion, kCancelled}), view_.messages);
+  EXPECT_EQ((std::vector<Box>{Box::CollectionRunQuestion, Box::CollectionRunDeclined}),
+            view_.boxes);
   EXPECT_EQ(Lines{indexLine()}, sink_.lines);
 
   // The disabled list ignores a double click.
@@ -194,7 +193,7 @@ TEST_F(CollectionTest, CollectionListAnsweredYes) {
                 summary(0, 4, 0, 0, 0),
             }),
             fleet_test::withoutTime(sink_.lines));
-  EXPECT_EQ(Lines{kQuestion}, view_.messages);
+  EXPECT_EQ(std::vector<Box>{Box::CollectionRunQuestion}, view_.boxes);
   expectState({"B1", "B2"}, 1, true, path("n/Idata_9_List.csv"), true, false);
   EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {0, 2}, {1, 2}}), sink_.progress);
   EXPECT_EQ(4, collection_.lastRun().notFound);
@@ -373,7 +372,7 @@ TEST_F(CollectionTest, SpeedBoxIsReadOncePerRun) {
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
   ChangingSpeed view;
-  Collection collection(state_, view, sink_);
+  Collection collection(state_, view, sink_, dir_.path());
   collection.Open(path("m/Idata_1_List.csv"));
   view.steps.set(gpsStep(), true);
   collection.Auto();
@@ -452,7 +451,7 @@ TEST_F(CollectionTest, StopDuringAStepKeepsEarlierOutputs) {
 
     writeFile(log, threeRecordDays(3));
     fleet_test::StopAfterLines sink(c.k);
-    Collection collection(state_, view_, sink);
+    Collection collection(state_, view_, sink, dir_.path());
     collection.Analyze(log);
     EXPECT_EQ("--- Stopped : " + log + " (" + c.step + ")", sink.lines.back());
     EXPECT_EQ(c.newGps, gps1 != readFile(dir.file("A1_GPS.csv")));

@@ -15,11 +15,11 @@ std::string CollectionModel::item(int index) const {
   return items[static_cast<std::size_t>(index)];
 }
 
-bool CollectionModel::confirm(std::string_view question) {
-  messages.emplace_back(question);
+bool CollectionModel::confirmCollectionRun() {
+  boxes.push_back(Box::CollectionRunQuestion);
   return confirmAnswer;
 }
 
-void CollectionModel::showMessage(std::string_view text) { messages.emplace_back(text); }
+void CollectionModel::showCollectionRunDeclined() { boxes.push_back(Box::CollectionRunDeclined); }
 
 }  // namespace core

@@ -2,7 +2,6 @@
 #define VOLTARYN_CORE_COLLECTION_COLLECTION_VIEW_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/collection/steps.h"
@@ -39,10 +38,11 @@ class CollectionControls {
 
   // Empties the message log mmOut.
   virtual void clearLog() = 0;
-  // The confirmation box with Yes and No (question icon); true for Yes.
-  virtual bool confirm(std::string_view question) = 0;
-  // A plain message box with OK.
-  virtual void showMessage(std::string_view text) = 0;
+  // Asks the user, in the caller's words, whether to run the collection
+  // list that the list box now holds; true for Yes.
+  virtual bool confirmCollectionRun() = 0;
+  // Tells the user that the collection run was not started (the answer No).
+  virtual void showCollectionRunDeclined() = 0;
 
   // The text of the selected item, empty when none is selected.
   std::string selectedText() const;
@@ -59,8 +59,10 @@ class CollectionModel : public CollectionControls {
   bool mergeEnabled = false;
   StepSet steps = StepSet::defaults();
   std::string speed = "5";
-  bool confirmAnswer = false;         // what confirm() answers
-  std::vector<std::string> messages;  // texts of confirm() and showMessage()
+  // The boxes shown to the user, in order.
+  enum class Box { CollectionRunQuestion, CollectionRunDeclined };
+  bool confirmAnswer = false;  // what confirmCollectionRun() answers
+  std::vector<Box> boxes;
   int logClears = 0;
 
   int itemCount() const override { return static_cast<int>(items.size()); }
@@ -80,8 +82,8 @@ class CollectionModel : public CollectionControls {
   StepSet tickedSteps() const override { return steps; }
   std::string speedText() const override { return speed; }
   void clearLog() override { ++logClears; }
-  bool confirm(std::string_view question) override;
-  void showMessage(std::string_view text) override;
+  bool confirmCollectionRun() override;
+  void showCollectionRunDeclined() override;
 };
 
 }  // namespace core

@@ -105,8 +105,6 @@ int StepSet::countBefore(const LogStep& step) const {
   return std::popcount(bits_ & (bitOf(step) - 1));
 }
 
-unsigned StepSet::bitOf(const LogStep& step) {
-  return 1u << static_cast<unsigned>(&step - kSteps);
-}
+unsigned StepSet::bitOf(const LogStep& step) { return 1u << static_cast<unsigned>(&step - kSteps); }
 
 }  // namespace core

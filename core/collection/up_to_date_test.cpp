@@ -107,11 +107,7 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        [](UpToDateTest& t) { touchLater(t.dir_.file("Index_ID_Num_ANSI.txt")); }, 2},
       {"settings file changed", [](UpToDateTest& t) { touchLater(t.dir_.file("Voltaryn.ini")); },
        2},
-      {"speed changed",
-       [](UpToDateTest& t) {
-         t.settings_.MinSpeed = speedBoxMinSpeed("10");
-       },
-       2},
+      {"speed changed", [](UpToDateTest& t) { t.settings_.MinSpeed = speedBoxMinSpeed("10"); }, 2},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, 2},
       {"map step no longer ticked",
        [](UpToDateTest& t) { t.settings_.steps.set(mapPagesStep(), false); }, 2},
