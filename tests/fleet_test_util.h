@@ -57,7 +57,7 @@ inline AnalysisSettings allSteps() {
   settings.summary.header = kOutHeader;
   settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   settings.summary.sampleInterval = 1;
-  settings.MinSpeed = speedBoxMinSpeed("5");
+  settings.MinSpeed = minSpeedOfKmh("5");
   return settings;
 }
 

@@ -6,7 +6,7 @@
 
 namespace core {
 
-double speedBoxMinSpeed(std::string_view kmh) {
+double minSpeedOfKmh(std::string_view kmh) {
   try {
     const double minSpeed = minSpeedOf(kmh);
     if (std::isfinite(minSpeed)) return minSpeed;

@@ -16,21 +16,21 @@ class ProgressSink;
 class VehicleIndex;
 
 // How the vehicle logs of a run are analysed, fixed when the run is queued:
-// nothing here is read from the window while the work goes on.
+// nothing here changes while the work goes on.
 struct AnalysisSettings {
   StepSet steps = StepSet::defaults();  // the ticked steps
   // The speed threshold of the daily summary and of the map pages, m/s: the
-  // speed box's when the daily summary runs, else the last summary's.
+  // run's speed when the daily summary runs, else the last summary's.
   double MinSpeed = 0;
   // minSpeed and gpsFileText are replaced by MinSpeed and each log's item.
   DaySummaryOptions summary;
   MapSettings map;
 };
 
-// MinSpeed (m/s) of the speed box text in km/h. Throws Error
+// MinSpeed (m/s) of a speed typed in km/h. Throws Error
 // "km/h 이상: '<text>' is not a valid floating point value" for a text that
 // is no finite number.
-double speedBoxMinSpeed(std::string_view kmh);
+double minSpeedOfKmh(std::string_view kmh);
 
 // How far the analysis of one log has come; after a throw, where it ended.
 struct AnalysisProgress {

@@ -107,7 +107,7 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        [](UpToDateTest& t) { touchLater(t.dir_.file("Index_ID_Num_ANSI.txt")); }, 2},
       {"settings file changed", [](UpToDateTest& t) { touchLater(t.dir_.file("Voltaryn.ini")); },
        2},
-      {"speed changed", [](UpToDateTest& t) { t.settings_.MinSpeed = speedBoxMinSpeed("10"); }, 2},
+      {"speed changed", [](UpToDateTest& t) { t.settings_.MinSpeed = minSpeedOfKmh("10"); }, 2},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, 2},
       {"map step no longer ticked",
        [](UpToDateTest& t) { t.settings_.steps.set(mapPagesStep(), false); }, 2},
@@ -127,7 +127,7 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
 // outputs made with other settings are never taken for current.
 TEST_F(UpToDateTest, FailureLeavesNoStampOverChangedOutputs) {
   run(true);
-  settings_.MinSpeed = speedBoxMinSpeed("30");
+  settings_.MinSpeed = minSpeedOfKmh("30");
   // The first page of V1 cannot be written: the map step fails after the
   // day summary of 30 km/h was written.
   const std::string page = dir_.file("Map_100.0021_2021-03-01.html");

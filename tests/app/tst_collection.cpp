@@ -2,6 +2,7 @@
 // list file, Auto, the double click, stopping a run and failures.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -95,6 +96,7 @@ class TestCollection : public QObject {
   void failingLogEndsTheRun();
   void keepGoingLogsEachFailure();
   void commandsRefusedDuringRun();
+  void runNeedsNoAnswerFromTheWindow();
   void stepsAndSpeedRemembered();
 
  private:
@@ -604,6 +606,33 @@ void TestCollection::commandsRefusedDuringRun() {
   QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Map_257.0019_2021-03-01.html")));
   QVERIFY(!view_->running());
   QVERIFY(view_->pbRun->isHidden());
+}
+
+// The run takes what it needs from the widgets as it starts: with the
+// window's thread busy and answering nothing, every log is analysed all the
+// same, and what the run told is shown once the window answers again.
+void TestCollection::runNeedsNoAnswerFromTheWindow() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
+  view_->cbGPSfile->setChecked(true);
+  view_->cbOutFile->setChecked(false);
+  view_->seJobs->setValue(1);
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  // Busy: no event of the window is handled until the last GPS file is
+  // there (one worker makes them in list order).
+  const std::string last = fleet_->file("2021-03/Car20_GPS.csv");
+  QElapsedTimer waited;
+  waited.start();
+  while (!std::filesystem::exists(last) && waited.elapsed() < 60000) QThread::msleep(5);
+  QVERIFY2(std::filesystem::exists(last), "the run waited for the window");
+  QVERIFY(ended(*view_));
+
+  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(logLines(*view_).filter(QStringLiteral("--- Write : ")).size(), 3);
+  QVERIFY2(logLines(*view_).last().startsWith(QStringLiteral("--- Summary : 3 logs analysed")),
+           qPrintable(logLines(*view_).last()));
+  QCOMPARE(selectedRow(*view_), 2);
 }
 
 void TestCollection::stepsAndSpeedRemembered() {
