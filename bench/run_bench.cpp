@@ -21,6 +21,7 @@
 #include "bench/bench_support.h"
 #include "core/collection/collection_run.h"
 #include "core/progress.h"
+#include "core/records/day_record_format.h"
 #include "core/summary/collect_day.h"
 #include "core/vehicles/vehicle_index.h"
 
@@ -54,7 +55,7 @@ int runChild(int jobs, bool skip) {
   for (int i = 0; i < kLogs; ++i) list.items.push_back(logName(i));
   request.lists.push_back(list);
   request.settings.steps = core::StepSet::all();
-  request.settings.summary.header = "header";
+  request.settings.summary.header = core::kOutHeader;
   request.settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   request.settings.summary.sampleInterval = 1;
   request.settings.MinSpeed = core::minSpeedOf("5");
