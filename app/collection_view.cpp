@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,13 +25,14 @@
 #include <utility>
 
 #include "app/dialogs.h"
-#include "app/gui_calls.h"
 #include "app/least_size.h"
 #include "app/path_label.h"
 #include "app/settings.h"
 #include "app/signal_widgets.h"
-#include "app/widget_controls.h"
 #include "core/collection/collection.h"
+#include "core/collection/steps.h"
+#include "core/error.h"
+#include "core/text/paths.h"
 
 namespace {
 
@@ -68,23 +72,16 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
 
-  setTabOrder(btnOpen, cbIV);
-  setTabOrder(cbIV, btnAuto);
-  setTabOrder(btnAuto, btnStop);
-  setTabOrder(btnStop, btnMerge);
-  setTabOrder(btnMerge, cbGPSfile);
-  setTabOrder(cbGPSfile, cbMapfile);
-  setTabOrder(cbMapfile, cbOutFile);
-  setTabOrder(cbOutFile, seJobs);
-  setTabOrder(seJobs, cbChangedOnly);
-  setTabOrder(cbChangedOnly, cbKeepGoing);
+  // The design's keyboard order, which takes "Map file" before "Out File";
+  // the boxes of later steps follow in the order of the steps.
+  QList<QWidget*> order{btnOpen, cbIV, btnAuto, btnStop, btnMerge, cbGPSfile, cbMapfile, cbOutFile};
+  for (QCheckBox* box : stepBoxes) {
+    if (!order.contains(box)) order.append(box);
+  }
+  order << seJobs << cbChangedOnly << cbKeepGoing;
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
-  ui_ = std::make_unique<GuiCalls>(this);
-  controls_ = std::make_unique<WidgetControls>(
-      CollectionWidgets{this, lbList, lbListFile, btnAuto, btnMerge, cbGPSfile, cbOutFile,
-                        cbMapfile, cbIV, mmOut},
-      *ui_);
-  collection_ = std::make_unique<core::Collection>(shared, *controls_, *this);
+  collection_ = std::make_unique<core::Collection>(shared, core::programFolder());
   retranslateUi();
   rememberSettings();
 
@@ -107,13 +104,11 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
 }
 
 // A command still running is stopped and waited for: it writes nothing
-// after the view has gone. Its calls into the view are abandoned rather than
-// waited for, since this thread no longer answers them.
+// after the view has gone, and what it has queued to the view goes with it.
 TfrmCollection::~TfrmCollection() {
   if (worker_ == nullptr) return;
   stop_.store(true);
   collection_->requestStop();
-  ui_->abandon();
   worker_->wait();
   delete worker_;
   worker_ = nullptr;
@@ -122,16 +117,10 @@ TfrmCollection::~TfrmCollection() {
 // The step boxes, the speed and the options of a run come back as the user
 // left them, and are saved as soon as they change.
 void TfrmCollection::rememberSettings() {
-  const struct {
-    const char* key;
-    QCheckBox* box;
-  } checks[] = {{"Collection/GPSfile", cbGPSfile},
-                {"Collection/OutFile", cbOutFile},
-                {"Collection/Mapfile", cbMapfile}};
-  for (const auto& check : checks) {
-    const QString key = QString::fromLatin1(check.key);
-    app_settings::restoreCheck(key, check.box);
-    QCheckBox* box = check.box;
+  for (QCheckBox* box : stepBoxes) {
+    // "Collection/GPSfile" for cbGPSfile.
+    const QString key = QStringLiteral("Collection/") + box->objectName().mid(2);
+    app_settings::restoreCheck(key, box);
     connect(box, &QCheckBox::toggled, this, [key, box] { app_settings::saveCheck(key, box); });
   }
   app_settings::restoreComboText(QStringLiteral("Collection/Speed"), cbIV);
@@ -175,10 +164,7 @@ void TfrmCollection::createHeader() {
   btnMerge = named(new QPushButton(pnlHeader), "btnMerge");
   btnMerge->setEnabled(false);
 
-  cbGPSfile = named(new QCheckBox(pnlHeader), "cbGPSfile");
-  cbOutFile = named(new QCheckBox(pnlHeader), "cbOutFile");
-  cbOutFile->setChecked(true);
-  cbMapfile = named(new QCheckBox(pnlHeader), "cbMapfile");
+  createStepBoxes();
 
   lbJobs = named(new QLabel(pnlHeader), "lbJobs");
   seJobs = named(new QSpinBox(pnlHeader), "seJobs");
@@ -206,9 +192,7 @@ void TfrmCollection::createHeader() {
   bar->addWidget(btnStop);
   bar->addWidget(btnMerge);
   bar->addSpacing(12);
-  bar->addWidget(cbGPSfile);
-  bar->addWidget(cbOutFile);
-  bar->addWidget(cbMapfile);
+  for (QCheckBox* box : stepBoxes) bar->addWidget(box);
   bar->addSpacing(12);
   bar->addWidget(lbListFile, 1);
 
@@ -229,6 +213,21 @@ void TfrmCollection::createHeader() {
   rows->setSpacing(2);
   rows->addLayout(bar);
   rows->addLayout(options);
+}
+
+// Each step's box starts as the step's default, captioned as the step in
+// every language.
+void TfrmCollection::createStepBoxes() {
+  for (const core::LogStep& step : core::logSteps()) {
+    const QString caption = QString::fromUtf8(step.caption);
+    auto* box = new QCheckBox(caption, pnlHeader);
+    box->setObjectName(QStringLiteral("cb") + QString(caption).remove(QLatin1Char(' ')));
+    box->setChecked(step.onByDefault);
+    stepBoxes.push_back(box);
+  }
+  cbGPSfile = pnlHeader->findChild<QCheckBox*>(QStringLiteral("cbGPSfile"));
+  cbOutFile = pnlHeader->findChild<QCheckBox*>(QStringLiteral("cbOutFile"));
+  cbMapfile = pnlHeader->findChild<QCheckBox*>(QStringLiteral("cbMapfile"));
 }
 
 void TfrmCollection::createBody() {
@@ -271,17 +270,15 @@ void TfrmCollection::createBody() {
 }
 
 void TfrmCollection::retranslateUi() {
-  // "Open", "Auto", "Merge Static" and the step boxes keep these captions in
-  // every language; the source texts are the Korean program's.
+  // "Open", "Auto", "Merge Static" and the step boxes (createStepBoxes) keep
+  // their captions in every language; the source texts are the Korean
+  // program's.
   btnOpen->setText(tr("Open"));
   Label1->setText(tr("km/h 이상"));
   btnAuto->setText(tr("Auto"));
   btnStop->setText(tr("중지"));
   btnStop->setToolTip(tr("진행 중인 작업을 멈춥니다 (Esc)"));
   btnMerge->setText(tr("Merge Static"));
-  cbGPSfile->setText(tr("GPS file"));
-  cbOutFile->setText(tr("Out File"));
-  cbMapfile->setText(tr("Map file"));
   lbJobs->setText(tr("동시 작업"));
   seJobs->setToolTip(tr("동시에 분석하는 차량 로그의 수"));
   cbChangedOnly->setText(tr("변경된 로그만"));
@@ -309,28 +306,36 @@ void TfrmCollection::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void TfrmCollection::runGuarded(std::function<void()> command) {
+bool TfrmCollection::beginCommand() {
   if (running()) {
     QApplication::beep();
-    return;
+    return false;
   }
+  running_ = true;
   stop_.store(false);
   {
     std::lock_guard<std::mutex> lock(progressMutex_);
     runKnown_ = false;
     item_ = items_ = permille_ = 0;
   }
-  collection_->setRunOptions(seJobs->value(), cbChangedOnly->isChecked(), cbKeepGoing->isChecked());
+  options_.jobs = seJobs->value();
+  options_.skipUpToDate = cbChangedOnly->isChecked();
+  options_.keepGoing = cbKeepGoing->isChecked();
   // The list and its selection belong to the run: the daily summary writes
   // the selected item's text into every day record. The run selects its
   // items through the selection model; the user's clicks select nothing.
   lbList->setSelectionMode(QAbstractItemView::NoSelection);
   btnStop->setEnabled(true);
   escape_->setEnabled(true);
-  worker_ = QThread::create([this, command = std::move(command)] {
+  return true;
+}
+
+void TfrmCollection::runStage(std::function<Next()> stage) {
+  worker_ = QThread::create([this, stage = std::move(stage)] {
     QString error;
+    Next next;
     try {
-      command();
+      next = stage();
     } catch (const core::RunStopped&) {
       // The core has logged where the run stopped, or the view is going.
     } catch (const std::exception& e) {
@@ -338,22 +343,35 @@ void TfrmCollection::runGuarded(std::function<void()> command) {
     } catch (...) {
       error = QCoreApplication::translate("runCommand", "알 수 없는 오류");
     }
-    // After every line and progress the command has posted.
-    ui_->post([this, error] { finishCommand(error); });
+    // After every line, progress and event the stage has queued.
+    post([this, error, next] { endStage(error, next); });
   });
   worker_->start();
 }
 
-void TfrmCollection::finishCommand(const QString& error) {
+void TfrmCollection::endStage(const QString& error, const Next& next) {
   worker_->wait();  // it has nothing left to do but return
   delete worker_;
   worker_ = nullptr;
+  if (next && error.isEmpty()) {
+    next();
+  } else {
+    finishCommand(error);
+  }
+}
+
+void TfrmCollection::finishCommand(const QString& error) {
+  running_ = false;
   lbList->setSelectionMode(QAbstractItemView::SingleSelection);
   btnStop->setEnabled(false);
   escape_->setEnabled(false);
   pbRun->setVisible(false);
   if (!error.isEmpty()) dialogs::showError(this, error);
   emit commandFinished();
+}
+
+void TfrmCollection::post(std::function<void()> f) {
+  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
 void TfrmCollection::requestStop() {
@@ -363,8 +381,85 @@ void TfrmCollection::requestStop() {
   btnStop->setEnabled(false);
 }
 
+core::CollectionRequest TfrmCollection::requestNow() const {
+  core::CollectionRequest request = options_;
+  request.steps = core::StepSet();
+  for (std::size_t i = 0; i < stepBoxes.size(); ++i)
+    request.steps.set(core::logSteps()[i], stepBoxes[i]->isChecked());
+  request.speed = cbIV->currentText().toStdString();
+  return request;
+}
+
+// Open: the log is emptied, the vehicle index loaded, and the lists that
+// the name makes the file opened in turn; a collection list is run in
+// between, once the user has said Yes.
 void TfrmCollection::openPath(const QString& path) {
-  runGuarded([this, fn = path.toStdString()] { collection_->Open(fn); });
+  if (!beginCommand()) return;
+  mmOut->clear();
+  runStage([this, fn = path.toStdString()]() -> Next {
+    std::vector<core::ListKind> kinds;
+    try {
+      kinds = collection_->beginOpen(fn, *this);
+    } catch (const core::ListUnreadable&) {
+      post([this] { forgetList(); });
+      throw;
+    }
+    return openLists(fn, kinds, 0);
+  });
+}
+
+TfrmCollection::Next TfrmCollection::openLists(const std::string& path,
+                                               const std::vector<core::ListKind>& kinds,
+                                               std::size_t from) {
+  for (std::size_t i = from; i < kinds.size(); ++i) {
+    const core::ListKind kind = kinds[i];
+    core::OpenedList list;
+    try {
+      list = core::openList(kind, path);
+    } catch (const core::ListUnreadable&) {
+      // An unreadable collection list leaves the list box as it was, with
+      // nothing enabled.
+      if (kind == core::ListKind::Collection) {
+        post([this] {
+          btnAuto->setEnabled(false);
+          btnMerge->setEnabled(false);
+        });
+      } else {
+        post([this] { forgetList(); });
+      }
+      throw;
+    }
+    post([this, list] { showOpened(list); });
+    if (kind == core::ListKind::Collection) {
+      return [this, list, path, kinds, i] { askCollectionRun(list, path, kinds, i + 1); };
+    }
+  }
+  return {};
+}
+
+void TfrmCollection::askCollectionRun(const core::OpenedList& list, const std::string& path,
+                                      const std::vector<core::ListKind>& kinds, std::size_t next) {
+  if (!dialogs::askYesNo(
+          this, QCoreApplication::translate("Collection", "데이터 수집 자동화 (5분이상 소요)"))) {
+    dialogs::showInformation(this,
+                             QCoreApplication::translate("Collection", "데이터 수집 자동화 취소"));
+    runStage([this, path, kinds, next] { return openLists(path, kinds, next); });
+    return;
+  }
+  core::CollectionRequest request = requestNow();
+  request.fromCollectionList = true;
+  runStage([this, list, request, path, kinds, next]() mutable -> Next {
+    // Every month list is read before the first log is analysed, so that a
+    // list that cannot be read stops the run before it starts.
+    try {
+      request.lists = core::monthListsOf(list);
+    } catch (const core::ListUnreadable&) {
+      post([this] { forgetList(); });
+      throw;
+    }
+    collection_->run(request, *this);
+    return openLists(path, kinds, next);
+  });
 }
 
 void TfrmCollection::btnOpenClick() {
@@ -383,14 +478,28 @@ void TfrmCollection::btnOpenClick() {
   openPath(chosen.first());
 }
 
+// Auto over the month list shown.
 void TfrmCollection::btnAutoClick() {
-  runGuarded([this] { collection_->Auto(); });
+  if (!beginCommand()) return;
+  core::CollectionRequest request = requestNow();
+  core::MonthListJob& list = request.lists.emplace_back();
+  list.path = lbListFile->text().toStdString();
+  for (int i = 0; i < lbList->count(); ++i)
+    list.items.push_back(lbList->item(i)->text().toStdString());
+  runStage([this, request]() -> Next {
+    collection_->run(request, *this);
+    return {};
+  });
 }
 
 void TfrmCollection::btnMergeClick() {
-  runGuarded([this] {
-    const core::MergeSummary merged = collection_->MergeStatic();
-    if (merged.stale.empty()) return;
+  if (!beginCommand()) return;
+  const std::string listFile = lbListFile->text().toStdString();
+  std::vector<std::string> items;
+  for (int i = 0; i < lbList->count(); ++i) items.push_back(lbList->item(i)->text().toStdString());
+  runStage([this, listFile, items]() -> Next {
+    const core::MergeSummary merged = collection_->merge(listFile, items, *this);
+    if (merged.stale.empty()) return {};
     // The table is written as it always is; the box names the day summaries
     // that went into it although their logs have changed since.
     constexpr int kNamed = 5;
@@ -403,17 +512,100 @@ void TfrmCollection::btnMergeClick() {
                             "다시 요약되지 않아 예전 내용 그대로 병합되었습니다:\n%1",
                             nullptr, count)
                              .arg(names.join(QLatin1Char('\n')));
-    ui_->post([this, text] { dialogs::showInformation(this, text); });
+    post([this, text] { dialogs::showInformation(this, text); });
+    return {};
   });
 }
 
+// The double click: nothing while the list box is disabled, else the
+// selected item's log; "List index out of bounds (-1)" when none is.
 void TfrmCollection::lbListDblClick() {
-  runGuarded([this] { collection_->AnalyzeSelected(); });
+  if (!beginCommand()) return;
+  const bool enabled = lbList->isEnabled();
+  const int row = selectedRow();
+  const std::string listFile = lbListFile->text().toStdString();
+  const std::string item = row >= 0 ? lbList->item(row)->text().toStdString() : std::string();
+  const core::CollectionRequest request = requestNow();
+  runStage([this, enabled, row, listFile, item, request]() -> Next {
+    if (!enabled) return {};
+    if (row < 0) core::throwIndexOutOfBounds(row);
+    collection_->analyze(core::logOf(listFile, item), item, request.steps, request.speed, *this);
+    return {};
+  });
+}
+
+void TfrmCollection::showOpened(const core::OpenedList& list) {
+  if (list.kind == core::ListKind::Collection) {
+    // Its lines are shown in the disabled list box while it runs; the label
+    // keeps the list shown before.
+    btnAuto->setEnabled(false);
+    btnMerge->setEnabled(false);
+    QStringList texts;
+    for (const std::string& text : list.items) texts.append(QString::fromStdString(text));
+    lbList->clear();
+    lbList->addItems(texts);
+    selectRow(-1);
+    lbList->setEnabled(false);
+    return;
+  }
+  showList(QString::fromStdString(list.path), list.items);
+  btnAuto->setEnabled(list.enablesAuto());
+  btnMerge->setEnabled(list.enablesMerge());
+}
+
+void TfrmCollection::forgetList() {
+  lbList->clear();
+  selectRow(-1);
+  lbList->setEnabled(true);
+  lbListFile->setText(QStringLiteral("List File"));
+  lbListFile->setToolTip(QStringLiteral("List File"));
+  btnAuto->setEnabled(false);
+  btnMerge->setEnabled(false);
+}
+
+// The list enabled with its first item selected, its path in the label.
+void TfrmCollection::showList(const QString& path, const std::vector<std::string>& items) {
+  lbList->setEnabled(true);
+  lbListFile->setText(path);
+  // The whole path, for when the label is too narrow to show it.
+  lbListFile->setToolTip(path);
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& text : items) texts.append(QString::fromStdString(text));
+  lbList->clear();
+  lbList->addItems(texts);
+  selectRow(lbList->count() > 0 ? 0 : -1);
+}
+
+void TfrmCollection::selectRow(int row) {
+  QItemSelectionModel* selection = lbList->selectionModel();
+  if (row < 0 || row >= lbList->count()) {
+    selection->clear();
+    return;
+  }
+  // Through the selection model, so that it works whatever the user may
+  // click meanwhile; the item comes into sight as the run reaches it.
+  const QModelIndex index = lbList->model()->index(row, 0);
+  selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  lbList->scrollTo(index);
+}
+
+int TfrmCollection::selectedRow() const {
+  const QModelIndexList rows = lbList->selectionModel()->selectedIndexes();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfrmCollection::listOpened(const core::OpenedList& list) {
+  post([this, list] { showOpened(list); });
+}
+
+void TfrmCollection::logStarted(int item) {
+  post([this, item] { selectRow(item); });
 }
 
 void TfrmCollection::line(std::string_view text) {
   const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  ui_->post([this, shown] { mmOut->appendPlainText(shown); });
+  post([this, shown] { mmOut->appendPlainText(shown); });
 }
 
 bool TfrmCollection::stopRequested() { return stop_.load(); }
@@ -452,7 +644,7 @@ void TfrmCollection::postProgress() {
     if (progressPosted_) return;
     progressPosted_ = true;
   }
-  ui_->post([this] {
+  post([this] {
     // Progress that comes after the command has ended is stale.
     if (running()) showProgress();
   });

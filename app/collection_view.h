@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/collection/collection.h"
 #include "core/progress.h"
 
 QT_BEGIN_NAMESPACE
@@ -28,22 +31,22 @@ class QThread;
 QT_END_NAMESPACE
 
 namespace core {
-class Collection;
 struct ProgramState;
 }  // namespace core
-class GuiCalls;
-class WidgetControls;
 
-// The data-collection view: opens list files and drives the pipeline of
-// core::Collection over its controls; the message log mmOut is its
-// ProgressSink. Each command (Open, Auto, Merge Static, the double click)
-// runs on a thread of its own, so the window repaints and answers clicks
-// all along: the command reads and changes the widgets through the
-// user-interface thread, and its log lines and progress arrive there in
-// order. Meanwhile the view refuses (with a beep) Open, Auto, Merge Static
-// and double clicks in the list box, keeps the list's selection from the
-// user's clicks, and takes a stop request from the Stop button or Escape.
-class TfrmCollection : public QWidget, public core::ProgressSink {
+// The data-collection view: opens list files and runs the commands of
+// core::Collection, whose events it shows in its widgets; the message log
+// mmOut shows the lines. Each command (Open, Auto, Merge Static, the double
+// click) takes what it needs from the widgets as it starts and runs on a
+// thread of its own, so the window repaints and answers clicks all along:
+// the thread reads no widget and never waits for the window, and its lines,
+// progress and events are queued to the user-interface thread, which shows
+// them in order. The question before a collection run is asked there, in
+// the middle of Open. Meanwhile the view refuses (with a beep) Open, Auto,
+// Merge Static and double clicks in the list box, keeps the list's
+// selection from the user's clicks, and takes a stop request from the Stop
+// button or Escape.
+class TfrmCollection : public QWidget, public core::RunEvents {
   Q_OBJECT
 
  public:
@@ -59,6 +62,9 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   QPushButton* btnAuto = nullptr;
   QPushButton* btnStop = nullptr;  // enabled only while a command runs
   QPushButton* btnMerge = nullptr;
+  // One check box per step of core::logSteps(), in its order, named "cb" and
+  // the step's caption without blanks; the design's three by name.
+  std::vector<QCheckBox*> stepBoxes;
   QCheckBox* cbGPSfile = nullptr;
   QCheckBox* cbOutFile = nullptr;
   QCheckBox* cbMapfile = nullptr;
@@ -74,8 +80,8 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   QFileDialog* OpenDialog1 = nullptr;
 
   // True from the start of a command until it has ended and the view has
-  // taken its outcome (commandFinished).
-  bool running() const { return worker_ != nullptr; }
+  // taken its outcome (commandFinished), the question of Open included.
+  bool running() const { return running_; }
 
   // Asks the command in progress to stop (the Stop button, Escape): the
   // step in progress is abandoned, its earlier output stays as it was, and
@@ -90,12 +96,14 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
   void btnMergeClick();
   void lbListDblClick();
 
-  // core::ProgressSink, called on the command's thread.
+  // core::RunEvents, called on the command's thread.
   void line(std::string_view text) override;
   bool stopRequested() override;
   void itemProgress(int item, int items) override;
   void fileProgress(std::uint64_t done, std::uint64_t total) override;
   void runProgress(const core::RunProgress& progress) override;
+  void listOpened(const core::OpenedList& list) override;
+  void logStarted(int item) override;
 
  signals:
   // A command has ended: its last line is in the log and its error, if any,
@@ -108,21 +116,47 @@ class TfrmCollection : public QWidget, public core::ProgressSink {
  private:
   void rememberSettings();
   void createHeader();
+  void createStepBoxes();
   void createBody();
   // Sets every caption in the program's language.
   void retranslateUi();
-  // Starts one command of the collection on its own thread unless one is
-  // running already.
-  void runGuarded(std::function<void()> command);
+  // What a stage of a command leaves to do on the user-interface thread
+  // once its thread has ended; empty when the command is over.
+  using Next = std::function<void()>;
+
+  // Starts a command unless one is running already (then it beeps and
+  // returns false); the options of its runs are taken now.
+  bool beginCommand();
+  // Runs `stage` of the command on a thread of its own.
+  void runStage(std::function<Next()> stage);
+  void endStage(const QString& error, const Next& next);
   void finishCommand(const QString& error);
+  // On the command's thread: opens the lists of `kinds` from `from` on; a
+  // collection list ends the stage with its question.
+  Next openLists(const std::string& path, const std::vector<core::ListKind>& kinds,
+                 std::size_t from);
+  void askCollectionRun(const core::OpenedList& list, const std::string& path,
+                        const std::vector<core::ListKind>& kinds, std::size_t next);
+  // The run's request with the step boxes and the speed box as they are now.
+  core::CollectionRequest requestNow() const;
+  // Queues `f` to the user-interface thread, after everything queued before.
+  void post(std::function<void()> f);
+
+  // The list box, its label and the buttons for what was opened.
+  void showOpened(const core::OpenedList& list);
+  // A list that could not be read leaves nothing to be analysed or merged.
+  void forgetList();
+  void showList(const QString& path, const std::vector<std::string>& items);
+  void selectRow(int row);
+  int selectedRow() const;
   // Asks the user-interface thread to show the latest progress, once.
   void postProgress();
   void showProgress();
 
-  std::unique_ptr<GuiCalls> ui_;
-  std::unique_ptr<WidgetControls> controls_;
   std::unique_ptr<core::Collection> collection_;
-  QThread* worker_ = nullptr;  // the command's thread while it runs
+  bool running_ = false;
+  core::CollectionRequest options_;  // jobs and the run options, taken as a command begins
+  QThread* worker_ = nullptr;        // the thread of the command's stage while it runs
   QShortcut* escape_ = nullptr;
   std::atomic<bool> stop_{false};
   QString listFileCaption_;  // what lbListFile shows until a list is loaded

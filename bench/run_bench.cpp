@@ -21,6 +21,7 @@
 #include "bench/bench_support.h"
 #include "core/collection/collection_run.h"
 #include "core/progress.h"
+#include "core/records/day_record_format.h"
 #include "core/summary/collect_day.h"
 #include "core/vehicles/vehicle_index.h"
 
@@ -53,13 +54,11 @@ int runChild(int jobs, bool skip) {
   list.path = bench::fleetListPath();
   for (int i = 0; i < kLogs; ++i) list.items.push_back(logName(i));
   request.lists.push_back(list);
-  request.settings.gpsFile = request.settings.outFile = request.settings.mapFile = true;
-  request.settings.speedText = "5";
-  request.settings.summary.header = "header";
+  request.settings.steps = core::StepSet::all();
+  request.settings.summary.header = core::kOutHeader;
   request.settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   request.settings.summary.sampleInterval = 1;
-  request.settings.summary.minSpeed = core::minSpeedOf("5");
-  request.settings.mapMinSpeed = request.settings.summary.minSpeed;
+  request.settings.MinSpeed = core::minSpeedOf("5");
   request.jobs = jobs;
   request.skipUpToDate = skip;
   request.indexFile = folder + "Index_ID_Num_ANSI.txt";

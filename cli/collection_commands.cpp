@@ -1,6 +1,6 @@
-// The collection sub-commands: open, auto, merge and analyze run the
-// collection view's commands over a plain model of its controls, with the
-// message log on stdout.
+// The collection sub-commands: open, auto, merge and analyze open a list file
+// as the collection view does and run its commands on the list opened, with
+// the message log on stdout.
 
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/collection/collection.h"
-#include "core/collection/collection_view.h"
 #include "core/collection/log_failure.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
@@ -62,7 +62,7 @@ std::string minutesAndSeconds(double seconds) {
 // The message log: one line each on stdout. The progress of a run is shown on
 // one line of stderr that updates in place, and only when stderr is a
 // terminal; it is cleared before each log line so the two never mix.
-class StdoutSink : public core::ProgressSink {
+class StdoutSink : public core::RunEvents {
  public:
   // The message log goes out a line at a time, as the window shows it, so
   // that a reader of a pipe or file sees how far a run has come.
@@ -112,60 +112,95 @@ class StdoutSink : public core::ProgressSink {
   bool shown_ = false;
 };
 
-// The controls as plain values; the two boxes of a collection run are shown
-// on stderr. The confirmation is answered Yes by --yes and No without it, so
-// that no run ever waits for input.
-class ConsoleControls : public core::CollectionModel {
- public:
-  explicit ConsoleControls(bool assumeYes) : assumeYes_(assumeYes) {}
-
-  bool confirm(std::string_view question) override {
-    std::fflush(stdout);
-    std::cerr << question << " [y/N] " << (assumeYes_ ? "y" : "n") << std::endl;
-    return assumeYes_;
-  }
-
-  void showMessage(std::string_view text) override {
-    std::fflush(stdout);
-    std::cerr << text << std::endl;
-  }
-
- private:
-  bool assumeYes_;
-};
-
-// One command's program-wide state: the shared values, the controls as the
-// view starts with the step boxes of the options, and the message log.
-class CommandState {
+// One command's program-wide state: the shared values, the steps and the
+// speed of the options, the message log and the list last opened, which the
+// commands act on as the view's do on the list it shows.
+class CommandState : public StdoutSink {
  public:
   CommandState(const Options& options, bool assumeYes)
-      : view_(assumeYes), collection_(shared_, view_, sink_) {
-    const bool anyStep = options.gps || options.out || options.map;
-    view_.gpsFile = options.gps;
-    view_.outFile = anyStep ? options.out : true;
-    view_.mapFile = options.map;
-    view_.speed = options.speed;
+      : assumeYes_(assumeYes), collection_(shared_, core::programFolder()) {
+    request_.steps = options.tickedSteps();
+    request_.speed = options.speed;
+    request_.jobs = options.jobs;
+    request_.skipUpToDate = options.skipUpToDate;
+    request_.keepGoing = options.keepGoing;
     shared_.map = core::loadMapSettings(core::programFolder());
-    if (view_.mapFile && shared_.map.appKey.empty()) {
+    if (request_.steps.has(core::mapPagesStep()) && shared_.map.appKey.empty()) {
       std::cerr << "voltaryn-cli: no map app key is set (Voltaryn.ini [Map] AppKey or "
                    "VOLTARYN_MAP_APP_KEY); the map pages are written without one"
                 << std::endl;
     }
-    collection_.setRunOptions(options.jobs, options.skipUpToDate, options.keepGoing);
     catchStopSignals();
   }
-  ~CommandState() { std::fflush(stdout); }
+  ~CommandState() override { std::fflush(stdout); }
   CommandState(const CommandState&) = delete;
   CommandState& operator=(const CommandState&) = delete;
 
-  core::Collection& collection() { return collection_; }
-  core::CollectionModel& view() { return view_; }
+  // Open: the lists that `path`'s name makes it, in order; a collection list
+  // is run when the question is answered Yes (--yes), which stderr shows.
+  void open(const std::string& path) {
+    for (const core::ListKind kind : collection_.beginOpen(path, *this)) {
+      const core::OpenedList list = openList(kind, path);
+      if (kind == core::ListKind::Collection) runCollectionList(list);
+    }
+  }
+
+  // Auto over the month list shown, when one is.
+  bool canAuto() const { return shown_ && shown_->enablesAuto(); }
+  void runAuto() {
+    core::CollectionRequest request = request_;
+    request.lists.push_back({shown_->path, shown_->items, false});
+    run_ = collection_.run(request, *this);
+  }
+
+  bool canMerge() const { return shown_ && shown_->enablesMerge(); }
+  core::MergeSummary merge() { return collection_.merge(shown_->path, shown_->items, *this); }
+
+  // As a double click on item `item` of the month list shown.
+  void analyze(int item) {
+    if (item < 0 || static_cast<std::size_t>(item) >= shown_->items.size()) {
+      core::throwIndexOutOfBounds(item);
+    }
+    const std::string& text = shown_->items[static_cast<std::size_t>(item)];
+    collection_.analyze(core::logOf(shown_->path, text), text, request_.steps, request_.speed,
+                        *this);
+  }
+
+  // How the last run ended.
+  const core::RunSummary& lastRun() const { return run_; }
+
+  void listOpened(const core::OpenedList& list) override { shown_ = list; }
 
  private:
+  // A list that cannot be read leaves none shown.
+  core::OpenedList openList(core::ListKind kind, const std::string& path) {
+    shown_.reset();
+    shown_ = core::openList(kind, path);
+    return *shown_;
+  }
+
+  // The confirmation is answered Yes by --yes and No without it, so that no
+  // run ever waits for input.
+  void runCollectionList(const core::OpenedList& list) {
+    std::fflush(stdout);
+    std::cerr << "데이터 수집 자동화 (5분이상 소요) [y/N] " << (assumeYes_ ? "y" : "n")
+              << std::endl;
+    if (!assumeYes_) {
+      std::cerr << "데이터 수집 자동화 취소" << std::endl;
+      return;
+    }
+    core::CollectionRequest request = request_;
+    request.lists = core::monthListsOf(list);
+    request.fromCollectionList = true;
+    run_ = collection_.run(request, *this);
+  }
+
+  bool assumeYes_;
   core::ProgramState shared_;
-  ConsoleControls view_;
-  StdoutSink sink_;
   core::Collection collection_;
+  core::CollectionRequest request_;
+  std::optional<core::OpenedList> shown_;
+  core::RunSummary run_;
 };
 
 // The positional arguments of a command, with "--yes" taken out.
@@ -198,7 +233,7 @@ Arguments readArguments(const std::vector<std::string>& args, std::size_t count,
 // found a log missing or went on past a failed one; else 0. Each failed log
 // is printed on stderr first, with the place its failure is about.
 int exitStatus(CommandState& state) {
-  const core::RunSummary& run = state.collection().lastRun();
+  const core::RunSummary& run = state.lastRun();
   std::fflush(stdout);
   for (const core::LogFailure& failure : run.failures) {
     std::cerr << "voltaryn-cli: " << core::placedText(failure) << '\n';
@@ -225,7 +260,7 @@ std::string fullPath(const std::string& path) { return std::filesystem::absolute
 int openCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "open");
   CommandState state(options, arguments.yes);
-  state.collection().Open(fullPath(arguments.positional[0]));
+  state.open(fullPath(arguments.positional[0]));
   return exitStatus(state);
 }
 
@@ -233,12 +268,12 @@ int autoCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "auto");
   CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
-  state.collection().Open(path);
-  if (!state.view().autoEnabled) {
+  state.open(path);
+  if (!state.canAuto()) {
     throw core::Error("Auto is not enabled after opening \"" + path +
                       "\" (a month list's path contains \"_List\")");
   }
-  state.collection().Auto();
+  state.runAuto();
   return exitStatus(state);
 }
 
@@ -246,13 +281,13 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args) {
   const Arguments arguments = readArguments(args, 1, "merge");
   CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
-  state.collection().Open(path);
-  if (!state.view().mergeEnabled) {
+  state.open(path);
+  if (!state.canMerge()) {
     throw core::Error("Merge Static is not enabled after opening \"" + path +
                       "\" (a merge list's path contains \"Result_Merge.txt\")");
   }
   // A stale day summary is merged as it is; stderr names each one.
-  const core::MergeSummary merged = state.collection().MergeStatic();
+  const core::MergeSummary merged = state.merge();
   std::fflush(stdout);
   for (const core::StaleSummary& stale : merged.stale) {
     std::cerr << "voltaryn-cli: " << stale.summary << ": older than " << stale.newer
@@ -266,14 +301,12 @@ int analyzeCommand(const Options& options, const std::vector<std::string>& args)
   const int item = core::parseInt(arguments.positional[1]);
   CommandState state(options, arguments.yes);
   const std::string path = fullPath(arguments.positional[0]);
-  state.collection().Open(path);
-  if (!state.view().autoEnabled) {
+  state.open(path);
+  if (!state.canAuto()) {
     throw core::Error("No month list is loaded after opening \"" + path +
                       "\" (a month list's path contains \"_List\")");
   }
-  // As a double click on item N.
-  state.view().select(item);
-  state.collection().AnalyzeSelected();
+  state.analyze(item);
   return exitStatus(state);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,62 +17,89 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/collection/log_failure.h"
+#include "core/collection/steps.h"
 #include "core/error.h"
 #include "core/text/paths.h"
 
 namespace {
 
 // An option before the command name. `set` stores its value (nullptr for a
-// flag) and returns false for a value it refuses; --help alone has no `set`.
+// flag) and returns false for a value it refuses; a step option ticks
+// `step`; --help alone has neither.
 struct Option {
-  const char* name;
+  std::string name;
   const char* value;  // the value's name in the help, or nullptr for a flag
-  const char* help;   // one or more lines
+  std::string help;   // one or more lines
   bool (*set)(cli::Options& options, const char* value);
+  const core::LogStep* step = nullptr;
 };
 
-const Option kOptions[] = {
-    {"--home", "DIR",
-     "program folder holding Index_ID_Num_ANSI.txt, BigData.db and\n"
-     "Voltaryn.ini (default: $VOLTARYN_HOME, else the program's folder)",
-     [](cli::Options& o, const char* v) {
-       o.home = v;
-       return true;
-     }},
-    {"--gps", nullptr, "run GPS extraction (\"GPS file\")",
-     [](cli::Options& o, const char*) { return o.gps = true; }},
-    {"--out", nullptr, "run the daily summary (\"Out File\")",
-     [](cli::Options& o, const char*) { return o.out = true; }},
-    {"--map", nullptr,
-     "write the route map pages (\"Map file\")\n"
-     "with none of the three, only the daily summary runs",
-     [](cli::Options& o, const char*) { return o.map = true; }},
-    {"--speed", "KMH", "speed threshold of the daily summary and the map pages (default 5)",
-     [](cli::Options& o, const char* v) {
-       o.speed = v;
-       return true;
-     }},
-    {"--jobs", "N",
-     "analyse N vehicle logs at a time (default: the number of cores);\n"
-     "files and message log are the same for every N (after a failed\n"
-     "log, the files of the logs before it)",
-     [](cli::Options& o, const char* v) {
-       const char* end = v + std::strlen(v);
-       const auto [at, error] = std::from_chars(v, end, o.jobs);
-       return error == std::errc() && at == end && o.jobs >= 1;
-     }},
-    {"--skip-up-to-date", nullptr,
-     "skip a log whose outputs of the ticked steps were made from its\n"
-     "present log, vehicle index and settings (see doc/run_stamp.md);\n"
-     "logged and counted as skipped",
-     [](cli::Options& o, const char*) { return o.skipUpToDate = true; }},
-    {"--keep-going", nullptr,
-     "go on past a log whose analysis fails (else the failure ends the\n"
-     "run): each failure is logged and printed on stderr, the summary\n"
-     "names the failed logs, and the exit status is 2",
-     [](cli::Options& o, const char*) { return o.keepGoing = true; }},
-    {"--help", nullptr, "show this text", nullptr},
-};
+// "three" for 3.
+std::string countWord(std::size_t count) {
+  static const char* const kWords[] = {"no",  "one",   "two",   "three", "four", "five",
+                                       "six", "seven", "eight", "nine",  "ten"};
+  return count < std::size(kWords) ? kWords[count] : std::to_string(count);
+}
+
+// --gps, --out, --map: one per step, in the order the steps run; the last
+// says what runs when none is given.
+void addStepOptions(std::vector<Option>& options) {
+  std::string defaults;
+  for (const core::LogStep& step : core::logSteps()) {
+    if (!step.onByDefault) continue;
+    defaults += (defaults.empty() ? "" : " and ") + std::string(step.work);
+  }
+  for (const core::LogStep& step : core::logSteps()) {
+    std::string help = std::string(step.verb) + " " + step.work + " (\"" + step.caption + "\")";
+    if (&step == &core::logSteps().back()) {
+      help += "\nwith none of the " + countWord(core::logSteps().size()) + ", only " + defaults +
+              " runs";
+    }
+    options.push_back({std::string("--") + step.name, nullptr, help, nullptr, &step});
+  }
+}
+
+const std::vector<Option>& allOptions() {
+  static const std::vector<Option> options = [] {
+    std::vector<Option> list;
+    list.push_back({"--home", "DIR",
+                    "program folder holding Index_ID_Num_ANSI.txt, BigData.db and\n"
+                    "Voltaryn.ini (default: $VOLTARYN_HOME, else the program's folder)",
+                    [](cli::Options& o, const char* v) {
+                      o.home = v;
+                      return true;
+                    }});
+    addStepOptions(list);
+    list.push_back({"--speed", "KMH",
+                    "speed threshold of the daily summary and the map pages (default 5)",
+                    [](cli::Options& o, const char* v) {
+                      o.speed = v;
+                      return true;
+                    }});
+    list.push_back({"--jobs", "N",
+                    "analyse N vehicle logs at a time (default: the number of cores);\n"
+                    "files and message log are the same for every N (after a failed\n"
+                    "log, the files of the logs before it)",
+                    [](cli::Options& o, const char* v) {
+                      const char* end = v + std::strlen(v);
+                      const auto [at, error] = std::from_chars(v, end, o.jobs);
+                      return error == std::errc() && at == end && o.jobs >= 1;
+                    }});
+    list.push_back({"--skip-up-to-date", nullptr,
+                    "skip a log whose outputs of the ticked steps were made from its\n"
+                    "present log, vehicle index and settings (see doc/run_stamp.md);\n"
+                    "logged and counted as skipped",
+                    [](cli::Options& o, const char*) { return o.skipUpToDate = true; }});
+    list.push_back({"--keep-going", nullptr,
+                    "go on past a log whose analysis fails (else the failure ends the\n"
+                    "run): each failure is logged and printed on stderr, the summary\n"
+                    "names the failed logs, and the exit status is 2",
+                    [](cli::Options& o, const char*) { return o.keepGoing = true; }});
+    list.push_back({"--help", nullptr, "show this text", nullptr});
+    return list;
+  }();
+  return options;
+}
 
 // A command's description starts in this column, or two spaces after a
 // longer synopsis.
@@ -87,7 +115,7 @@ void printCommand(std::FILE* out, const cli::Command& command) {
 constexpr int kOptionColumn = 16;
 
 void printOption(std::FILE* out, const Option& option) {
-  std::string head = std::string("  ") + option.name;
+  std::string head = "  " + option.name;
   if (option.value) head = head + " " + option.value;
   head.resize(std::max<std::size_t>(head.size() + 2, kOptionColumn), ' ');
   std::string_view help = option.help;
@@ -107,7 +135,7 @@ void usage(std::FILE* out) {
                "commands:\n");
   for (const cli::Command& command : cli::commands()) printCommand(out, command);
   std::fprintf(out, "\noptions (before COMMAND):\n");
-  for (const Option& option : kOptions) printOption(out, option);
+  for (const Option& option : allOptions()) printOption(out, option);
   std::fprintf(out,
                "\n"
                "The message log goes to stdout, one line each, in UTF-8. Questions and messages\n"
@@ -128,7 +156,7 @@ void usage(std::FILE* out) {
 }
 
 const Option* findOption(std::string_view name) {
-  for (const Option& option : kOptions) {
+  for (const Option& option : allOptions()) {
     if (name == option.name) return &option;
   }
   return nullptr;
@@ -144,6 +172,10 @@ int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
       std::fprintf(stderr, "voltaryn-cli: unknown option %s\n", argv[i]);
       return -1;
     }
+    if (option->step != nullptr) {
+      options.steps.set(*option->step, true);
+      continue;
+    }
     if (option->set == nullptr) {
       help = true;
       continue;
@@ -154,7 +186,7 @@ int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
     }
     const char* value = option->value ? argv[++i] : nullptr;
     if (!option->set(options, value)) {
-      std::fprintf(stderr, "voltaryn-cli: %s: bad value %s\n", option->name, value);
+      std::fprintf(stderr, "voltaryn-cli: %s: bad value %s\n", option->name.c_str(), value);
       return -1;
     }
   }

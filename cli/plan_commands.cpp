@@ -21,7 +21,6 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/collection/collection.h"
-#include "core/collection/collection_view.h"
 #include "core/collection/month_list.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
@@ -62,11 +61,6 @@ class StdoutSink : public core::ProgressSink {
 
 std::string fullPath(const std::string& path) { return std::filesystem::absolute(path).string(); }
 
-// The log that item `line` of month list `monthList` names, as Auto builds it.
-std::string logOf(const std::string& monthList, std::string_view line) {
-  return core::folderOf(monthList) + core::listNameToPath(line) + ".csv";
-}
-
 // Throws when a field holds a character that would break the plan's lines.
 void checkField(const std::string& text) {
   if (text.find_first_of("\t\r\n") != std::string::npos) {
@@ -79,7 +73,7 @@ void addMonthList(const std::string& monthList, std::vector<Task>& tasks) {
   const std::vector<std::string> items = core::loadMonthList(monthList);
   checkField(monthList);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    Task task{monthList, static_cast<int>(i), logOf(monthList, items[i])};
+    Task task{monthList, static_cast<int>(i), core::logOf(monthList, items[i])};
     checkField(task.log);
     tasks.push_back(std::move(task));
   }
@@ -146,27 +140,16 @@ Task readTask(const std::string& planFile, int number) {
                     std::to_string(count - 1) + "); there is no task " + std::to_string(number));
 }
 
-// The controls with the step boxes and the speed of the options, as the view
-// starts otherwise.
-void setSteps(const Options& options, core::CollectionModel& view) {
-  const bool anyStep = options.gps || options.out || options.map;
-  view.gpsFile = options.gps;
-  view.outFile = anyStep ? options.out : true;
-  view.mapFile = options.map;
-  view.speed = options.speed;
-}
-
-// Loads the month list as MonthlyOpen does and selects the task's item;
+// The item of the task in its month list, loaded as a month list is opened;
 // throws when the list no longer names the task's log there.
-void selectItem(core::Collection& collection, core::CollectionModel& view, const Task& task) {
-  collection.MonthlyOpen(task.monthList);
-  const bool same = view.listFile == task.monthList && task.item < view.itemCount() &&
-                    logOf(task.monthList, view.item(task.item)) == task.log;
-  if (!same) {
+std::string itemOf(const Task& task) {
+  const core::OpenedList list = core::openList(core::ListKind::Month, task.monthList);
+  const auto item = static_cast<std::size_t>(task.item);
+  if (item >= list.items.size() || core::logOf(task.monthList, list.items[item]) != task.log) {
     throw core::Error("The plan is out of date: item " + std::to_string(task.item) + " of " +
                       task.monthList + " no longer names " + task.log);
   }
-  view.select(task.item);
+  return list.items[item];
 }
 
 }  // namespace
@@ -191,11 +174,9 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
   const Task task = readTask(args[0], number);
 
   core::ProgramState shared;
-  core::CollectionModel view;
   StdoutSink sink;
-  setSteps(options, view);
   shared.map = core::loadMapSettings(core::programFolder());
-  core::Collection collection(shared, view, sink);
+  core::Collection collection(shared, core::programFolder());
 
   const std::string indexFile = core::programFolder() + kIndexFileName;
   if (!core::fileExists(indexFile)) {
@@ -209,7 +190,7 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
   shared.OutHeader = settings.OutHeader;
   shared.SampleSeconds = settings.SampleSeconds;
   shared.SampleInterval = settings.SampleInterval;
-  selectItem(collection, view, task);
+  const std::string item = itemOf(task);
   if (!core::fileExists(task.log)) {
     sink.line("File Not Found : " + task.log);
     std::fflush(stdout);
@@ -217,7 +198,7 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
               << " not analysed" << std::endl;
     return kNothingDone;
   }
-  collection.Analyze(task.log);
+  collection.analyze(task.log, item, options.tickedSteps(), options.speed, sink);
   std::fflush(stdout);
   return 0;
 }

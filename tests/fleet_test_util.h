@@ -53,13 +53,11 @@ inline std::string indexFile() {
 // Settings of a run with all three steps at 5 km/h.
 inline AnalysisSettings allSteps() {
   AnalysisSettings settings;
-  settings.gpsFile = settings.outFile = settings.mapFile = true;
-  settings.speedText = "5";
+  settings.steps = StepSet::all();
   settings.summary.header = kOutHeader;
   settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   settings.summary.sampleInterval = 1;
-  settings.summary.minSpeed = speedBoxMinSpeed("5");
-  settings.mapMinSpeed = settings.summary.minSpeed;
+  settings.MinSpeed = minSpeedOfKmh("5");
   return settings;
 }
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/collection/collection.h"
-#include "core/collection/collection_view.h"
 #include "core/collection/program_state.h"
 #include "core/store/load_big_data.h"
 #include "core/text/code_page.h"
@@ -252,15 +251,20 @@ class Study {
   std::vector<std::vector<Log>> groups_;
 };
 
+// A run's events, the message log left out.
+class QuietEvents : public RunEvents {
+ public:
+  void line(std::string_view) override {}
+};
+
 class IndexRefusalTest : public ::testing::Test {
  protected:
   IndexRefusalTest() { setProgramFolder(dir_.path()); }
 
   TempDir dir_;
   ProgramState state_;
-  CollectionModel view_;
   CollectingSink sink_;
-  Collection collection_{state_, view_, sink_};
+  Collection collection_{state_, dir_.path()};
 };
 
 TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
@@ -270,16 +274,18 @@ TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
     TempDir dir;
     setProgramFolder(dir.path());
     ProgramState state;
-    CollectionModel view;
-    CollectingSink sink;
-    Collection collection(state, view, sink);
+    QuietEvents events;
+    Collection collection(state, dir.path());
     const Study study(seed, dir);
 
     // Every group list is a month list too: analyse its logs with all steps.
-    view.gpsFile = view.outFile = view.mapFile = true;
+    CollectionRequest request;
+    request.steps = StepSet::all();
     for (std::size_t g = 0; g < study.groups().size(); ++g) {
-      collection.Open(study.groupList(g));
-      collection.Auto();
+      collection.beginOpen(study.groupList(g), events);
+      const OpenedList list = openList(ListKind::Month, study.groupList(g));
+      request.lists = {{list.path, list.items, false}};
+      collection.run(request, events);
     }
 
     // The merge takes every day record of every day summary file of a group.
@@ -301,8 +307,9 @@ TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
       }
     }
 
-    collection.Open(dir.file("Result_Merge.txt"));
-    collection.MergeStatic();
+    collection.beginOpen(dir.file("Result_Merge.txt"), events);
+    const OpenedList merge = openList(ListKind::Merge, dir.file("Result_Merge.txt"));
+    collection.merge(merge.path, merge.items, events);
     const std::vector<std::string> merged = linesOf(dir.file("BigData_ANSI.csv"));
     ASSERT_EQ(expected.size() + 1, merged.size());
 
@@ -346,7 +353,7 @@ TEST_F(IndexRefusalTest, IndexTextsThatARecordCannotCarryAreRefused) {
     SCOPED_TRACE(c.name);
     writeFile(dir_.file(kIndexFile), encodeLegacy(crlf({"18,100.0018,서울,관용", c.line})));
     writeFile(dir_.file("Idata_1_List.csv"), crlf({"A1"}));
-    expectError([&] { collection_.Open(dir_.file("Idata_1_List.csv")); },
+    expectError([&] { collection_.beginOpen(dir_.file("Idata_1_List.csv"), sink_); },
                 dir_.file(kIndexFile) + ":2: '" + c.text + "' holds a comma or a double quote");
   }
 }

@@ -107,12 +107,12 @@
 <context>
     <name>Collection</name>
     <message>
-        <location filename="../widget_controls.cpp" line="27"/>
+        <location filename="../collection_view.cpp" line="443"/>
         <source>데이터 수집 자동화 (5분이상 소요)</source>
         <translation>Automated data collection (takes 5 minutes or more)</translation>
     </message>
     <message>
-        <location filename="../widget_controls.cpp" line="28"/>
+        <location filename="../collection_view.cpp" line="445"/>
         <source>데이터 수집 자동화 취소</source>
         <translation>Automated data collection cancelled</translation>
     </message>

@@ -26,8 +26,6 @@ constexpr auto kCoordinatorTick = std::chrono::milliseconds(40);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
 
-enum class Outcome { Analysed, NotFound, Failed, Skipped, Stopped };
-
 // One vehicle log of the run. The fields above the mark are fixed when the
 // run is queued; the rest are written by the log's worker under the run's
 // mutex (bytesDone without it).
@@ -44,8 +42,8 @@ struct Slot {
   bool done = false;
   std::vector<std::string> lines;
   std::vector<std::size_t> warnings;  // the lines that are warnings, in order
-  Outcome outcome = Outcome::Analysed;
-  Step step = Step::None;
+  LogOutcome outcome = LogOutcome::Analysed;
+  const LogStep* step = nullptr;
   LogFailure failure;
   std::int64_t dayRecords = 0;
   bool pagesKnown = false;
@@ -60,27 +58,34 @@ std::uint64_t sizeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
-int tickedSteps(const AnalysisSettings& settings) {
-  return int{settings.gpsFile} + int{settings.outFile} + int{settings.mapFile};
-}
-
-// How many ticked steps run before `step`.
-int stepsBefore(const AnalysisSettings& settings, Step step) {
-  int before = 0;
-  if (step > Step::GpsFile && settings.gpsFile) ++before;
-  if (step > Step::OutFile && settings.outFile) ++before;
-  return before;
-}
-
-// A line or the start of a log, passed on to the sink in list order.
+// A line, the start or the end of a log, passed on in list order.
 struct Event {
-  bool startsLog = false;
+  enum class Kind { Line, LogStarted, LogEnded };
+  Kind kind = Kind::Line;
   std::string text;
   int item = 0;
   int items = 0;
   int list = 0;
   bool warning = false;  // text goes to the sink's warning()
+  LogOutcome outcome = LogOutcome::Analysed;
 };
+
+Event lineEvent(std::string text) {
+  Event event;
+  event.text = std::move(text);
+  return event;
+}
+
+// The start or the end of the log of slot `s`.
+Event logEvent(Event::Kind kind, const Slot& s) {
+  Event event;
+  event.kind = kind;
+  event.item = s.item;
+  event.items = s.listSize;
+  event.list = s.list;
+  event.outcome = s.outcome;
+  return event;
+}
 
 }  // namespace
 
@@ -117,7 +122,7 @@ class CollectionRun::Engine {
     queueSlots();
   }
 
-  RunSummary run(ProgressSink& sink, const LogStarted& logStarted);
+  RunSummary run(ProgressSink& sink, const LogStarted& logStarted, const LogEnded& logEnded);
 
  private:
   class SlotSink;
@@ -164,7 +169,7 @@ class CollectionRun::Engine {
 // progress to the slot's byte count.
 class CollectionRun::Engine::SlotSink : public ProgressSink {
  public:
-  SlotSink(Engine& engine, std::size_t i, const Step& step)
+  SlotSink(Engine& engine, std::size_t i, const LogStep* const& step)
       : engine_(engine), i_(i), slot_(*engine.slots_[i]), step_(step) {}
 
   void line(std::string_view text) override {
@@ -186,9 +191,11 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
     return engine_.stop_.load(std::memory_order_relaxed) || engine_.failedBefore(i_);
   }
   void fileProgress(std::uint64_t done, std::uint64_t total) override {
-    const int steps = std::max(1, tickedSteps(engine_.request_.settings));
+    const StepSet& ticked = engine_.request_.settings.steps;
+    const int steps = std::max(1, ticked.count());
     const double share = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
-    const double fraction = (stepsBefore(engine_.request_.settings, step_) + share) / steps;
+    const int before = step_ != nullptr ? ticked.countBefore(*step_) : 0;
+    const double fraction = (before + share) / steps;
     slot_.bytesDone.store(static_cast<std::uint64_t>(fraction * static_cast<double>(slot_.bytes)));
   }
 
@@ -196,7 +203,7 @@ class CollectionRun::Engine::SlotSink : public ProgressSink {
   Engine& engine_;
   std::size_t i_;
   Slot& slot_;
-  const Step& step_;
+  const LogStep* const& step_;
 };
 
 void CollectionRun::Engine::queueSlots() {
@@ -234,17 +241,17 @@ void CollectionRun::Engine::work() {
     Slot& s = *slots_[i];
     AnalysisProgress progress;
     SlotSink sink(*this, i, progress.step);
-    Outcome outcome = Outcome::Analysed;
+    LogOutcome outcome = LogOutcome::Analysed;
     LogFailure failure;
     try {
       if (!fileExists(s.fn)) {
         sink.line("File Not Found : " + s.fn);
-        outcome = Outcome::NotFound;
+        outcome = LogOutcome::NotFound;
       } else {
         const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
         if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
-          outcome = Outcome::Skipped;
-          progress.step = Step::MapFile;
+          outcome = LogOutcome::Skipped;
+          progress.step = &mapPagesStep();
           skipOrRedoMaps(static_cast<int>(i), sink);
         } else {
           removeStamp(s.fn);
@@ -254,9 +261,9 @@ void CollectionRun::Engine::work() {
         }
       }
     } catch (const RunStopped&) {
-      outcome = Outcome::Stopped;
+      outcome = LogOutcome::Stopped;
     } catch (const std::exception& e) {
-      outcome = Outcome::Failed;
+      outcome = LogOutcome::Failed;
       failure = logFailureOf(s.fn, stepCaption(progress.step), e);
     }
     {
@@ -269,7 +276,7 @@ void CollectionRun::Engine::work() {
       s.failure = std::move(failure);
       s.done = true;
       while (donePrefix_ < slots_.size() && slots_[donePrefix_]->done) ++donePrefix_;
-      if (outcome == Outcome::Failed && !request_.keepGoing && i < failedAt_.load()) {
+      if (outcome == LogOutcome::Failed && !request_.keepGoing && i < failedAt_.load()) {
         failedAt_.store(i);
       }
     }
@@ -288,9 +295,9 @@ void CollectionRun::Engine::work() {
 void CollectionRun::Engine::skipOrRedoMaps(int i, ProgressSink& sink) {
   Slot& s = *slots_[static_cast<std::size_t>(i)];
   sink.line("--- Up to date, skipped : " + s.fn);
-  if (!request_.settings.mapFile) return;
+  if (!request_.settings.steps.has(mapPagesStep())) return;
   if (claimPages(i, sink, false)) {
-    MakeMaps(s.fn, request_.settings.mapMinSpeed, request_.settings.map, sink);
+    MakeMaps(s.fn, request_.settings.MinSpeed, request_.settings.map, sink);
   }
 }
 
@@ -370,14 +377,14 @@ void CollectionRun::Engine::collectEvents(std::vector<Event>& events, RunSummary
     Slot& s = *slots_[head_];
     if (!s.started) return;
     if (!headAnnounced_) {
-      for (const std::string& heading : s.headings) events.push_back({false, heading});
-      events.push_back({true, {}, s.item, s.listSize, s.list});
+      for (const std::string& heading : s.headings) events.push_back(lineEvent(heading));
+      events.push_back(logEvent(Event::Kind::LogStarted, s));
       headAnnounced_ = true;
       summary.lastList = s.list;
       summary.lastItem = s.item;
     }
     for (; headTaken_ < s.lines.size(); ++headTaken_) {
-      events.push_back({false, std::move(s.lines[headTaken_])});
+      events.push_back(lineEvent(std::move(s.lines[headTaken_])));
       events.back().warning = std::binary_search(s.warnings.begin(), s.warnings.end(), headTaken_);
     }
     if (!s.done) return;
@@ -391,28 +398,29 @@ void CollectionRun::Engine::collectEvents(std::vector<Event>& events, RunSummary
 void CollectionRun::Engine::tally(const Slot& s, std::vector<Event>& events, RunSummary& summary) {
   summary.dayRecords += s.dayRecords;
   switch (s.outcome) {
-    case Outcome::Analysed:
+    case LogOutcome::Analysed:
       ++summary.analysed;
       break;
-    case Outcome::NotFound:
+    case LogOutcome::NotFound:
       ++summary.notFound;
       break;
-    case Outcome::Skipped:
+    case LogOutcome::Skipped:
       ++summary.skipped;
       break;
-    case Outcome::Failed:
+    case LogOutcome::Failed:
       ++summary.failed;
       summary.failures.push_back(s.failure);
-      events.push_back({false, "--- Failed : " + s.fn + " : " + s.failure.message});
+      events.push_back(lineEvent("--- Failed : " + s.fn + " : " + s.failure.message));
       break;
-    case Outcome::Stopped: {
+    case LogOutcome::Stopped: {
       const std::string where = s.fn + " (" + stepCaption(s.step) + ")";
-      events.push_back({false, "--- Stopped : " + where});
+      events.push_back(lineEvent("--- Stopped : " + where));
       if (!summary.stopped) summary.stoppedAt = where;
       summary.stopped = true;
       break;
     }
   }
+  events.push_back(logEvent(Event::Kind::LogEnded, s));
 }
 
 RunProgress CollectionRun::Engine::progress(Clock::time_point start) const {
@@ -444,7 +452,8 @@ RunProgress CollectionRun::Engine::progress(Clock::time_point start) const {
   return p;
 }
 
-RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logStarted) {
+RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logStarted,
+                                      const LogEnded& logEnded) {
   const Clock::time_point start = Clock::now();
   RunSummary summary;
   if (sink.stopRequested()) stop_.store(true);  // held before the run began
@@ -479,9 +488,11 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
       if (finished) collectEvents(events, summary);
     }
     for (const Event& event : events) {
-      if (event.startsLog) {
+      if (event.kind == Event::Kind::LogStarted) {
         if (logStarted) logStarted(event.list, event.item);
         sink.itemProgress(event.item, event.items);
+      } else if (event.kind == Event::Kind::LogEnded) {
+        if (logEnded) logEnded(event.list, event.item, event.outcome);
       } else if (event.warning) {
         ++summary.warnings;
         sink.warning(event.text);
@@ -521,9 +532,10 @@ CollectionRun::CollectionRun(RunRequest request, const VehicleIndex& index)
 
 CollectionRun::~CollectionRun() = default;
 
-RunSummary CollectionRun::run(ProgressSink& sink, const LogStarted& logStarted) {
+RunSummary CollectionRun::run(ProgressSink& sink, const LogStarted& logStarted,
+                              const LogEnded& logEnded) {
   Engine engine(request_, index_, stop_);
-  return engine.run(sink, logStarted);
+  return engine.run(sink, logStarted, logEnded);
 }
 
 }  // namespace core

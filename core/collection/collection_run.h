@@ -16,6 +16,9 @@ namespace core {
 class ProgressSink;
 class VehicleIndex;
 
+// How the analysis of one vehicle log of a run ended.
+enum class LogOutcome { Analysed, NotFound, Failed, Skipped, Stopped };
+
 // One month list of a run, loaded when the run is queued.
 struct MonthListJob {
   std::string path;                // full path; its folder holds the logs
@@ -86,12 +89,17 @@ class CollectionRun {
   // Called on the calling thread when the lines of a log begin, with the
   // log's month list and item (both from 0), in list order.
   using LogStarted = std::function<void(int list, int item)>;
+  // Called on the calling thread when a log has ended, after its lines (the
+  // "--- Failed" or "--- Stopped" line included), in list order. A log that
+  // a failure or a stop left unstarted has no end.
+  using LogEnded = std::function<void(int list, int item, LogOutcome outcome)>;
 
   // Runs on the calling thread, which alone calls `sink` (lines, progress,
-  // stopRequested) and `logStarted`; the workers never call
+  // stopRequested), `logStarted` and `logEnded`; the workers never call
   // them. Returns when every worker has ended; the last line given to the
   // sink is the summary.
-  RunSummary run(ProgressSink& sink, const LogStarted& logStarted = {});
+  RunSummary run(ProgressSink& sink, const LogStarted& logStarted = {},
+                 const LogEnded& logEnded = {});
 
   // Asks the run to stop; callable from any thread, also before run().
   void requestStop() { stop_.store(true); }

@@ -3,27 +3,10 @@
 #include <cmath>
 
 #include "core/error.h"
-#include "core/gps/extract_gps.h"
-#include "core/maps/make_maps.h"
-#include "core/progress.h"
 
 namespace core {
 
-const char* stepCaption(Step step) {
-  switch (step) {
-    case Step::GpsFile:
-      return "GPS file";
-    case Step::OutFile:
-      return "Out File";
-    case Step::MapFile:
-      return "Map file";
-    case Step::None:
-      break;
-  }
-  return "";
-}
-
-double speedBoxMinSpeed(std::string_view kmh) {
+double minSpeedOfKmh(std::string_view kmh) {
   try {
     const double minSpeed = minSpeedOf(kmh);
     if (std::isfinite(minSpeed)) return minSpeed;
@@ -36,20 +19,11 @@ double speedBoxMinSpeed(std::string_view kmh) {
 void analyzeLog(const std::string& fn, const std::string& itemText,
                 const AnalysisSettings& settings, const VehicleIndex& index, ProgressSink& sink,
                 AnalysisProgress& progress, const std::function<void()>& beforeMaps) {
-  if (settings.gpsFile) {
-    progress.step = Step::GpsFile;
-    ExtractGPS(fn, sink);
-  }
-  if (settings.outFile) {
-    progress.step = Step::OutFile;
-    DaySummaryOptions options = settings.summary;
-    options.gpsFileText = itemText;
-    progress.dayRecords = CollectDay(fn, options, index, sink);
-  }
-  if (settings.mapFile) {
-    progress.step = Step::MapFile;
-    if (beforeMaps) beforeMaps();
-    MakeMaps(fn, settings.mapMinSpeed, settings.map, sink);
+  const LogJob job{fn, itemText, settings, index, sink, progress, beforeMaps};
+  for (const LogStep& step : logSteps()) {
+    if (!settings.steps.has(step)) continue;
+    progress.step = &step;
+    step.run(job);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/collection/steps.h"
 #include "core/maps/map_settings.h"
 #include "core/summary/collect_day.h"
 
@@ -14,33 +15,38 @@ namespace core {
 class ProgressSink;
 class VehicleIndex;
 
-// The three steps of a vehicle log, in the order they run.
-enum class Step { None, GpsFile, OutFile, MapFile };
-
-// The caption of the step's check box: "GPS file", "Out File", "Map file".
-const char* stepCaption(Step step);
-
 // How the vehicle logs of a run are analysed, fixed when the run is queued:
-// nothing here is read from the window while the work goes on.
+// nothing here changes while the work goes on.
 struct AnalysisSettings {
-  bool gpsFile = false;       // cbGPSfile
-  bool outFile = true;        // cbOutFile
-  bool mapFile = false;       // cbMapfile
-  std::string speedText;      // cbIV as given, km/h (recorded by up-to-date stamps)
-  DaySummaryOptions summary;  // gpsFileText is replaced by each log's item text
-  double mapMinSpeed = 0;     // MinSpeed of the pages: the speed box's when the summary runs
+  StepSet steps = StepSet::defaults();  // the ticked steps
+  // The speed threshold of the daily summary and of the map pages, m/s: the
+  // run's speed when the daily summary runs, else the last summary's.
+  double MinSpeed = 0;
+  // minSpeed and gpsFileText are replaced by MinSpeed and each log's item.
+  DaySummaryOptions summary;
   MapSettings map;
 };
 
-// MinSpeed (m/s) of the speed box text in km/h. Throws Error
+// MinSpeed (m/s) of a speed typed in km/h. Throws Error
 // "km/h 이상: '<text>' is not a valid floating point value" for a text that
 // is no finite number.
-double speedBoxMinSpeed(std::string_view kmh);
+double minSpeedOfKmh(std::string_view kmh);
 
 // How far the analysis of one log has come; after a throw, where it ended.
 struct AnalysisProgress {
-  Step step = Step::None;       // the step that runs (after a throw: the one abandoned)
-  std::int64_t dayRecords = 0;  // day records written, once the daily summary has ended
+  const LogStep* step = nullptr;  // the step that runs (after a throw: the one abandoned)
+  std::int64_t dayRecords = 0;    // day records written, once the daily summary has ended
+};
+
+// One vehicle log as a step sees it; every member outlives the step.
+struct LogJob {
+  const std::string& fn;  // the vehicle log, which exists
+  const std::string& itemText;
+  const AnalysisSettings& settings;
+  const VehicleIndex& index;
+  ProgressSink& sink;
+  AnalysisProgress& progress;
+  const std::function<void()>& beforeMaps;  // runs just before the map step
 };
 
 // Analyse: runs the ticked steps over the vehicle log `fn`, which exists;

@@ -44,13 +44,13 @@ TEST(AnalyzeLog, ProgressAfterAStopOrAFailure) {
     int times;
     bool pageFolder;  // a folder in the place of the second day's page
     bool stops;       // else fails
-    Step step;
+    const LogStep* step;
     std::int64_t dayRecords;
   };
   const Case cases[] = {
-      {"stop in the daily summary", "--- Read : ", 2, false, true, Step::OutFile, 0},
-      {"stop in the map step", "--- End Count : ", 1, false, true, Step::MapFile, 3},
-      {"failure in the map step", "", 0, true, false, Step::MapFile, 3},
+      {"stop in the daily summary", "--- Read : ", 2, false, true, &daySummaryStep(), 0},
+      {"stop in the map step", "--- End Count : ", 1, false, true, &mapPagesStep(), 3},
+      {"failure in the map step", "", 0, true, false, &mapPagesStep(), 3},
   };
   const VehicleIndex index = fleet_test::fleetIndex();
   for (const Case& c : cases) {

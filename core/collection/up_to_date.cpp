@@ -10,21 +10,13 @@
 #include "core/collection/log_analysis.h"
 #include "core/error.h"
 #include "core/maps/day_record_fields.h"
+#include "core/records/file_names.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 
 namespace core {
 namespace {
-
-// "<size> <modification time in ns>", or "-" for a missing file.
-std::string identityOf(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return "-";
-  const std::int64_t ns =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  return std::to_string(info.st_size) + " " + std::to_string(ns);
-}
 
 bool modifiedAt(const std::string& path, timespec& at) {
   struct stat info;
@@ -37,14 +29,34 @@ bool notOlder(const timespec& a, const timespec& b) {
   return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
 }
 
-std::string exactReal(double value) {
+// The files the ticked steps write, pages included.
+std::vector<std::string> outputsOf(const std::string& fn, const AnalysisSettings& settings) {
+  std::vector<std::string> outputs;
+  for (const LogStep& step : logSteps()) {
+    if (!settings.steps.has(step)) continue;
+    for (std::string& output : step.outputs(fn)) outputs.push_back(std::move(output));
+  }
+  return outputs;
+}
+
+}  // namespace
+
+std::string stampIdentity(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return "-";
+  const std::int64_t ns =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return std::to_string(info.st_size) + " " + std::to_string(ns);
+}
+
+std::string stampReal(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.17g", value);
   return text;
 }
 
-// FNV-1a, so that the stamp does not hold the map key itself.
-std::string fingerprint(std::string_view text) {
+// FNV-1a.
+std::string stampFingerprint(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
   char hex[17];
@@ -52,22 +64,8 @@ std::string fingerprint(std::string_view text) {
   return hex;
 }
 
-// The files the ticked steps write, pages included.
-std::vector<std::string> outputsOf(const std::string& fn, const AnalysisSettings& settings) {
-  const std::string base = withoutLastFourCharacters(fn);
-  std::vector<std::string> outputs;
-  if (settings.gpsFile) outputs.push_back(base + "_GPS.csv");
-  if (settings.outFile) outputs.push_back(base + "_Out.txt");
-  if (settings.mapFile) {
-    for (std::string& page : mapPagesOf(fn)) outputs.push_back(std::move(page));
-  }
-  return outputs;
-}
-
-}  // namespace
-
 std::vector<std::string> mapPagesOf(const std::string& fn) {
-  const std::string out = withoutLastFourCharacters(fn) + "_Out.txt";
+  const std::string out = daySummaryFileOfLog(fn);
   std::vector<std::string> pages;
   if (!fileExists(out)) return pages;
   LineList days;
@@ -81,8 +79,7 @@ std::vector<std::string> mapPagesOf(const std::string& fn) {
   for (std::size_t i = 1; i < days.count(); ++i) {
     record.split(days[i]);
     if (record.count() < 3 || record.at(1).empty()) continue;  // the map step writes no page
-    pages.push_back(folder + "Map_" + std::string(record.at(1)) + "_" + std::string(record.at(2)) +
-                    ".html");
+    pages.push_back(folder + mapPageName(record.at(1), record.at(2)));
   }
   return pages;
 }
@@ -93,21 +90,15 @@ std::string stampPathOf(const std::string& fn) {
 
 std::string stampText(const StampInputs& in, const AnalysisSettings& settings) {
   std::string text = "voltaryn run stamp 1\n";
-  text += "log " + identityOf(in.log) + "\n";
-  text += "index " + identityOf(in.indexFile) + "\n";
+  text += "log " + stampIdentity(in.log) + "\n";
+  text += "index " + stampIdentity(in.indexFile) + "\n";
   text += "steps";
-  if (settings.gpsFile) text += " gps";
-  if (settings.outFile) text += " out";
-  if (settings.mapFile) text += " map";
-  text += "\n";
-  if (settings.outFile) {
-    text += "minspeed " + exactReal(settings.summary.minSpeed) + "\n";
-    text += "item " + in.itemText + "\n";
+  for (const LogStep& step : logSteps()) {
+    if (settings.steps.has(step)) text += std::string(" ") + step.name;
   }
-  if (settings.mapFile) {
-    text += "mapspeed " + exactReal(settings.mapMinSpeed) + "\n";
-    text += "settings " + identityOf(in.settingsFile) + "\n";
-    text += "library " + fingerprint(settings.map.sdkHost + "\n" + settings.map.appKey) + "\n";
+  text += "\n";
+  for (const LogStep& step : logSteps()) {
+    if (settings.steps.has(step)) step.stampLines(in, settings, text);
   }
   return text;
 }

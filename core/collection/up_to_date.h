@@ -2,6 +2,7 @@
 #define VOLTARYN_CORE_COLLECTION_UP_TO_DATE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -39,6 +40,13 @@ bool isUpToDate(const StampInputs& in, const AnalysisSettings& settings);
 // Writes the stamp after a complete analysis. Throws Error "Cannot create
 // file ..." when it cannot be written.
 void writeStamp(const StampInputs& in, const AnalysisSettings& settings);
+
+// The stamp's forms of values: a file as "<size> <modification time in
+// ns>" ("-" when missing), a real number exactly ("%.17g"), a text as a
+// 64-bit FNV-1a fingerprint in hexadecimal.
+std::string stampIdentity(const std::string& path);
+std::string stampReal(double value);
+std::string stampFingerprint(std::string_view text);
 
 // Removes a stamp before the log's outputs are rewritten, so that a run cut
 // short never leaves a stamp over outputs of other settings.

@@ -107,14 +107,10 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        [](UpToDateTest& t) { touchLater(t.dir_.file("Index_ID_Num_ANSI.txt")); }, 2},
       {"settings file changed", [](UpToDateTest& t) { touchLater(t.dir_.file("Voltaryn.ini")); },
        2},
-      {"speed changed",
-       [](UpToDateTest& t) {
-         t.settings_.speedText = "10";
-         t.settings_.summary.minSpeed = t.settings_.mapMinSpeed = speedBoxMinSpeed("10");
-       },
-       2},
+      {"speed changed", [](UpToDateTest& t) { t.settings_.MinSpeed = minSpeedOfKmh("10"); }, 2},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, 2},
-      {"map step no longer ticked", [](UpToDateTest& t) { t.settings_.mapFile = false; }, 2},
+      {"map step no longer ticked",
+       [](UpToDateTest& t) { t.settings_.steps.set(mapPagesStep(), false); }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,8 +127,7 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
 // outputs made with other settings are never taken for current.
 TEST_F(UpToDateTest, FailureLeavesNoStampOverChangedOutputs) {
   run(true);
-  settings_.speedText = "30";
-  settings_.summary.minSpeed = settings_.mapMinSpeed = speedBoxMinSpeed("30");
+  settings_.MinSpeed = minSpeedOfKmh("30");
   // The first page of V1 cannot be written: the map step fails after the
   // day summary of 30 km/h was written.
   const std::string page = dir_.file("Map_100.0021_2021-03-01.html");
@@ -145,6 +140,42 @@ TEST_F(UpToDateTest, FailureLeavesNoStampOverChangedOutputs) {
   run(true);
   EXPECT_EQ(sink_.lines.end(), std::find(sink_.lines.begin(), sink_.lines.end(),
                                          "--- Up to date, skipped : " + dir_.file("V1.csv")));
+}
+
+// The stamp holds the ticked steps in run order and, for each, what its
+// outputs depend on; a stamp written by an earlier build must still match.
+TEST(StampText, LinesOfTheTickedSteps) {
+  TempDir dir;
+  writeFile(dir.file("V1.csv"), "x");
+  writeFile(dir.file("Index_ID_Num_ANSI.txt"), "21,100.0021,R,U\r\n");
+  const StampInputs in{dir.file("V1.csv"), "sub\\V1", dir.file("Index_ID_Num_ANSI.txt"),
+                       dir.file("Voltaryn.ini")};
+  const std::string head = "voltaryn run stamp 1\nlog " + stampIdentity(in.log) + "\nindex " +
+                           stampIdentity(in.indexFile) + "\n";
+  const std::string out = "minspeed 1.3888888888888888\nitem sub\\V1\n";
+  const std::string map = "mapspeed 1.3888888888888888\nsettings -\nlibrary " +
+                          stampFingerprint("maps.example\nkey") + "\n";
+  struct Case {
+    std::vector<const char*> steps;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"gps"}, head + "steps gps\n"},
+      {{"out"}, head + "steps out\n" + out},
+      {{"map", "gps"}, head + "steps gps map\n" + map},
+      {{"gps", "out", "map"}, head + "steps gps out map\n" + out + map},
+  };
+  AnalysisSettings settings = allSteps();
+  settings.map.sdkHost = "maps.example";
+  settings.map.appKey = "key";
+  for (const Case& c : cases) {
+    settings.steps = StepSet();
+    for (const char* name : c.steps) settings.steps.set(*findLogStep(name), true);
+    EXPECT_EQ(c.text, stampText(in, settings));
+  }
+  EXPECT_EQ("cbf29ce484222325", stampFingerprint(""));
+  EXPECT_EQ("af63dc4c8601ec8c", stampFingerprint("a"));
+  EXPECT_EQ("0.5", stampReal(0.5));
 }
 
 TEST(MapPagesOf, NamesFromTheDaySummary) {

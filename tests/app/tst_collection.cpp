@@ -2,13 +2,17 @@
 // list file, Auto, the double click, stopping a run and failures.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QtTest>
 #include <chrono>
@@ -76,6 +80,7 @@ class TestCollection : public QObject {
   }
 
   void startState();
+  void logKeepsRecordsInColumns();
   void layout_data();
   void layout();
   void tabOrder();
@@ -91,6 +96,7 @@ class TestCollection : public QObject {
   void failingLogEndsTheRun();
   void keepGoingLogsEachFailure();
   void commandsRefusedDuringRun();
+  void runNeedsNoAnswerFromTheWindow();
   void stepsAndSpeedRemembered();
 
  private:
@@ -138,13 +144,7 @@ void TestCollection::startState() {
   QCOMPARE(selectedRow(v), -1);
   QCOMPARE(v.Splitter1->widget(0), v.lbList);
 
-  QVERIFY(v.mmOut->isReadOnly());
   QVERIFY(v.mmOut->toPlainText().isEmpty());
-  QCOMPARE(v.mmOut->lineWrapMode(), QPlainTextEdit::NoWrap);
-  QCOMPARE(v.mmOut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(v.mmOut->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(v.mmOut->font().pointSize(), 9);
-  QVERIFY(QFontInfo(v.mmOut->font()).fixedPitch());
   QVERIFY(v.pbRun->isHidden());
 
   for (const char* name :
@@ -152,6 +152,31 @@ void TestCollection::startState() {
         "cbOutFile", "cbMapfile", "lbJobs", "seJobs", "cbChangedOnly", "cbKeepGoing", "lbListFile",
         "lbList", "Splitter1", "mmOut", "OpenDialog1"})
     QVERIFY2(v.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+}
+
+// The message log shows the fixed-width day records as they are written:
+// every character takes the same width, so their columns line up; a record
+// wider than the pane stays on one line, reached by scrolling sideways; the
+// user cannot type into the log.
+void TestCollection::logKeepsRecordsInColumns() {
+  TfrmCollection& v = *view_;
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  const QFontMetrics metrics(v.mmOut->font());
+  QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii, 1")),
+           metrics.horizontalAdvance(QStringLiteral("WWWW,99")));
+
+  const QString record =
+      QStringLiteral("   1, 100.0021, 2021-03-01,") + QString(400, QLatin1Char('7'));
+  v.line(record.toStdString());
+  QTRY_COMPARE(v.mmOut->toPlainText(), record);
+  QVERIFY(metrics.horizontalAdvance(record) > v.mmOut->viewport()->width());
+  QCOMPARE(v.mmOut->document()->firstBlock().layout()->lineCount(), 1);
+  QTRY_VERIFY(v.mmOut->horizontalScrollBar()->maximum() > 0);
+
+  v.mmOut->setFocus();
+  QTest::keyClicks(v.mmOut, QStringLiteral("typed"));
+  QTest::keyClick(v.mmOut, Qt::Key_Backspace);
+  QCOMPARE(v.mmOut->toPlainText(), record);
 }
 
 void TestCollection::layout_data() {
@@ -581,6 +606,33 @@ void TestCollection::commandsRefusedDuringRun() {
   QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Map_257.0019_2021-03-01.html")));
   QVERIFY(!view_->running());
   QVERIFY(view_->pbRun->isHidden());
+}
+
+// The run takes what it needs from the widgets as it starts: with the
+// window's thread busy and answering nothing, every log is analysed all the
+// same, and what the run told is shown once the window answers again.
+void TestCollection::runNeedsNoAnswerFromTheWindow() {
+  fixture::Boxes boxes;
+  view_->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(*view_));
+  view_->cbGPSfile->setChecked(true);
+  view_->cbOutFile->setChecked(false);
+  view_->seJobs->setValue(1);
+  QTest::mouseClick(view_->btnAuto, Qt::LeftButton);
+  // Busy: no event of the window is handled until the last GPS file is
+  // there (one worker makes them in list order).
+  const std::string last = fleet_->file("2021-03/Car20_GPS.csv");
+  QElapsedTimer waited;
+  waited.start();
+  while (!std::filesystem::exists(last) && waited.elapsed() < 60000) QThread::msleep(5);
+  QVERIFY2(std::filesystem::exists(last), "the run waited for the window");
+  QVERIFY(ended(*view_));
+
+  QVERIFY(boxes.shown.isEmpty());
+  QCOMPARE(logLines(*view_).filter(QStringLiteral("--- Write : ")).size(), 3);
+  QVERIFY2(logLines(*view_).last().startsWith(QStringLiteral("--- Summary : 3 logs analysed")),
+           qPrintable(logLines(*view_).last()));
+  QCOMPARE(selectedRow(*view_), 2);
 }
 
 void TestCollection::stepsAndSpeedRemembered() {

@@ -1,0 +1,110 @@
+#include "core/collection/steps.h"
+
+#include <bit>
+#include <iterator>
+
+#include "core/collection/log_analysis.h"
+#include "core/collection/up_to_date.h"
+#include "core/gps/extract_gps.h"
+#include "core/maps/make_maps.h"
+#include "core/records/file_names.h"
+#include "core/summary/collect_day.h"
+
+namespace core {
+namespace {
+
+std::vector<std::string> gpsFileOutputs(const std::string& fn) { return {gpsFileOfLog(fn)}; }
+
+std::vector<std::string> daySummaryOutputs(const std::string& fn) {
+  return {daySummaryFileOfLog(fn)};
+}
+
+// The GPS file depends on the log alone.
+void noStampLines(const StampInputs&, const AnalysisSettings&, std::string&) {}
+
+void daySummaryStampLines(const StampInputs& in, const AnalysisSettings& settings,
+                          std::string& text) {
+  text += "minspeed " + stampReal(settings.MinSpeed) + "\n";
+  text += "item " + in.itemText + "\n";
+}
+
+// The pages depend on the settings file, and on the library's host and key
+// only through a fingerprint, so that the stamp does not hold the key.
+void mapPagesStampLines(const StampInputs& in, const AnalysisSettings& settings,
+                        std::string& text) {
+  text += "mapspeed " + stampReal(settings.MinSpeed) + "\n";
+  text += "settings " + stampIdentity(in.settingsFile) + "\n";
+  text += "library " + stampFingerprint(settings.map.sdkHost + "\n" + settings.map.appKey) + "\n";
+}
+
+void runGpsExtraction(const LogJob& job) { ExtractGPS(job.fn, job.sink); }
+
+void runDaySummary(const LogJob& job) {
+  DaySummaryOptions options = job.settings.summary;
+  options.minSpeed = job.settings.MinSpeed;
+  options.gpsFileText = job.itemText;
+  job.progress.dayRecords = CollectDay(job.fn, options, job.index, job.sink);
+}
+
+void runMapPages(const LogJob& job) {
+  if (job.beforeMaps) job.beforeMaps();
+  MakeMaps(job.fn, job.settings.MinSpeed, job.settings.map, job.sink);
+}
+
+const LogStep kSteps[] = {
+    {"GPS file", "gps", "run", "GPS extraction", false, gpsFileOutputs, noStampLines,
+     runGpsExtraction},
+    {"Out File", "out", "run", "the daily summary", true, daySummaryOutputs, daySummaryStampLines,
+     runDaySummary},
+    {"Map file", "map", "write", "the route map pages", false, mapPagesOf, mapPagesStampLines,
+     runMapPages},
+};
+
+static_assert(std::size(kSteps) <= sizeof(unsigned) * 8, "a StepSet holds one bit per step");
+
+}  // namespace
+
+std::span<const LogStep> logSteps() { return kSteps; }
+
+const LogStep* findLogStep(std::string_view name) {
+  for (const LogStep& step : kSteps) {
+    if (name == step.name) return &step;
+  }
+  return nullptr;
+}
+
+const LogStep& daySummaryStep() { return kSteps[1]; }
+
+const LogStep& mapPagesStep() { return kSteps[2]; }
+
+const char* stepCaption(const LogStep* step) { return step != nullptr ? step->caption : ""; }
+
+StepSet StepSet::defaults() {
+  StepSet steps;
+  for (const LogStep& step : kSteps) steps.set(step, step.onByDefault);
+  return steps;
+}
+
+StepSet StepSet::all() {
+  StepSet steps;
+  for (const LogStep& step : kSteps) steps.set(step, true);
+  return steps;
+}
+
+void StepSet::set(const LogStep& step, bool ticked) {
+  if (ticked) {
+    bits_ |= bitOf(step);
+  } else {
+    bits_ &= ~bitOf(step);
+  }
+}
+
+int StepSet::count() const { return std::popcount(bits_); }
+
+int StepSet::countBefore(const LogStep& step) const {
+  return std::popcount(bits_ & (bitOf(step) - 1));
+}
+
+unsigned StepSet::bitOf(const LogStep& step) { return 1u << static_cast<unsigned>(&step - kSteps); }
+
+}  // namespace core
