@@ -8,6 +8,10 @@
 
 #include "cli/commands.h"
 
+namespace core {
+struct LogStep;
+}  // namespace core
+
 namespace cli {
 
 using CommandFunction = int (*)(const Options&, const std::vector<std::string>&);
@@ -23,6 +27,31 @@ struct Command {
   const char* options;
   CommandFunction run;
 };
+
+// An option before the command name. `set` stores its value (nullptr for a
+// flag) and returns false for a value it refuses; a step option ticks
+// `step`; --help alone has neither.
+struct GlobalOption {
+  std::string name;   // "--jobs"
+  const char* value;  // the value's name in the help ("N"), or nullptr for a flag
+  std::string help;   // one or more lines
+  bool (*set)(Options& options, const char* value);
+  const core::LogStep* step = nullptr;
+};
+
+// Every option before the command name, in the order --help lists them; the
+// step options come from the step table.
+std::span<const GlobalOption> globalOptions();
+
+// The option named `name` ("--jobs"), or nullptr.
+const GlobalOption* findGlobalOption(std::string_view name);
+
+// What --help prints: the usage line, the commands, the options and the
+// notes on output, questions, stops, failures, settings and exit status.
+std::string helpText();
+
+// The notes that end helpText(), as lines of at most 80 characters.
+const char* helpNotes();
 
 // Every sub-command, in the order --help lists them.
 std::span<const Command> commands();
