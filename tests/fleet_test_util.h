@@ -14,6 +14,7 @@
 #include "core/progress.h"
 #include "core/records/day_record_format.h"
 #include "core/vehicles/vehicle_index.h"
+#include "tests/log_records.h"
 #include "tests/testing.h"
 
 namespace core::fleet_test {
@@ -26,17 +27,17 @@ inline std::string vehicleLog(int number, int days, int rows, double lat = 37.5)
   char id[32];
   std::snprintf(id, sizeof id, "KEVLOGR01%04dA", 20 + number);
   std::string bytes;
-  char line[256];
+  char text[4][32];
   for (int d = 0; d < days; ++d) {
     for (int r = 0; r < rows; ++r) {
       const int t = 8 * 3600 + r;
-      std::snprintf(
-          line, sizeof line,
-          "%s,2021-03-%02d,%02d:%02d:%02d,0,0,0,0,0,0,0,0,0,0,0,127.%06d,%.6f,0,%d.5,0,0,0,"
-          "%d,40,0,0,0,0,%c\r\n",
-          id, d + 1, t / 3600, t / 60 % 60, t % 60, r % 1000, lat + r * 0.0001, r % 13, 80 - r % 50,
-          r % 7 == 0 ? 'C' : 'N');
-      bytes += line;
+      std::snprintf(text[0], sizeof text[0], "2021-03-%02d", d + 1);
+      std::snprintf(text[1], sizeof text[1], "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+      std::snprintf(text[2], sizeof text[2], "127.%06d", r % 1000);
+      std::snprintf(text[3], sizeof text[3], "%.6f", lat + r * 0.0001);
+      bytes += testing_util::logLine({id, text[0], text[1], text[2], text[3],
+                                      std::to_string(r % 13) + ".5", std::to_string(80 - r % 50),
+                                      "40", r % 7 == 0 ? "C" : "N"});
     }
   }
   return bytes;

@@ -19,6 +19,7 @@
 #include "core/text/code_page.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "tests/log_records.h"
 #include "tests/testing.h"
 #include "tools/demo_fleet/vehicle_model.h"
 
@@ -226,19 +227,18 @@ class Study {
       std::snprintf(stamp, sizeof stamp, "2021-01-%02d,%02d:%02d:%02d", day, s / 3600, s / 60 % 60,
                     s % 60);
       const bool dropOut = random_.chance(0.1);
-      std::vector<std::string> f(29, "0");
-      f[0] = v.id;
-      f[1] = std::string(stamp, 10);
-      f[2] = std::string(stamp + 11);
-      f[14] = dropOut ? "0.0" : printed("%.7f", lon);
-      f[15] = dropOut ? "0.0" : printed("%.7f", lat);
-      f[17] = printed("%.4f", moving ? random_.uniform(0, 30) : 0);
-      f[21] = random_.chance(0.5) ? printed("%.0f", soc) : printed("%.1f", soc);
-      f[22] = printed("%.0f", moving ? random_.uniform(0, 120) : 0);
-      f[27] = pick(random_, flags);
-      std::string line;
-      for (const std::string& field : f) line += (line.empty() ? "" : ",") + field;
-      lines.push_back(line);
+      testing_util::LogRecord record;
+      record.vehicle = v.id;
+      record.date = std::string(stamp, 10);
+      record.time = std::string(stamp + 11);
+      record.lon = dropOut ? "0.0" : printed("%.7f", lon);
+      record.lat = dropOut ? "0.0" : printed("%.7f", lat);
+      record.gpsSpeed = printed("%.4f", moving ? random_.uniform(0, 30) : 0);
+      record.soc = random_.chance(0.5) ? printed("%.0f", soc) : printed("%.1f", soc);
+      record.vehicleSpeed = printed("%.0f", moving ? random_.uniform(0, 120) : 0);
+      record.charging = pick(random_, flags);
+      std::string line = testing_util::logLine(record);
+      lines.push_back(line.substr(0, line.size() - 2));  // crlf() ends the lines
       second += random_.chance(0.7) ? 1 + static_cast<long long>(random_.next() % 5)
                                     : static_cast<long long>(random_.next() % 3600);
     }

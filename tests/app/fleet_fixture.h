@@ -31,6 +31,7 @@
 #include "core/store/load_big_data.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
+#include "tests/log_records.h"
 #include "tests/testing.h"
 
 namespace fixture {
@@ -59,12 +60,17 @@ inline void writeList(const std::string& path, const std::vector<std::string>& l
 inline std::string logRecord(int vehicle, int second, double lon, double lat, double speed) {
   const int day = 1 + second / 86400;
   const int s = second % 86400;
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "VLT-EV-A-%04d,2021-03-%02d,%02d:%02d:%02d,0,0,0,0,0,0,0,0,0,0,0,"
-                "%.7f,%.7f,30,%.4f,0,0,0,80,%.1f,0,0,0,0,NONE\r\n",
-                vehicle, day, s / 3600, s / 60 % 60, s % 60, lon, lat, speed, speed * 3.6);
-  return text;
+  char text[6][32];
+  std::snprintf(text[0], sizeof text[0], "VLT-EV-A-%04d", vehicle);
+  std::snprintf(text[1], sizeof text[1], "2021-03-%02d", day);
+  std::snprintf(text[2], sizeof text[2], "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+  std::snprintf(text[3], sizeof text[3], "%.7f", lon);
+  std::snprintf(text[4], sizeof text[4], "%.7f", lat);
+  std::snprintf(text[5], sizeof text[5], "%.4f", speed);
+  char kmh[32];
+  std::snprintf(kmh, sizeof kmh, "%.1f", speed * 3.6);
+  return testing_util::logLine(
+      {text[0], text[1], text[2], text[3], text[4], text[5], "80", kmh, "NONE"});
 }
 
 // Twenty seconds of driving around midnight.
