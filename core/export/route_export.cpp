@@ -78,14 +78,13 @@ RouteFormat parseRouteFormat(std::string_view text) {
   throw Error("Unknown route format '" + std::string(text) + "' (gpx or geojson)");
 }
 
-RouteFormat routeFormatOfName(std::string_view path) {
+std::optional<RouteFormat> routeFormatOfName(std::string_view path) {
   const std::string_view extension = extensionOf(path);
   if (equalsIgnoringCase(extension, ".gpx")) return RouteFormat::Gpx;
   if (equalsIgnoringCase(extension, ".geojson") || equalsIgnoringCase(extension, ".json")) {
     return RouteFormat::GeoJson;
   }
-  throw Error("Cannot tell the route format from the name \"" + std::string(path) +
-              "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+  return std::nullopt;
 }
 
 DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {

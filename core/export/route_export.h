@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
 #define VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,9 @@ enum class RouteFormat { Gpx, GeoJson };
 RouteFormat parseRouteFormat(std::string_view text);
 
 // The format that the extension of an output file's name asks for, compared
-// without regard to case: ".gpx" GPX, ".geojson" and ".json" GeoJSON.
-// Throws Error "Cannot tell the route format from the name \"<path>\": it
-// ends in none of .gpx, .geojson, .json; add --format gpx|geojson".
-RouteFormat routeFormatOfName(std::string_view path);
+// without regard to case: ".gpx" GPX, ".geojson" and ".json" GeoJSON;
+// nullopt for any other name, for the caller to ask or to choose.
+std::optional<RouteFormat> routeFormatOfName(std::string_view path);
 
 // Every row of the GPS file whose date field is `date` (yyyy-mm-dd). The
 // file is read line by line in the legacy code page. Throws Error:
