@@ -32,8 +32,8 @@ RouteFormat parseRouteFormat(std::string_view text);
 // nullopt for any other name, for the caller to ask or to choose.
 std::optional<RouteFormat> routeFormatOfName(std::string_view path);
 
-// Every row of the GPS file whose date field is `date` (yyyy-mm-dd). The
-// file is read line by line in the legacy code page. Throws Error:
+// Every row of the GPS file whose date field is `date` (yyyy-mm-dd), read
+// by GpsReader (core/gps/gps_reader.h). Throws Error:
 // "Not a date (yyyy-mm-dd): '<date>'", "'<date>' is not a valid date" (no
 // such day), "No GPS rows of <date> in \"<path>\"", "GPS file not found:
 // \"<path>\"", "<path>:<line>: <why>" for any row whose field count is not
