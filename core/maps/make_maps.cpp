@@ -11,10 +11,10 @@
 
 #include "core/error.h"
 #include "core/gps/gps_reader.h"
-#include "core/maps/day_record_fields.h"
 #include "core/maps/map_settings.h"
 #include "core/maps/script_number.h"
 #include "core/progress.h"
+#include "core/records/day_record_fields.h"
 #include "core/records/day_summary_header.h"
 #include "core/records/file_names.h"
 #include "core/text/code_page.h"
