@@ -113,13 +113,13 @@ void TfrmStatics::exportRoute(const QString& path) {
     // The other days of that study lie in the same folder.
     app_settings::setValue(kGpsFolderKey, QFileInfo(gps).absolutePath());
   }
-  const bool json = path.endsWith(QLatin1String(".geojson"), Qt::CaseInsensitive) ||
-                    path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+  // The dialog offers GPX first: a name of no known extension is GPX.
+  const core::RouteFormat format =
+      core::routeFormatOfName(path.toStdString()).value_or(core::RouteFormat::Gpx);
   runCommand(this, [&] {
     const core::DayRoute route =
         core::readDayRoute(QDir::toNativeSeparators(gps).toStdString(), day);
-    core::writeRoute(route, json ? core::RouteFormat::GeoJson : core::RouteFormat::Gpx,
-                     QDir::toNativeSeparators(path).toStdString());
+    core::writeRoute(route, format, QDir::toNativeSeparators(path).toStdString());
   });
 }
 

@@ -3,6 +3,7 @@
 // writes one day's route from a GPS file.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,7 +188,14 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
     }
   }
   if (positional.size() != 2) throwUsage("route");
-  if (!formatGiven && !output.empty()) format = core::routeFormatOfName(output);
+  if (!formatGiven && !output.empty()) {
+    const std::optional<core::RouteFormat> named = core::routeFormatOfName(output);
+    if (!named) {
+      throw core::Error("Cannot tell the route format from the name \"" + output +
+                        "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+    }
+    format = *named;
+  }
   const core::DayRoute route = core::readDayRoute(positional[0], positional[1]);
   if (!output.empty()) {
     core::writeRoute(route, format, output);

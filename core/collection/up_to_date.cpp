@@ -9,7 +9,7 @@
 
 #include "core/collection/log_analysis.h"
 #include "core/error.h"
-#include "core/maps/day_record_fields.h"
+#include "core/records/day_record_fields.h"
 #include "core/records/file_names.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/gps/gps_reader.h"
 #include "core/store/value.h"
-#include "core/text/comma_fields.h"
-#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/text/strings.h"
@@ -17,9 +16,8 @@ namespace {
 
 // The offset of Korea's time, in which the loggers write their clock.
 constexpr std::string_view kKoreaOffset = "+09:00";
-// Fields of a GPS row (doc/gps_file.md).
-constexpr std::size_t kGpsFields = 9;
 
+// A latitude or longitude that GPX and GeoJSON can carry.
 double coordinate(std::string_view text, double limit, const char* what) {
   double value = 0;
   if (!tryParseReal(text, value) || std::fabs(value) > limit) {
@@ -28,19 +26,13 @@ double coordinate(std::string_view text, double limit, const char* what) {
   return value;
 }
 
-// A row with a field more or less has its fields shifted: its date, time
-// and position cannot be told.
-void checkFieldCount(const CommaFields& fields) {
-  if (fields.count() != kGpsFields) {
-    throw Error("a GPS row has 9 fields, this one " + std::to_string(fields.count()));
-  }
-}
-
-RoutePoint readPoint(const CommaFields& fields) {
+// The point of the reader's current row. The time goes into the route as
+// written, so it must have the shape hh:nn:ss.
+RoutePoint readPoint(const GpsReader& row) {
   RoutePoint point;
-  point.latitude = coordinate(fields[3], 90, "latitude");
-  point.longitude = coordinate(fields[4], 180, "longitude");
-  point.time = std::string(fields[2]);
+  point.latitude = coordinate(row.text(GpsField::Lat), 90, "latitude");
+  point.longitude = coordinate(row.text(GpsField::Lon), 180, "longitude");
+  point.time = std::string(row.text(GpsField::Time));
   if (!hasShape(point.time, "99:99:99")) throw Error("time '" + point.time + "' is not hh:nn:ss");
   double time = 0;
   if (!tryParseTime(point.time, time)) throw Error("time '" + point.time + "' is not a valid time");
@@ -78,14 +70,13 @@ RouteFormat parseRouteFormat(std::string_view text) {
   throw Error("Unknown route format '" + std::string(text) + "' (gpx or geojson)");
 }
 
-RouteFormat routeFormatOfName(std::string_view path) {
+std::optional<RouteFormat> routeFormatOfName(std::string_view path) {
   const std::string_view extension = extensionOf(path);
   if (equalsIgnoringCase(extension, ".gpx")) return RouteFormat::Gpx;
   if (equalsIgnoringCase(extension, ".geojson") || equalsIgnoringCase(extension, ".json")) {
     return RouteFormat::GeoJson;
   }
-  throw Error("Cannot tell the route format from the name \"" + std::string(path) +
-              "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+  return std::nullopt;
 }
 
 DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
@@ -97,17 +88,14 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   DayRoute route;
   route.date = date;
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
-  LineReader reader(gpsPath);
-  CommaFields fields;
-  for (std::size_t line = 1; !reader.atEnd(); ++line) {
-    fields.split(reader.readLine());
-    // The row's own fault gets the place where it was found.
-    atPlace(gpsPath, static_cast<long long>(line), [&] {
-      checkFieldCount(fields);
-      if (fields[1] != date) return;
-      route.points.push_back(readPoint(fields));
-      if (route.points.size() == 1) route.vehicle = fields[0];
-    });
+  GpsReader reader(gpsPath);
+  while (reader.next()) {
+    // A row with a field more or less has its fields shifted, whatever day
+    // its field 1 names.
+    reader.checkFieldCount();
+    if (reader.text(GpsField::Date) != date) continue;
+    route.points.push_back(reader.atRow([&] { return readPoint(reader); }));
+    if (route.points.size() == 1) route.vehicle = reader.text(GpsField::Vehicle);
   }
   if (route.points.empty()) {
     throw Error("No GPS rows of " + route.date + " in \"" + gpsPath + "\"");

@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
 #define VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,12 @@ enum class RouteFormat { Gpx, GeoJson };
 RouteFormat parseRouteFormat(std::string_view text);
 
 // The format that the extension of an output file's name asks for, compared
-// without regard to case: ".gpx" GPX, ".geojson" and ".json" GeoJSON.
-// Throws Error "Cannot tell the route format from the name \"<path>\": it
-// ends in none of .gpx, .geojson, .json; add --format gpx|geojson".
-RouteFormat routeFormatOfName(std::string_view path);
+// without regard to case: ".gpx" GPX, ".geojson" and ".json" GeoJSON;
+// nullopt for any other name, for the caller to ask or to choose.
+std::optional<RouteFormat> routeFormatOfName(std::string_view path);
 
-// Every row of the GPS file whose date field is `date` (yyyy-mm-dd). The
-// file is read line by line in the legacy code page. Throws Error:
+// Every row of the GPS file whose date field is `date` (yyyy-mm-dd), read
+// by GpsReader (core/gps/gps_reader.h). Throws Error:
 // "Not a date (yyyy-mm-dd): '<date>'", "'<date>' is not a valid date" (no
 // such day), "No GPS rows of <date> in \"<path>\"", "GPS file not found:
 // \"<path>\"", "<path>:<line>: <why>" for any row whose field count is not

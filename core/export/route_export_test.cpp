@@ -134,11 +134,9 @@ TEST(RouteExport, FormatOfAFileName) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(c.format, routeFormatOfName(c.path));
   }
-  for (const char* path : {"r.kml", "r", "a.gpx/r", "r.gpx.txt", ".gpx/"}) {
+  for (const char* path : {"r.kml", "r", "a.gpx/r", "r.gpx.txt", ".gpx/", "r.gpx.", "r.jsonl"}) {
     SCOPED_TRACE(path);
-    expectError([&] { routeFormatOfName(path); },
-                std::string("Cannot tell the route format from the name \"") + path +
-                    "\": it ends in none of .gpx, .geojson, .json; add --format gpx|geojson");
+    EXPECT_EQ(std::nullopt, routeFormatOfName(path));
   }
 }
 

@@ -1,12 +1,44 @@
 #ifndef VOLTARYN_CORE_GPS_GPS_ROW_H_
 #define VOLTARYN_CORE_GPS_GPS_ROW_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace core {
 
 class CommaFields;
+
+// The fields of a GPS row, in the order the row holds them (doc/gps_file.md).
+enum class GpsField : std::size_t {
+  Vehicle,       // 0, vehicle identifier
+  Date,          // 1, yyyy-mm-dd
+  Time,          // 2, hh:nn:ss
+  Lat,           // 3, degrees
+  Lon,           // 4, degrees
+  GpsSpeed,      // 5, m/s
+  Soc,           // 6, state of charge
+  VehicleSpeed,  // 7, km/h
+  Charging,      // 8, charging flag "C", "N" or "-"
+};
+inline constexpr std::size_t kGpsFieldCount = 9;
+
+// One GPS row as read whole by GpsReader::readRow (core/gps/gps_reader.h).
+// The texts are views into the reader's current line: valid until it reads
+// the next one.
+struct GpsRow {
+  std::int64_t line = 0;      // line in the GPS file, from 1
+  std::string_view vehicle;   // field 0, as written
+  double date = 0;            // field 1, whole days since 1899-12-30
+  double time = 0;            // field 2, fraction of a day
+  double lat = 0;             // field 3, degrees
+  double lon = 0;             // field 4, degrees
+  double gpsSpeed = 0;        // field 5, m/s
+  double soc = 0;             // field 6, state of charge
+  double vehicleSpeed = 0;    // field 7, km/h
+  std::string_view charging;  // field 8, as written
+};
 
 // What appendGpsRow appended: nothing (the record has no position), a row
 // of ASCII text, or a row with other characters (UTF-8).

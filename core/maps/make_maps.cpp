@@ -10,16 +10,15 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "core/maps/day_record_fields.h"
+#include "core/gps/gps_reader.h"
 #include "core/maps/map_settings.h"
 #include "core/maps/script_number.h"
 #include "core/progress.h"
+#include "core/records/day_record_fields.h"
 #include "core/records/day_summary_header.h"
 #include "core/records/file_names.h"
 #include "core/text/code_page.h"
-#include "core/text/comma_fields.h"
 #include "core/text/line_list.h"
-#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/values/parse.h"
@@ -37,33 +36,27 @@ struct DayFields {
   std::string_view lon;     // field 18, GPS-Lon
 };
 
-// The GPS file read front to back, one line at a time: a day's rows are one
-// run of lines, and the days follow each other through the file, so one
-// pass serves them all. Lines are counted as the daily summary counted them
-// when it wrote the day's line numbers.
+// The GPS file read front to back: a day's rows are one run of lines, and
+// the days follow each other through the file, so one pass serves them all.
+// Lines are counted as the daily summary counted them when it wrote the
+// day's line numbers.
 class GpsLines {
  public:
   explicit GpsLines(const std::string& path) : reader_(openable(path)) {}
 
-  // Reads up to the line at 0-based `position`; false when the position
-  // lies outside the file. An earlier position than the last one asked
-  // starts again at the top. Throws the line reader's Error, which names
-  // the GPS file and line.
+  // Makes the line at 0-based `position` the reader's current row; false
+  // when the position lies outside the file. An earlier position than the
+  // current one starts again at the top. Throws the reader's Error, which
+  // names the GPS file and line.
   bool reach(long long position) {
     if (position < 0) return false;
-    if (position < next_ - 1) {
-      reader_.reopen();
-      next_ = 0;
-    }
-    while (next_ <= position) {
-      if (reader_.atEnd()) return false;
-      line_ = reader_.readLine();
-      ++next_;
+    if (position < reader_.lineNo() - 1) reader_.rewind();
+    while (reader_.lineNo() <= position) {
+      if (!reader_.next()) return false;
     }
     return true;
   }
-  // The line reached last; the view lives until the next reach.
-  std::string_view line() const { return line_; }
+  GpsReader& row() { return reader_; }
 
  private:
   // The GPS file fails to open with the message of a whole-file load.
@@ -79,9 +72,7 @@ class GpsLines {
     return path;
   }
 
-  LineReader reader_;
-  long long next_ = 0;  // position of the line that the next read gives
-  std::string_view line_;
+  GpsReader reader_;
 };
 
 // A page built in memory as the bytes of its file, CR LF after every line.
@@ -120,6 +111,12 @@ class Page {
 std::string_view scriptCoordinate(std::string_view text, std::string& scratch) {
   parseReal(text);  // throws "'<text>' is not a valid floating point value"
   return scriptNumber(text, scratch);
+}
+
+// The same for a coordinate of the GPS reader's current row.
+std::string_view scriptCoordinate(const GpsReader& row, GpsField field, std::string& scratch) {
+  row.real(field);  // throws "<GPS file>:<line>: '<text>' is not a valid floating point value"
+  return scriptNumber(row.text(field), scratch);
 }
 
 // A page lands beside the log; a car number or date that could lead the name
@@ -185,19 +182,18 @@ void addTail(Page& page) {
 }
 
 // "       new kakao.maps.LatLng(<field 3>, <field 4>)" + `end` ("," for a path
-// point, nothing for the closing point).
-void addPoint(Page& page, const CommaFields& row, std::string_view end) {
+// point, nothing for the closing point), from the reader's current row.
+void addPoint(Page& page, const GpsReader& row, std::string_view end) {
   std::string latScratch, lonScratch;
-  const std::string_view lat = scriptCoordinate(row.at(3), latScratch);
-  const std::string_view lon = scriptCoordinate(row.at(4), lonScratch);
+  const std::string_view lat = scriptCoordinate(row, GpsField::Lat, latScratch);
+  const std::string_view lon = scriptCoordinate(row, GpsField::Lon, lonScratch);
   page.appendLine({"       new kakao.maps.LatLng(", lat, ", ", lon, ")", end});
 }
 
-// Where a fault of the data lies: the day record's line in the day summary
-// file, and the GPS file whose lines it names.
+// Where a fault of a day record lies: its line in the day summary file. A
+// fault of a GPS row is placed by the GPS reader.
 struct Places {
   std::string outPath;
-  std::string gpsPath;
   long long dayLine = 0;
 };
 
@@ -206,19 +202,17 @@ struct Places {
 // the record's fault; a bad GPS row is the GPS file's.
 void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed,
              const Places& places) {
-  CommaFields row;
   const long long first = static_cast<long long>(day.gpsStr) - 1;
   const long long last = static_cast<long long>(day.gpsEnd) - 1;
   const auto addRow = [&](long long p, bool closing) {
     if (!gps.reach(p)) {
       throw Error(placeText(places.outPath, places.dayLine) + indexOutOfBoundsText(p));
     }
-    const std::string_view line = gps.line();
-    atPlace(places.gpsPath, p + 1, [&] {
-      row.split(line);
+    const GpsReader& row = gps.row();
+    row.atRow([&] {
       if (closing) {
         addPoint(page, row, "");
-      } else if (parseReal(row.at(5)) > minSpeed) {
+      } else if (row.real(GpsField::GpsSpeed) > minSpeed) {
         addPoint(page, row, ",");
       }
     });
@@ -255,13 +249,12 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
   const std::string base = withoutLastFourCharacters(fn);
   Places places;
   places.outPath = daySummaryFileName(base);
-  places.gpsPath = gpsFileName(base);
   LineList days;
   days.loadFromFile(places.outPath);
   checkDaySummaryHeader(places.outPath, days);
   if (days.count() < 2) return;
 
-  GpsLines gps(places.gpsPath);
+  GpsLines gps(gpsFileName(base));
   const std::string folder = folderOf(fn);
   DayRecordFields record;
   Page page;

@@ -335,6 +335,12 @@ TEST_F(MakeMapsTest, Errors) {
        {rows[0], "V,2021-01-05,08:00:00"},
        "A1_GPS.csv:2",
        "List index out of bounds (3)"},
+      // A field more shifts the fields after it: the point cannot be told.
+      {"path row of ten fields",
+       record("957.0236", "2021-01-05", "1", "2"),
+       {gpsRow("37.1", "127.1", "3") + ",x", rows[1]},
+       "A1_GPS.csv:1",
+       "a GPS row has 9 fields, this one 10"},
       {"speed not a number",
        record("957.0236", "2021-01-05", "1", "2"),
        {gpsRow("37.1", "127.1", "fast"), rows[1]},

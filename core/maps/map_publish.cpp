@@ -48,12 +48,20 @@ struct Found {
   std::string skipReason;
 };
 
+// The page of a day whose vehicle the index lacks: mapPageName of an empty
+// car and a date of ten characters ("Map__2021-01-01.html").
+bool isPageWithoutCar(std::string_view name) {
+  constexpr std::size_t kDateChars = 10;  // yyyy-mm-dd
+  const std::size_t dateAt = mapPageName({}, {}).size() - kMapPageSuffix.size();
+  return name.size() == dateAt + kDateChars + kMapPageSuffix.size() &&
+         name == mapPageName({}, name.substr(dateAt, kDateChars));
+}
+
 // Why a page name is not published, or "" for a good one.
 std::string nameProblem(std::string_view name) {
   std::string_view month;
   if (monthOfPageName(name, month)) return {};
-  // "Map__2021-01-01.html": the day of a vehicle that the index lacks.
-  if (name.starts_with("Map__") && name.size() == 5 + 10 + 5) return "no car number";
+  if (isPageWithoutCar(name)) return "no car number";
   return "not a map page name";
 }
 

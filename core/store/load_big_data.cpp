@@ -1,6 +1,7 @@
 #include "core/store/load_big_data.h"
 
 #include "core/error.h"
+#include "core/records/day_record_fields.h"
 #include "core/store/big_data_store.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/line_reader.h"
@@ -10,25 +11,12 @@ namespace core {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-// Splits on ',' only, trimming each field; throws when there are not 22.
-void splitFields(std::string_view line, std::array<std::string_view, 22>& fields) {
-  std::size_t count = 0;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t comma = line.find(',', start);
-    if (count < fields.size()) fields[count] = trimmed(line.substr(start, comma - start));
-    ++count;
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  if (count != fields.size()) {
-    throw Error("22 fields expected, found " + std::to_string(count));
+// Splits by the day record's rule (core/records/day_record_fields.h); throws
+// when there are not 22 fields.
+void splitFields(std::string_view line, DayRecordFields& fields) {
+  fields.split(line);
+  if (fields.count() != bigDataFields().size()) {
+    throw Error("22 fields expected, found " + std::to_string(fields.count()));
   }
 }
 
@@ -57,13 +45,13 @@ bool cutShort(LineReader& reader) {
 }
 
 void checkHeader(std::string_view line) {
-  std::array<std::string_view, 22> names;
+  DayRecordFields names;
   splitFields(line, names);
   const auto& fields = bigDataFields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (names[i] != fields[i].name) {
+    if (names.at(i) != fields[i].name) {
       throw Error("column " + std::to_string(i + 1) + " of the header is '" +
-                  std::string(names[i]) + "', expected '" + std::string(fields[i].name) + "'");
+                  std::string(names.at(i)) + "', expected '" + std::string(fields[i].name) + "'");
     }
   }
 }
@@ -86,18 +74,19 @@ class Transaction {
 
 // Binds the 22 fields of one data line to the insert. Texts are bound
 // without a copy: the line must stay unchanged until the insert has run.
-void bindLine(std::string_view line, sqlite3_stmt* insert, sqlite3* db) {
-  std::array<std::string_view, 22> fields;
+void bindLine(std::string_view line, DayRecordFields& fields, sqlite3_stmt* insert, sqlite3* db) {
   splitFields(line, fields);
   const auto& defs = bigDataFields();
   for (std::size_t i = 0; i < defs.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     int rc;
     if (defs[i].type == FieldType::LongText) {
-      rc = sqlite3_bind_text(insert, index, fields[i].data(), static_cast<int>(fields[i].size()),
+      const std::string_view text = fields.at(i);
+      rc = sqlite3_bind_text(insert, index, text.data(), static_cast<int>(text.size()),
                              SQLITE_STATIC);
     } else {
-      Value v = defs[i].type == FieldType::Integer ? integerValue(fields[i]) : realValue(fields[i]);
+      Value v =
+          defs[i].type == FieldType::Integer ? integerValue(fields.at(i)) : realValue(fields.at(i));
       rc = std::visit(
           Overloaded{[&](std::monostate) { return sqlite3_bind_null(insert, index); },
                      [&](std::int64_t n) { return sqlite3_bind_int64(insert, index, n); },
@@ -112,19 +101,19 @@ void bindLine(std::string_view line, sqlite3_stmt* insert, sqlite3* db) {
 }  // namespace
 
 void parseBigDataLine(std::string_view line, std::array<Value, 22>& values) {
-  std::array<std::string_view, 22> fields;
+  DayRecordFields fields;
   splitFields(line, fields);
   const auto& defs = bigDataFields();
   for (std::size_t i = 0; i < defs.size(); ++i) {
     switch (defs[i].type) {
       case FieldType::Integer:
-        values[i] = integerValue(fields[i]);
+        values[i] = integerValue(fields.at(i));
         break;
       case FieldType::Real:
-        values[i] = realValue(fields[i]);
+        values[i] = realValue(fields.at(i));
         break;
       default:
-        values[i] = std::string(fields[i]);
+        values[i] = std::string(fields.at(i));
     }
   }
 }
@@ -140,6 +129,7 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
   Statement insert(db,
                    "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
                    "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
+  DayRecordFields fields;
   std::size_t lineNo = 0;
   std::size_t rows = 0;
   while (!reader.atEnd()) {
@@ -154,7 +144,7 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
         checkHeader(line);
         continue;
       }
-      bindLine(line, insert.get(), db);
+      bindLine(line, fields, insert.get(), db);
     } catch (const Error& e) {
       // The line's own fault gets the place where it was found.
       throw Error(csvPath + ":" + std::to_string(lineNo) + ": " + e.what());

@@ -11,9 +11,10 @@
 namespace core {
 
 // Splits one data line of the merged table BigData_ANSI.csv into the 22
-// typed values of table BigData: fields split on ',' only (texts keep their
-// inner blanks), each trimmed of the blanks that pad the fixed-width columns,
-// numbers parsed by the field's type. An empty field gives NULL.
+// typed values of table BigData: fields split by the day record's rule
+// (core/records/day_record_fields.h: on ',' only, texts keep their inner
+// blanks, the blanks that pad the fixed-width columns dropped), numbers
+// parsed by the field's type. An empty field gives NULL.
 // Throws Error "<why>" without a location: "22 fields expected, found <n>",
 // "'<text>' is not a valid integer value" (a whole 64-bit number), "'<text>'
 // is not a valid floating point value".

@@ -207,5 +207,15 @@ TEST(LoadBigData, ParsesOneLine) {
   EXPECT_EQ(Value(std::string()), values[21]);  // an empty text stays text
 }
 
+// load-db reads a line as the map pages read a day record: any blank (codes
+// 1 to 32) at either end of a field is padding.
+TEST(LoadBigData, PaddingIsAnyBlankAsForTheMapPages) {
+  std::array<Value, 22> values;
+  parseBigDataLine("1,\v9\f,a b\x01,x,-3,0,0,x,x,x,x,1e-3,+2,0,0,f,0,0,37.5,127,\x1f,", values);
+  EXPECT_EQ(Value(std::int64_t{9}), values[1]);
+  EXPECT_EQ(Value(std::string("a b")), values[2]);
+  EXPECT_EQ(Value(std::string()), values[20]);
+}
+
 }  // namespace
 }  // namespace core

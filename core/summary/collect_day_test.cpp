@@ -335,6 +335,10 @@ TEST_F(CollectDayTest, BadLinesFailAndKeepTheEarlierFile) {
        "List index out of bounds (6)"},
       {"eight fields", "KEV-2021-0020Z,2021-03-01,08:00:01,37.5,127.0,0,80,0",
        "List index out of bounds (8)"},
+      // A field more shifts the fields after it: the row cannot be told.
+      {"ten fields", still("2021-03-01", "08:00:01") + ",x", "a GPS row has 9 fields, this one 10"},
+      {"blank in the charge", "KEV-2021-0020Z,2021-03-01,08:00:01,37.5,127.0,0,8 0,0,N",
+       "a GPS row has 9 fields, this one 10"},
       {"header line", kHeader, "'' is not a valid integer value"},
       {"seconds not a number", still("2021-03-01", "08:00:xx"),
        "'xx' is not a valid integer value"},

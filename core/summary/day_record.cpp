@@ -19,7 +19,7 @@ void setChargeFlag(DayState& state, std::string_view flag) {
   }
 }
 
-void startDay(DayState& state, const GpsRow& row) {
+void startDay(DayState& state, const DayRow& row) {
   state.DistGPS = 0;
   state.DistCan = 0;
   state.MaxR = 0;
@@ -34,7 +34,7 @@ void startDay(DayState& state, const GpsRow& row) {
   state.StartLon = row.lon;
 }
 
-void accumulateRow(DayState& state, const GpsRow& row, double minSpeed,
+void accumulateRow(DayState& state, const DayRow& row, double minSpeed,
                    std::int32_t sampleInterval) {
   if (row.gpsSpeed > minSpeed) {
     const double step = GetDistanceLatLongitude(state.PrevLat, state.PrevLon, row.lat, row.lon);
@@ -54,14 +54,14 @@ void accumulateRow(DayState& state, const GpsRow& row, double minSpeed,
   if (state.ChargeFlag > -1) state.SOCend = row.soc;
 }
 
-void rememberRow(DayState& state, const GpsRow& row) {
+void rememberRow(DayState& state, const DayRow& row) {
   state.PrevTime = row.time;
   state.PrevLat = row.lat;
   state.PrevLon = row.lon;
   state.PrevSOC = row.soc;
 }
 
-std::string formatDayRecord(const DayState& state, const GpsRow& closing,
+std::string formatDayRecord(const DayState& state, const DayRow& closing,
                             std::string_view gpsFile) {
   const std::string group = substring(closing.carNo, 1, 1);
   const std::string dates = formatDate(state.PrevDate);

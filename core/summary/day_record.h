@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/gps/gps_row.h"
+
 namespace core {
 
 // The date before every real day: rows dated on or before it yield no record.
@@ -13,19 +15,13 @@ inline constexpr std::string_view kSentinelDate = "1999-12-31";
 // GPS steps count only when shorter than this: 80 km/h held for one second.
 inline constexpr double kMaxStepMetres = 200.0 / 9.0;
 
-// What the daily summary takes from one processed GPS row. The three texts
-// are the vehicle index's answers for field 0 and live as long as the index.
-struct GpsRow {
+// What the daily summary takes from one processed GPS row: the row with the
+// vehicle index's answers for its field 0. The three texts live as long as
+// the index.
+struct DayRow : GpsRow {
   std::string_view carNo;   // ToCarNo
   std::string_view region;  // ToCarInfo1
   std::string_view usage;   // ToCarInfo2
-  double date = 0;          // field 1, whole days since 1899-12-30
-  double time = 0;          // field 2, fraction of a day
-  double lat = 0;           // field 3, degrees
-  double lon = 0;           // field 4, degrees
-  double gpsSpeed = 0;      // field 5, m/s
-  double soc = 0;           // field 6, state of charge
-  double vehicleSpeed = 0;  // field 7, km/h
 };
 
 // The day state of one pass over a GPS file, in its start values. Dates are
@@ -62,23 +58,23 @@ void setChargeFlag(DayState& state, std::string_view flag);
 // The reset of a day change: the sums to 0, RunStart and ChrStart to -1,
 // SOCstr, GPSstr, PrevDate and the start point from `row`. GPSend, SOCend
 // and ChargeFlag are left alone.
-void startDay(DayState& state, const GpsRow& row);
+void startDay(DayState& state, const DayRow& row);
 
 // Adds `row`, a further row of the day, to the day's sums: GPS step and
 // reach on driving rows (speed above minSpeed), start of charging, distance
 // by vehicle speed and charging time per sampleInterval seconds, SOCend.
 // Throws Error "the step to this row takes the day's DistGPS beyond
 // 2147483647 m" when DistGPS no longer prints as a 32-bit integer.
-void accumulateRow(DayState& state, const GpsRow& row, double minSpeed,
+void accumulateRow(DayState& state, const DayRow& row, double minSpeed,
                    std::int32_t sampleInterval);
 
 // Makes `row` the previous processed row (PrevTime, PrevLat, PrevLon, PrevSOC).
-void rememberRow(DayState& state, const GpsRow& row);
+void rememberRow(DayState& state, const DayRow& row);
 
 // The day record of `state` (no line break): the vehicle columns and the
 // position come from `closing`, the row that closes the record; `gpsFile` is
 // the GPS-File column.
-std::string formatDayRecord(const DayState& state, const GpsRow& closing, std::string_view gpsFile);
+std::string formatDayRecord(const DayState& state, const DayRow& closing, std::string_view gpsFile);
 
 }  // namespace core
 

@@ -27,8 +27,8 @@ std::vector<std::string> splitOnCommas(std::string_view line) {
   return parts;
 }
 
-GpsRow closingRow() {
-  GpsRow row;
+DayRow closingRow() {
+  DayRow row;
   row.carNo = "123.4567";
   row.region = "Seoul";
   row.usage = "Taxi";
@@ -79,7 +79,7 @@ TEST(DayRecord, FormatsTheColumns) {
 TEST(DayRecord, LongValuesAreWrittenWhole) {
   DayState state(parseDate("1999-12-31"));
   state.PrevDate = parseDate("2021-03-01");
-  GpsRow row = closingRow();
+  DayRow row = closingRow();
   row.carNo = "";
   const std::string record =
       formatDayRecord(state, row, "a/very/long/listed/name/of/the/vehicle/log");
@@ -122,8 +122,8 @@ class AccumulateTest : public ::testing::Test {
     rememberRow(state_, start_);
   }
 
-  GpsRow next(double dLat, double speed, double soc = 80, double vehicleSpeed = 0) {
-    GpsRow row = start_;
+  DayRow next(double dLat, double speed, double soc = 80, double vehicleSpeed = 0) {
+    DayRow row = start_;
     row.time = parseTime("08:00:01");
     row.lat = start_.lat + dLat;
     row.gpsSpeed = speed;
@@ -133,7 +133,7 @@ class AccumulateTest : public ::testing::Test {
   }
 
   const double minSpeed_ = 5 / 3.6;
-  GpsRow start_;
+  DayRow start_;
   DayState state_;
 };
 
@@ -158,7 +158,7 @@ TEST_F(AccumulateTest, DistGpsBeyond32BitsFailsAtTheStepThatTakesItThere) {
   // million steps could pass it. 2147483636 m and a step of 11.119 m still
   // print 2147483647; the next step does not.
   state_.DistGPS = 2147483636;
-  const GpsRow first = next(0.0001, 5);
+  const DayRow first = next(0.0001, 5);
   accumulateRow(state_, first, minSpeed_, 1);
   EXPECT_EQ("2147483647", formatFixed(state_.DistGPS, 0));
   rememberRow(state_, first);

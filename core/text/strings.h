@@ -2,6 +2,8 @@
 #define VOLTARYN_CORE_TEXT_STRINGS_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,29 @@ bool contains(std::string_view text, std::string_view part);
 // `count` characters from position `start` (counted from 1); fewer when the
 // text ends first; empty when start lies beyond the end or count <= 0.
 std::string substring(std::string_view text, long long start, long long count);
+
+// True when both texts are equal. Meant for texts of a few bytes compared on
+// every row of a file: comparing in place, with two overlapping words for up
+// to 16 bytes, beats a call to memcmp.
+inline bool sameShortText(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const auto word = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (size >= 8) {
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      if (word(a.data() + i) != word(b.data() + i)) return false;
+    }
+    return word(a.data() + size - 8) == word(b.data() + size - 8);
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // True when `text` has the shape `shape`, byte for byte: a '9' in the shape
 // stands for any ASCII digit, every other byte for itself ("9999-99-99").

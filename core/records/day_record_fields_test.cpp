@@ -1,4 +1,4 @@
-#include "core/maps/day_record_fields.h"
+#include "core/records/day_record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,10 @@ TEST(DayRecordFields, Split) {
       {"blank-only field is empty", "9,         ,A", {"9", "", "A"}},
       {"comma at the end", "9,A,", {"9", "A", ""}},
       {"quotes are text", "\"a b\",c", {"\"a b\"", "c"}},
+      {"control characters are blanks", "\x01 9\x1f,\vA\f", {"9", "A"}},
       {"empty line", "", {}},
       {"blank line", "   ", {}},
+      {"blanks around a comma", " , ", {"", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
