@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 20;
 
-bool csvNeedsQuotes(std::string_view text) {
-  return text.find_first_of(",\"\r\n") != std::string_view::npos;
-}
-
 }  // namespace
 
 TableFormat parseTableFormat(std::string_view text) {
@@ -41,16 +37,7 @@ TableWriter::TableWriter(TableFormat format, bool byteOrderMark, Output output)
 
 void TableWriter::field(std::string_view text) {
   if (format_ == TableFormat::Csv) {
-    if (!csvNeedsQuotes(text)) {
-      buffer_ += text;
-      return;
-    }
-    buffer_ += '"';
-    for (char c : text) {
-      if (c == '"') buffer_ += '"';
-      buffer_ += c;
-    }
-    buffer_ += '"';
+    appendCsvField(buffer_, text);
     return;
   }
   for (char c : text) {

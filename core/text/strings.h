@@ -65,6 +65,10 @@ void appendMarkupEscaped(std::string& out, std::string_view text);
 // can also sit inside an HTML script element as it is.
 void appendJsonString(std::string& out, std::string_view text);
 
+// Appends `text` as one field of a CSV file (RFC 4180): as it is, or in
+// double quotes with inner quotes doubled when it holds ',', '"', CR or LF.
+void appendCsvField(std::string& out, std::string_view text);
+
 }  // namespace core
 
 #endif  // VOLTARYN_CORE_TEXT_STRINGS_H_

@@ -1,0 +1,143 @@
+#ifndef VOLTARYN_CORE_DRIVES_DRIVE_EVENTS_H_
+#define VOLTARYN_CORE_DRIVES_DRIVE_EVENTS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// One processed row of a GPS file (one that the daily summary's seconds
+// filter lets through), as the drives and charging sessions read it.
+struct EventRow {
+  std::int32_t line = 0;    // GPS-file line number, from 1
+  std::string_view carNo;   // ToCarNo of field 0
+  std::string_view region;  // ToCarInfo1
+  std::string_view usage;   // ToCarInfo2
+  double date = 0;          // field 1, whole days since 1899-12-30
+  double time = 0;          // field 2, fraction of a day
+  double lat = 0;           // field 3, degrees
+  double lon = 0;           // field 4, degrees
+  double gpsSpeed = 0;      // field 5, m/s
+  double soc = 0;           // field 6, state of charge
+  double vehicleSpeed = 0;  // field 7, km/h
+  std::string_view flag;    // field 8: "C" charging, "N" not, "-" no state
+};
+
+// The values the events of one GPS file are found with.
+struct EventOptions {
+  double minSpeed = 0;              // MinSpeed: rows faster than this drive, m/s
+  std::int32_t sampleInterval = 0;  // seconds one processed row stands for
+  std::int64_t sessionGap = 300;    // seconds between two rows that split an event
+};
+
+// The vehicle columns of an event: those of its first row (a day's: of the
+// row that closes its day record, as in the day record).
+struct EventVehicle {
+  std::string carNo, region, usage;
+};
+
+// Where an event starts and ends in the GPS file.
+struct EventSpan {
+  double startDate = 0, startTime = 0;
+  double endDate = 0, endTime = 0;
+  std::int64_t seconds = 0;  // end instant minus start instant
+  std::int64_t rows = 0;
+  std::int32_t firstLine = 0, lastLine = 0;  // GPS-str, GPS-end
+  double socStart = 0, socEnd = 0;
+};
+
+// The rows whose charging flag is "C", no two consecutive ones more than
+// sessionGap seconds apart.
+struct ChargingSession {
+  EventVehicle vehicle;
+  EventSpan span;
+  double lat = 0, lon = 0;  // of the first row
+};
+
+// The driving rows (GPS speed above MinSpeed), no two consecutive ones more
+// than sessionGap seconds apart.
+struct Drive {
+  EventVehicle vehicle;
+  EventSpan span;
+  double distGps = 0;   // metres: the daily summary's accepted steps to its rows
+  double distCan = 0;   // metres: vehicle speed / 3.6 x SampleInterval over its rows
+  double maxSpeed = 0;  // m/s, the largest GPS speed of its rows
+  double startLat = 0, startLon = 0, endLat = 0, endLon = 0;
+};
+
+// One line per day record: how well the GPS file covers the day.
+struct DayQuality {
+  EventVehicle vehicle;
+  double date = 0;
+  std::int64_t rows = 0;                     // processed rows
+  std::int64_t longestGap = 0;               // seconds between consecutive processed rows
+  std::int64_t gapsOver60 = 0;               // such gaps of more than 60 s
+  std::int64_t rejectedSteps = 0;            // driving steps of 200/9 m or more
+  std::int32_t firstLine = 0, lastLine = 0;  // GPS-str, GPS-end of the day record
+};
+
+// Finds the drives, charging sessions and day qualities of one GPS file
+// from its processed rows, given in file order. Days follow the daily
+// summary: a day opens at a processed row whose date differs from the
+// previous processed row's, and a day dated 1999-12-31 or earlier gives no
+// day record, so its rows belong to no event and no day quality either.
+// A row's instant is its date and time to the whole second.
+class DriveEvents {
+ public:
+  explicit DriveEvents(EventOptions options);
+
+  void addRow(const EventRow& row);
+  // The end of the file, which has `lineCount` lines: closes the open day
+  // and the open events.
+  void finish(std::int32_t lineCount);
+
+  const std::vector<Drive>& drives() const { return drives_; }
+  const std::vector<ChargingSession>& sessions() const { return sessions_; }
+  const std::vector<DayQuality>& days() const { return days_; }
+
+ private:
+  struct OpenDrive {
+    Drive drive;
+    std::int64_t lastInstant = 0;
+  };
+  struct OpenSession {
+    ChargingSession session;
+    std::int64_t lastInstant = 0;
+  };
+
+  void closeDay(std::int32_t lastLine, const EventVehicle& closing);
+  void addToDrive(const EventRow& row, std::int64_t instant, double step);
+  void addToSession(const EventRow& row, std::int64_t instant);
+
+  EventOptions options_;
+  const double sentinel_;
+  double prevDate_;
+  std::int64_t prevInstant_ = 0;
+  double prevLat_ = 0, prevLon_ = 0;
+  bool dayOpen_ = false;
+  DayQuality day_;
+  EventVehicle lastVehicle_;  // of the last processed row
+  std::vector<Drive> drives_;
+  std::vector<ChargingSession> sessions_;
+  std::vector<DayQuality> days_;
+  std::optional<OpenDrive> openDrive_;
+  std::optional<OpenSession> openSession_;
+};
+
+// The files' header lines and lines (no line break): UTF-8, fields by RFC
+// 4180, dates "yyyy-mm-dd", times "hh:nn:ss", distances in metres with
+// three decimals, speeds in km/h with one, positions with six, states of
+// charge as the GPS file gives them (at most three decimals).
+std::string drivesHeader();
+std::string driveLine(const Drive& drive, std::string_view gpsFile);
+std::string chargesHeader();
+std::string sessionLine(const ChargingSession& session, std::string_view gpsFile);
+std::string qualityHeader();
+std::string qualityLine(const DayQuality& day, std::string_view gpsFile);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_DRIVES_DRIVE_EVENTS_H_
