@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/records/event_tables.h"
 #include "core/summary/day_record.h"
 #include "core/summary/distance.h"
 #include "core/text/strings.h"
@@ -197,11 +198,7 @@ void DriveEvents::addToSession(const EventRow& row, std::int64_t instant) {
   openSession_->lastInstant = instant;
 }
 
-std::string drivesHeader() {
-  return "Groups,CarNO,StartDate,StartTime,EndDate,EndTime,Seconds,Rows,DistGPS,DistCan,MaxSpeed,"
-         "SOCstart,SOCend,SOCused,SOCper100km,StartLat,StartLon,EndLat,EndLon,GPS-File,GPS-str,"
-         "GPS-end,Region,Usage";
-}
+std::string drivesHeader() { return headerOf(kDrivesTable); }
 
 std::string driveLine(const Drive& drive, std::string_view gpsFile) {
   CsvLine line;
@@ -226,10 +223,7 @@ std::string driveLine(const Drive& drive, std::string_view gpsFile) {
   return line.done();
 }
 
-std::string chargesHeader() {
-  return "Groups,CarNO,StartDate,StartTime,EndDate,EndTime,Seconds,Rows,SOCstart,SOCend,SOCgained,"
-         "Lat,Lon,GPS-File,GPS-str,GPS-end,Region,Usage";
-}
+std::string chargesHeader() { return headerOf(kChargesTable); }
 
 std::string sessionLine(const ChargingSession& session, std::string_view gpsFile) {
   CsvLine line;
@@ -244,10 +238,7 @@ std::string sessionLine(const ChargingSession& session, std::string_view gpsFile
   return line.done();
 }
 
-std::string qualityHeader() {
-  return "Groups,CarNO,Dates,Rows,LongestGap,GapsOver60,RejectedSteps,GPS-File,GPS-str,GPS-end,"
-         "Region,Usage";
-}
+std::string qualityHeader() { return headerOf(kQualityTable); }
 
 std::string qualityLine(const DayQuality& day, std::string_view gpsFile) {
   CsvLine line;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/csv_record.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -153,6 +154,34 @@ TEST(DriveEvents, ADriveWithoutDistanceHasNoChargePerDistance) {
       "1,157.0018,2021-03-01,08:00:00,2021-03-01,08:00:01,1,2,0.000,0.000,36.0,80,79,1,,"
       "37.500000,127.000000,37.500000,127.000000,A1,1,2,광주,택시",
       driveLine(events.drives()[0], "A1"));
+}
+
+TEST(DriveEvents, EveryLineHasItsHeadersColumns) {
+  const DriveEvents events = eventsOf({{"2021-03-01", "08:00:00", 37.5, 10, 80, "C", 20},
+                                       {"2021-03-01", "08:00:01", 37.5001, 10, 79, "C", 20}});
+  ASSERT_EQ(1u, events.drives().size());
+  ASSERT_EQ(1u, events.sessions().size());
+  ASSERT_EQ(1u, events.days().size());
+  const std::string gpsFile = "A \"1\", B";
+  const std::pair<std::string, std::string> files[] = {
+      {drivesHeader(), driveLine(events.drives()[0], gpsFile)},
+      {chargesHeader(), sessionLine(events.sessions()[0], gpsFile)},
+      {qualityHeader(), qualityLine(events.days()[0], gpsFile)},
+  };
+  std::vector<std::string> names, fields;
+  for (const auto& [header, line] : files) {
+    SCOPED_TRACE(header);
+    splitCsvRecord(header, names);
+    splitCsvRecord(line, fields);
+    ASSERT_EQ(names.size(), fields.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& expected = names[i] == "GPS-File" ? gpsFile
+                                    : names[i] == "CarNO"  ? std::string("157.0018")
+                                    : names[i] == "Usage"  ? std::string("택시")
+                                                           : fields[i];
+      EXPECT_EQ(expected, fields[i]) << names[i];
+    }
+  }
 }
 
 }  // namespace
