@@ -1,14 +1,19 @@
 #include "core/merge/merge.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_summary_header.h"
+#include "core/records/event_tables.h"
 #include "core/records/file_names.h"
 #include "core/text/line_list.h"
+#include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "core/text/staged_file.h"
 #include "core/values/format.h"
 
 namespace core {
@@ -36,6 +41,78 @@ void loadSummary(const std::string& folder, std::string_view name, const std::st
   if (writtenBefore(path, log)) {
     sink.line("--- Stale : " + path + " (older than " + log + ")");
     stale.push_back({path, log});
+  }
+}
+
+// The bases ("<folder>/<name>") of the logs that the group lists name.
+std::vector<std::string> logsOfGroups(const std::vector<std::string>& groupLists) {
+  std::vector<std::string> bases;
+  LineList group;
+  for (const std::string& list : groupLists) {
+    group.loadFromFile(list);
+    const std::string folder = folderOf(list);
+    for (std::size_t k = 0; k < group.count(); ++k) {
+      bases.push_back(folder + listNameToPath(group[k]));
+    }
+  }
+  return bases;
+}
+
+// Appends the data lines of the event file `path` to `out`; returns their
+// number. Throws Error "<path>:1: the header is not that of table <name>".
+std::int64_t appendEventLines(const std::string& path, const EventTable& table,
+                              const std::string& header, StagedFile& out) {
+  LineReader reader(path);
+  std::int64_t lineNo = 0;
+  std::int64_t lines = 0;
+  while (!reader.atEnd()) {
+    const std::string_view line = reader.readLine();
+    if (++lineNo == 1) {
+      if (line != header) {
+        throw Error(path, 1, "the header is not that of table " + std::string(table.table));
+      }
+      continue;
+    }
+    if (line.empty()) continue;
+    out.append(line);
+    out.append("\r\n");
+    ++lines;
+  }
+  if (lineNo == 0) {
+    throw Error(path, 1, "the header is not that of table " + std::string(table.table));
+  }
+  return lines;
+}
+
+// The drives, charges and day quality files of the logs of `groupLists`,
+// each table's joined into its merged file in `folder`. Writes nothing when
+// no log has any of them.
+void mergeEventFiles(const std::vector<std::string>& groupLists, const std::string& folder,
+                     ProgressSink& sink) {
+  const std::vector<std::string> bases = logsOfGroups(groupLists);
+  const bool any = std::any_of(bases.begin(), bases.end(), [](const std::string& base) {
+    return std::any_of(std::begin(kEventTables), std::end(kEventTables),
+                       [&](const EventTable& t) { return fileExists(eventFileName(base, t)); });
+  });
+  if (!any) return;
+  for (const EventTable& table : kEventTables) {
+    const std::string header = headerOf(table);
+    const std::string path = folder + std::string(table.merged);
+    StagedFile out(path);
+    out.append(header);
+    out.append("\r\n");
+    std::int64_t lines = 0;
+    for (const std::string& base : bases) {
+      const std::string file = eventFileName(base, table);
+      if (!fileExists(file)) {
+        sink.line("--- File not found: " + file);
+        continue;
+      }
+      lines += appendEventLines(file, table, header, out);
+    }
+    out.commit();
+    sink.line("--- " + std::string(table.table) + " Merged File " + path + " (" +
+              formatCount(static_cast<double>(lines)) + " lines)");
   }
 }
 
@@ -81,6 +158,7 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   table.append("   No," + OutHeader);
 
   MergeSummary merged;
+  std::vector<std::string> groupLists;
   long long number = 0;
   LineList named;
   std::string line;
@@ -88,8 +166,8 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
     const std::string path = folder + listNameToPath(items[i]);
     // Item i belongs to group i + 1 whatever its text says; its group list
     // lies beside the file the item names.
-    std::vector<StaleSummary> stale = SumOutFiles(
-        folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv", OutHeader, sink);
+    groupLists.push_back(folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv");
+    std::vector<StaleSummary> stale = SumOutFiles(groupLists.back(), OutHeader, sink);
     merged.stale.insert(merged.stale.end(), stale.begin(), stale.end());
 
     named.loadFromFile(path);
@@ -110,6 +188,7 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   const std::string tablePath = folder + "BigData_ANSI.csv";
   table.saveToFile(tablePath);
   sink.line("--- BigData Merged File " + tablePath);
+  mergeEventFiles(groupLists, folder, sink);
   // Only a merge that found stale summaries says more than the table's lines.
   if (!merged.stale.empty()) {
     const std::size_t n = merged.stale.size();

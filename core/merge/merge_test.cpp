@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/records/event_tables.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
 
@@ -295,6 +296,50 @@ TEST_F(MergeStaticTest, MissingNamedFileWritesNoTable) {
   }
   EXPECT_TRUE(fileExists(dir_.file("m/Idata_2_List_Result.txt")));  // written before the failure
   EXPECT_FALSE(fileExists(dir_.file("BigData_ANSI.csv")));
+}
+
+TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
+  // V1 of group 1 and V3 of group 2 have event files; V2 has none.
+  for (const char* log : {"V1", "V3"}) {
+    for (const EventTable& table : kEventTables) {
+      writeFile(eventFileName(dir_.file("m/") + log, table),
+                crlf({headerOf(table), std::string(log) + ",a", std::string(log) + ",\"b, c\""}));
+    }
+  }
+  MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader,
+              sink_);
+  std::vector<std::string> expectedLog = {
+      "--- Merged File : " + dir_.file("m/Idata_1_List_Result.txt"), "[0] End Count : 3",
+      "--- Merged File : " + dir_.file("m/Idata_2_List_Result.txt"), "[1] End Count : 3",
+      "--- BigData Merged File " + dir_.file("BigData_ANSI.csv"),
+  };
+  for (const EventTable& table : kEventTables) {
+    EXPECT_EQ(crlf({headerOf(table), "V1,a", "V1,\"b, c\"", "V3,a", "V3,\"b, c\""}),
+              readFile(dir_.file(std::string(table.merged))));
+    expectedLog.push_back("--- File not found: " + eventFileName(dir_.file("m/V2"), table));
+    expectedLog.push_back("--- " + std::string(table.table) + " Merged File " +
+                          dir_.file(std::string(table.merged)) + " (4 lines)");
+  }
+  EXPECT_EQ(expectedLog, sink_.lines);
+
+  // A file with another header fails naming it; its merged file stays.
+  writeFile(eventFileName(dir_.file("m/V3"), kChargesTable), crlf({"Groups,CarNO", "V3,x"}));
+  expectError(
+      [&] {
+        MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader,
+                    sink_);
+      },
+      eventFileName(dir_.file("m/V3"), kChargesTable) +
+          ":1: the header is not that of table Charges");
+  EXPECT_EQ(crlf({headerOf(kChargesTable), "V1,a", "V1,\"b, c\"", "V3,a", "V3,\"b, c\""}),
+            readFile(dir_.file("BigCharges.csv")));
+}
+
+TEST_F(MergeStaticTest, NoEventFilesNoMergedEventFiles) {
+  MergeStatic(listFile(), {"m/Idata_1_List_Result.txt"}, kHeader, sink_);
+  for (const EventTable& table : kEventTables) {
+    EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string(table.merged)))) << table.merged;
+  }
 }
 
 }  // namespace
