@@ -1,6 +1,7 @@
 #include "tests/testing.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,27 @@ void expectError(const std::function<void()>& call, const std::string& message) 
     return;
   }
   ADD_FAILURE() << "expected core::Error \"" << message << "\", nothing was thrown";
+}
+
+std::string sqlText(const std::string& dbPath, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(dbPath.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  std::string result;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    result = sqlite3_errmsg(db);
+  }
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    if (!result.empty()) result += '\n';
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      if (c > 0) result += '|';
+      const unsigned char* text = sqlite3_column_text(stmt, c);
+      result += text ? reinterpret_cast<const char*>(text) : "NULL";
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return result;
 }
 
 std::string sourceDir() { return VOLTARYN_SOURCE_DIR "/"; }

@@ -34,6 +34,10 @@ void writeFile(const std::string& path, std::string_view bytes);
 // Runs `call` and checks that it throws core::Error with exactly `message`.
 void expectError(const std::function<void()>& call, const std::string& message);
 
+// The result of `sql` on the database file `dbPath`: cells joined by '|'
+// (NULL as "NULL"), rows by '\n'; the engine's message when it fails.
+std::string sqlText(const std::string& dbPath, const std::string& sql);
+
 // The repository's folder (for tests/data and tests/golden), with '/'.
 std::string sourceDir();
 

@@ -62,7 +62,7 @@ std::vector<std::string> logsOfGroups(const std::vector<std::string>& groupLists
 // number. Throws Error "<path>:1: the header is not that of table <name>".
 std::int64_t appendEventLines(const std::string& path, const EventTable& table,
                               const std::string& header, StagedFile& out) {
-  LineReader reader(path);
+  LineReader reader(path, LineEncoding::Utf8);
   std::int64_t lineNo = 0;
   std::int64_t lines = 0;
   while (!reader.atEnd()) {

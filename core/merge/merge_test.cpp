@@ -302,8 +302,9 @@ TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
   // V1 of group 1 and V3 of group 2 have event files; V2 has none.
   for (const char* log : {"V1", "V3"}) {
     for (const EventTable& table : kEventTables) {
-      writeFile(eventFileName(dir_.file("m/") + log, table),
-                crlf({headerOf(table), std::string(log) + ",a", std::string(log) + ",\"b, c\""}));
+      writeFile(
+          eventFileName(dir_.file("m/") + log, table),
+          crlf({headerOf(table), std::string(log) + ",서울", std::string(log) + ",\"b, c\""}));
     }
   }
   MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader,
@@ -314,7 +315,7 @@ TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
       "--- BigData Merged File " + dir_.file("BigData_ANSI.csv"),
   };
   for (const EventTable& table : kEventTables) {
-    EXPECT_EQ(crlf({headerOf(table), "V1,a", "V1,\"b, c\"", "V3,a", "V3,\"b, c\""}),
+    EXPECT_EQ(crlf({headerOf(table), "V1,서울", "V1,\"b, c\"", "V3,서울", "V3,\"b, c\""}),
               readFile(dir_.file(std::string(table.merged))));
     expectedLog.push_back("--- File not found: " + eventFileName(dir_.file("m/V2"), table));
     expectedLog.push_back("--- " + std::string(table.table) + " Merged File " +
@@ -331,7 +332,7 @@ TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
       },
       eventFileName(dir_.file("m/V3"), kChargesTable) +
           ":1: the header is not that of table Charges");
-  EXPECT_EQ(crlf({headerOf(kChargesTable), "V1,a", "V1,\"b, c\"", "V3,a", "V3,\"b, c\""}),
+  EXPECT_EQ(crlf({headerOf(kChargesTable), "V1,서울", "V1,\"b, c\"", "V3,서울", "V3,\"b, c\""}),
             readFile(dir_.file("BigCharges.csv")));
 }
 

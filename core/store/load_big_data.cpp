@@ -5,6 +5,7 @@
 #include "core/store/big_data_store.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/line_reader.h"
+#include "core/text/paths.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -118,7 +119,8 @@ void parseBigDataLine(std::string_view line, std::array<Value, 22>& values) {
   }
 }
 
-std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
+std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath,
+                        std::vector<LoadedTable>* events) {
   LineReader reader(csvPath);
   Connection connection(dbPath);
   connection.connect();
@@ -156,7 +158,9 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath) {
   if (cutShort(reader)) throwEndMark(csvPath, lineNo + 1);
   if (lineNo == 0) throw Error(csvPath + ":1: the header line is missing");
   insert.reset();
+  std::vector<LoadedTable> loaded = loadEventTables(db, folderOf(csvPath));
   transaction.commit();
+  if (events != nullptr) *events = std::move(loaded);
   return rows;
 }
 

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/store/load_event_tables.h"
 #include "core/store/value.h"
 
 namespace core {
@@ -22,12 +24,15 @@ void parseBigDataLine(std::string_view line, std::array<Value, 22>& values);
 
 // Loads the merged table (read in the legacy code page; the first line is
 // the header "   No," + OutHeader and is skipped) into table BigData of the
-// database `dbPath` (created when missing), replacing an earlier table, in
-// one transaction. Returns the number of rows loaded.
+// database `dbPath` (created when missing), replacing an earlier table, and
+// the merged drives, charges and day quality files beside it
+// (loadEventTables), in one transaction. Returns the number of rows loaded
+// into BigData; `events`, when given, gets the event tables loaded.
 // Throws Error "<csvPath>:<line>: <why>" for a line that does not fit, the
 // line reader's message when the file cannot be read, and the engine's
 // message; on any failure the earlier table stays as it was.
-std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath);
+std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath,
+                        std::vector<LoadedTable>* events = nullptr);
 
 }  // namespace core
 

@@ -35,26 +35,8 @@ std::string fileBytes(const std::vector<std::string>& lines) {
   return encodeLegacy(text);
 }
 
-// The text of one SQL result, cells joined by '|' and rows by '\n'.
 std::string query(const std::string& dbPath, const std::string& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open(dbPath.c_str(), &db);
-  sqlite3_stmt* stmt = nullptr;
-  std::string result;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    result = sqlite3_errmsg(db);
-  }
-  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-    if (!result.empty()) result += '\n';
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-      if (c > 0) result += '|';
-      const unsigned char* text = sqlite3_column_text(stmt, c);
-      result += text ? reinterpret_cast<const char*>(text) : "NULL";
-    }
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return result;
+  return testing_util::sqlText(dbPath, sql);
 }
 
 TEST(LoadBigData, LoadsTypedTrimmedRows) {

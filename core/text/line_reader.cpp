@@ -71,7 +71,10 @@ bool isFolder(const std::string& path) {
 }  // namespace
 
 LineReader::LineReader(const std::string& path, std::size_t longestLine)
-    : path_(path), longestLine_(longestLine) {
+    : LineReader(path, LineEncoding::LegacyCodePage, longestLine) {}
+
+LineReader::LineReader(const std::string& path, LineEncoding encoding, std::size_t longestLine)
+    : path_(path), longestLine_(longestLine), encoding_(encoding) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throwOpenError(path, errno);
   struct stat info;
@@ -174,7 +177,7 @@ std::string_view LineReader::readLine() {
   ++lineNo_;
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // before the file's end
   lineAscii_ = ascii_ || isAscii(raw);
-  if (!loneCr && lineAscii_) return raw;
+  if (!loneCr && (lineAscii_ || encoding_ == LineEncoding::Utf8)) return raw;
   return decodeLine(raw);
 }
 
@@ -196,7 +199,11 @@ std::string_view LineReader::decodeLine(std::string_view raw) {
     } else {
       ++crs;
     }
-    decodeLegacyAppend(raw.substr(start, cr - start), line_);
+    if (encoding_ == LineEncoding::Utf8) {
+      line_.append(raw.substr(start, cr - start));
+    } else {
+      decodeLegacyAppend(raw.substr(start, cr - start), line_);
+    }
     start = cr + 1;
   }
   if (crs > 0) {

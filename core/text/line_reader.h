@@ -8,7 +8,11 @@
 
 namespace core {
 
-// A text file read sequentially, one line at a time, in the legacy code page.
+// How the bytes of a text file stand for its characters.
+enum class LineEncoding { LegacyCodePage, Utf8 };
+
+// A text file read sequentially, one line at a time, in the legacy code page
+// (or in UTF-8, for the files that are written in it).
 // Only LF and CR LF end a line; a CR not followed by LF is dropped from the
 // line; byte 1A ends the file; a byte-order mark is not recognised. Reads in
 // large blocks into one reused buffer. A line may be at most longestLine
@@ -24,6 +28,9 @@ class LineReader {
   // "Too many open files" or "I/O error <errno>". Tests may lower
   // `longestLine`.
   explicit LineReader(const std::string& path, std::size_t longestLine = kLongestLine);
+  // The same for a file in `encoding`; UTF-8 lines are handed out as they are.
+  LineReader(const std::string& path, LineEncoding encoding,
+             std::size_t longestLine = kLongestLine);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -71,6 +78,7 @@ class LineReader {
   int fd_ = -1;
   std::string path_;
   std::size_t longestLine_;
+  LineEncoding encoding_;
   std::string buffer_;     // raw bytes of the current block(s)
   std::size_t begin_ = 0;  // first unread byte in buffer_
   std::size_t end_ = 0;    // end of valid bytes in buffer_

@@ -157,6 +157,15 @@ TEST(LineReader, KoreanLinesAmongPlainBlocks) {
   EXPECT_EQ(expected, lines);
 }
 
+TEST(LineReader, Utf8LinesAreHandedOutAsTheyAre) {
+  const std::string seoul = "\xEC\x84\x9C\xEC\x9A\xB8";  // 서울 in UTF-8
+  TempDir dir;
+  writeFile(dir.file("utf8.csv"), seoul + ",a\r\nb\r" + seoul + "\nplain\r\n");
+  LineReader reader(dir.file("utf8.csv"), LineEncoding::Utf8);
+  EXPECT_EQ((std::vector<std::string>{seoul + ",a", "b" + seoul, "plain"}), readAll(reader));
+  ASSERT_EQ(1u, reader.unreadWarnings().size());  // the lone CR, as in the legacy code page
+}
+
 TEST(LineReader, LineLongerThanTheLimitFails) {
   // With a limit of 8 bytes: a line of 8 is read, one of 9 fails with its
   // place, whatever ends it; lone CRs count, as they are in the line's bytes.
