@@ -27,8 +27,12 @@ int loadDbCommand(const Options& /*options*/, const std::vector<std::string>& ar
     }
   }
   if (table.empty()) throwUsage("load-db");
-  std::size_t rows = core::loadBigData(table, db);
+  std::vector<core::LoadedTable> events;
+  std::size_t rows = core::loadBigData(table, db, &events);
   std::printf("Loaded %zu rows into %s\n", rows, db.c_str());
+  for (const core::LoadedTable& loaded : events) {
+    std::printf("Loaded %zu rows into table %s\n", loaded.rows, loaded.table.c_str());
+  }
   return 0;
 }
 
