@@ -27,9 +27,10 @@ const Command kCommands[] = {
     {"publish-maps", "FOLDER MAPROOT", "copy the map pages below FOLDER to the map server", nullptr,
      publishMapsCommand},
     {"query", "[--db FILE] [filters] [--sql SQL]",
-     "print day records or an SQL result (doc/cli.md)",
-     "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--charging yes|no] [--car TEXT] "
-     "[--sort FIELD] [--desc] [--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]",
+     "print day records, drives, charges or an SQL result (doc/cli.md)",
+     "[--db FILE] [--table drives|charges|quality] [--group N] [--month YYYY-MM] "
+     "[--region TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] [--sql SQL] "
+     "[--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},
     {"route", "GPSFILE DATE [--format gpx|geojson] [-o FILE]", "one day's route", nullptr,
      routeCommand},

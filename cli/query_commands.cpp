@@ -14,6 +14,7 @@
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
+#include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/store/sql_run.h"
@@ -26,6 +27,7 @@ namespace {
 
 struct QueryArguments {
   std::string db;
+  const core::EventTable* table = nullptr;  // an event table instead of BigData
   core::DayFilter filter;
   bool filtered = false;
   core::DaySort sort;
@@ -43,7 +45,21 @@ int groupPosition(const std::string& text) {
   throw core::Error("Bad --group '" + text + "': a group is 1 to 5, or 9 (other)");
 }
 
-int fieldNamed(const std::string& name) {
+// The event table that --table names: drives, charges or quality.
+const core::EventTable& tableNamed(const std::string& name) {
+  if (name == "drives") return core::kDrivesTable;
+  if (name == "charges") return core::kChargesTable;
+  if (name == "quality") return core::kQualityTable;
+  throw core::Error("Bad --table '" + name + "': drives, charges or quality");
+}
+
+int fieldNamed(const std::string& name, const core::EventTable* table) {
+  if (table != nullptr) {
+    for (std::size_t i = 0; i < table->columns.size(); ++i) {
+      if (core::equalsIgnoringCase(table->columns[i].name, name)) return static_cast<int>(i);
+    }
+    throw core::Error("Bad --sort '" + name + "': not a column of " + std::string(table->table));
+  }
   try {
     return core::TableQuery::fieldIndex(name);
   } catch (const core::Error&) {
@@ -77,6 +93,7 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
   QueryArguments a;
   a.db = core::programFolder() + "BigData.db";
   bool formatGiven = false;
+  std::string sortName;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     if (option == "--write") {
@@ -94,8 +111,10 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
     } else if (option == "--group" || option == "--month" || option == "--region" ||
                option == "--charging" || option == "--car") {
       setFilter(a, option, value);
+    } else if (option == "--table") {
+      a.table = &tableNamed(value);
     } else if (option == "--sort") {
-      a.sort.field = fieldNamed(value);
+      sortName = value;
     } else if (option == "--sql") {
       a.sql = value;
       a.haveSql = true;
@@ -109,7 +128,12 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       throwUnknownOption("query", option);
     }
   }
+  if (!sortName.empty()) a.sort.field = fieldNamed(sortName, a.table);
   if (!formatGiven && !a.output.empty()) a.format = core::tableFormatOfName(a.output);
+  if (a.table != nullptr && a.haveSql) throw core::Error("--table cannot be combined with --sql");
+  if (a.table != nullptr && a.filter.charging != 0) {
+    throw core::Error("--charging applies to the day records only, not to --table");
+  }
   if (a.haveSql && (a.filtered || a.sort.field >= 0 || a.sort.descending)) {
     throw core::Error("--sql cannot be combined with the filter and sort options");
   }
@@ -122,6 +146,10 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
 
 // Runs the query into `sink`; returns the rows the SQL changed.
 std::int64_t runQuery(const QueryArguments& a, core::Connection& connection, core::RowSink& sink) {
+  if (a.table != nullptr) {
+    core::readEvents(connection, *a.table, a.filter, a.sort, sink);
+    return 0;
+  }
   if (!a.haveSql) {
     core::readDays(connection, a.filter, a.sort, sink);
     return 0;

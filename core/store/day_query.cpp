@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/error.h"
+#include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/row_view.h"
 #include "core/store/sqlite_statement.h"
@@ -36,14 +37,19 @@ void addCondition(SqlWhere& where, std::string_view condition, Value parameter) 
   }
 }
 
-void requireTable(Connection& connection) {
+void requireTable(Connection& connection, std::string_view name = "BigData",
+                  std::string_view hint = "load one with voltaryn-cli load-db") {
   connection.connect();
   Statement stmt(connection.handle(),
                  "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view')"
-                 " AND name = 'BigData' COLLATE NOCASE");
+                 " AND name = ?1 COLLATE NOCASE");
+  if (sqlite3_bind_text64(stmt.get(), 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+      SQLITE_OK) {
+    throwEngineError(connection.handle());
+  }
   if (stmt.step() && sqlite3_column_int64(stmt.get(), 0) > 0) return;
-  throw Error("No table BigData in \"" + connection.database() +
-              "\"; load one with voltaryn-cli load-db");
+  throw Error("No table " + std::string(name) + " in \"" + connection.database() + "\"; " +
+              std::string(hint));
 }
 
 std::string whereClause(const SqlWhere& where) {
@@ -136,25 +142,53 @@ std::string likeToGlob(std::string_view likePattern) {
   return glob;
 }
 
-SqlWhere dayWhere(const DayFilter& filter) {
+namespace {
+
+// The group, month, region and car conditions, the month in `dateColumn`.
+SqlWhere commonWhere(const DayFilter& filter, std::string_view dateColumn) {
   SqlWhere where;
   if (filter.group >= 1) {
     addCondition(where, "\"Groups\" = ?", std::int64_t{filter.group <= 5 ? filter.group : 9});
   }
   if (!filter.month.empty()) {
-    addCondition(where, "\"Dates\" GLOB ?", containsPattern(filter.month));
+    addCondition(where, quoteIdentifier(dateColumn) + " GLOB ?", containsPattern(filter.month));
   }
   if (!filter.region.empty()) {
     addCondition(where, "\"Region\" GLOB ?", containsPattern(filter.region));
   }
+  return where;
+}
+
+void addCarCondition(SqlWhere& where, const DayFilter& filter) {
+  if (!filter.carNo.empty()) {
+    addCondition(where, "\"CarNO\" GLOB ?", containsPattern(filter.carNo));
+  }
+}
+
+// The date column of an event table: StartDate, or Dates for the day quality.
+std::string_view dateColumnOf(const EventTable& table) {
+  for (const TableColumn& column : table.columns) {
+    if (column.name == "StartDate" || column.name == "Dates") return column.name;
+  }
+  return "Dates";
+}
+
+}  // namespace
+
+SqlWhere dayWhere(const DayFilter& filter) {
+  SqlWhere where = commonWhere(filter, "Dates");
   if (filter.charging == 2) {
     addCondition(where, "\"ChrTime\" GLOB ?", containsPattern("00:00:00"));
   } else if (filter.charging >= 1) {
     addCondition(where, "NOT (\"ChrTime\" GLOB ?)", containsPattern("00:00:00"));
   }
-  if (!filter.carNo.empty()) {
-    addCondition(where, "\"CarNO\" GLOB ?", containsPattern(filter.carNo));
-  }
+  addCarCondition(where, filter);
+  return where;
+}
+
+SqlWhere eventWhere(const EventTable& table, const DayFilter& filter) {
+  SqlWhere where = commonWhere(filter, dateColumnOf(table));
+  addCarCondition(where, filter);
   return where;
 }
 
@@ -187,6 +221,49 @@ void readDays(Connection& connection, const DayFilter& filter, const DaySort& so
   int rc;
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) sink.row(row);
   if (rc != SQLITE_DONE) throwEngineError(connection.handle());
+  sink.end();
+}
+
+namespace {
+
+const char kEventHint[] = "make it with the drives step, merge and voltaryn-cli load-db";
+
+}  // namespace
+
+std::int64_t countEvents(Connection& connection, const EventTable& table, const DayFilter& filter) {
+  requireTable(connection, table.table, kEventHint);
+  sqlite3* db = connection.handle();
+  const SqlWhere where = eventWhere(table, filter);
+  Statement stmt(db, "SELECT count(*) FROM " + quoteIdentifier(table.table) + whereClause(where));
+  bindAll(db, stmt.get(), where);
+  stmt.step();
+  return sqlite3_column_int64(stmt.get(), 0);
+}
+
+void readEvents(Connection& connection, const EventTable& table, const DayFilter& filter,
+                const DaySort& sort, RowSink& sink) {
+  requireTable(connection, table.table, kEventHint);
+  sqlite3* db = connection.handle();
+  const SqlWhere where = eventWhere(table, filter);
+  std::string sql = "SELECT ";
+  std::vector<std::string> names;
+  for (const TableColumn& column : table.columns) {
+    if (!names.empty()) sql += ", ";
+    sql += quoteIdentifier(column.name);
+    names.emplace_back(column.name);
+  }
+  sql += " FROM " + quoteIdentifier(table.table) + whereClause(where);
+  const int columns = static_cast<int>(table.columns.size());
+  if (sort.field >= 0 && sort.field < columns) {
+    sql += " ORDER BY " +
+           quoteIdentifier(table.columns[static_cast<std::size_t>(sort.field)].name) +
+           (sort.descending ? " DESC" : " ASC") + ", rowid";
+  }
+  Statement stmt(db, sql);
+  bindAll(db, stmt.get(), where);
+  sink.begin(names);
+  const RowView row(stmt.get(), columns);
+  while (stmt.step()) sink.row(row);
   sink.end();
 }
 

@@ -16,6 +16,7 @@ namespace core {
 
 class Connection;
 class RowSink;
+struct EventTable;
 
 // The five filter choices of the statistics view. Each narrows the day
 // records of table BigData; an empty choice narrows nothing. No choice
@@ -47,6 +48,11 @@ struct SqlWhere {
 // compares case-sensitively; NULL fails every condition as it does there.
 SqlWhere dayWhere(const DayFilter& filter);
 
+// The filter for an event table (core/records/event_tables.h): the group,
+// the month in its date column (StartDate; Dates for DayQuality), the
+// region and the car number, as dayWhere; the charging choice does not apply.
+SqlWhere eventWhere(const EventTable& table, const DayFilter& filter);
+
 // A LIKE pattern of the filter language as the GLOB pattern that matches
 // the same texts: '%' -> '*', '_' -> '?', and '*', '?' and '[' matched
 // literally ("[*]", "[?]", "[[]").
@@ -72,6 +78,15 @@ std::int64_t countAllDays(Connection& connection);
 // Streams every matching row, the 22 fields of bigDataFields() in order, into
 // `sink`; holds no more than one row in memory.
 void readDays(Connection& connection, const DayFilter& filter, const DaySort& sort, RowSink& sink);
+
+// countDays and readDays for an event table: its rows matching eventWhere,
+// every column in table order, sorted by column `sort.field` of the table
+// (ties in table order) or in table order. Throws Error "No table Drives in
+// \"<path>\"; make it with the drives step, merge and voltaryn-cli load-db",
+// or the engine's message.
+std::int64_t countEvents(Connection& connection, const EventTable& table, const DayFilter& filter);
+void readEvents(Connection& connection, const EventTable& table, const DayFilter& filter,
+                const DaySort& sort, RowSink& sink);
 
 // Deletes the row of table BigData whose rowid is `rowid` (as DayQuery::rowid
 // gives it). Connects when needed. Throws Error "The row is no longer in
