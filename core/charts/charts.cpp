@@ -121,8 +121,8 @@ Chart socStartEndChart(std::span<const ChartDay> days) {
 Chart chargingStartHourChart(std::span<const ChartDay> days) {
   Chart chart{"chargingStartHour",
               ChartKind::Bar,
-              "충전 시작 시각 분포",
-              "충전 시작 시각 (시, ChrStart)",
+              "하루 첫 SOC 상승 시각",
+              "첫 SOC 상승 시각 (시, ChrStart)",
               "일수 (차량·일)",
               {},
               {{"충전한 날", std::vector<double>(24, 0.0), {}, false}}};

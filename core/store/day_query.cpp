@@ -103,6 +103,18 @@ sqlite3_stmt* prepareSelect(Connection& connection, const DayFilter& filter, con
 
 }  // namespace
 
+bool tableExists(Connection& connection, std::string_view name) {
+  connection.connect();
+  Statement stmt(connection.handle(),
+                 "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view')"
+                 " AND name = ?1 COLLATE NOCASE");
+  if (sqlite3_bind_text64(stmt.get(), 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+      SQLITE_OK) {
+    throwEngineError(connection.handle());
+  }
+  return stmt.step() && sqlite3_column_int64(stmt.get(), 0) > 0;
+}
+
 DayFilter dayFilterFromBoxes(int groupPosition, int monthPosition, std::string_view monthText,
                              int regionPosition, std::string_view regionText, int chargingPosition,
                              std::string_view carNoText) {

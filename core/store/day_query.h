@@ -69,6 +69,10 @@ struct DaySort {
 // path and, when the file is missing, says how to make one.
 std::string browseOpenMessage(const std::string& path, std::string_view engineMessage);
 
+// Whether the database has a table or view `name` (any case). Connects
+// when needed.
+bool tableExists(Connection& connection, std::string_view name);
+
 // Rows of BigData matching `filter`: count(*) with the filter, or of the
 // whole table. Throws Error: "No table BigData in \"<path>\" ..." or the
 // engine's message. Connects when needed.

@@ -1,0 +1,193 @@
+#include "core/charts/event_charts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+
+#include "core/records/event_tables.h"
+#include "core/store/big_data_store.h"
+#include "core/store/day_query.h"
+#include "core/store/row_view.h"
+#include "core/values/format.h"
+
+namespace core {
+namespace {
+
+bool has(double value) { return !std::isnan(value); }
+
+// "0-5", ..., "70+" for the edges `edges`.
+std::vector<std::string> binLabels(std::span<const double> edges) {
+  auto text = [](double edge) { return formatRounded(edge, edge == std::floor(edge) ? 0 : 1); };
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    labels.push_back(i + 1 == edges.size() ? text(edges[i]) + "+"
+                                           : text(edges[i]) + "-" + text(edges[i + 1]));
+  }
+  return labels;
+}
+
+// The bin of `value` among `edges`, or -1 below the first edge.
+int binOf(std::span<const double> edges, double value) {
+  const auto upper = std::upper_bound(edges.begin(), edges.end(), value);
+  return static_cast<int>(upper - edges.begin()) - 1;
+}
+
+int hourOf(const std::string& time) {
+  if (time.size() != 8 || time[2] != ':' || time[5] != ':') return -1;
+  if (time[0] < '0' || time[0] > '9' || time[1] < '0' || time[1] > '9') return -1;
+  const int hour = (time[0] - '0') * 10 + (time[1] - '0');
+  return hour < 24 ? hour : -1;
+}
+
+bool longEnough(const ChartDrive& drive) {
+  return has(drive.distGps) && drive.distGps >= kShortestChartDrive;
+}
+
+// The columns of a result set by name, read into a T per row.
+template <class T>
+class PickColumns : public RowSink {
+ public:
+  using Read = void (*)(const RowView& row, const std::vector<int>& at, T& out);
+  PickColumns(std::vector<std::string> names, Read read) : names_(std::move(names)), read_(read) {}
+
+  void begin(const std::vector<std::string>& columns) override {
+    at_.clear();
+    for (const std::string& name : names_) {
+      at_.push_back(
+          static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin()));
+    }
+  }
+  void row(const RowView& row) override { read_(row, at_, rows.emplace_back()); }
+
+  std::vector<T> rows;
+
+ private:
+  std::vector<std::string> names_;
+  Read read_;
+  std::vector<int> at_;
+};
+
+double number(const RowView& row, int column) {
+  switch (row.kind(column)) {
+    case CellKind::Integer:
+      return static_cast<double>(row.integer(column));
+    case CellKind::Real:
+      return row.real(column);
+    default:
+      return std::nan("");
+  }
+}
+
+std::string text(const RowView& row, int column) {
+  return row.kind(column) == CellKind::Text ? std::string(row.text(column)) : std::string();
+}
+
+}  // namespace
+
+Chart sessionStartHourChart(std::span<const ChartSession> sessions) {
+  Chart chart{"sessionStartHour",
+              ChartKind::Bar,
+              "충전 세션 시작 시각 분포",
+              "충전 시작 시각 (시, 충전 세션의 StartTime)",
+              "충전 세션 수",
+              {},
+              {{"충전 세션", std::vector<double>(24, 0.0), {}, false}}};
+  for (int hour = 0; hour < 24; ++hour) chart.labels.push_back(std::to_string(hour));
+  for (const ChartSession& session : sessions) {
+    const int hour = hourOf(session.startTime);
+    if (hour >= 0) chart.series[0].values[static_cast<std::size_t>(hour)] += 1;
+  }
+  return chart;
+}
+
+Chart chargeGainedChart(std::span<const ChartSession> sessions) {
+  Chart chart{"chargeGained",
+              ChartKind::Bar,
+              "충전 세션당 충전량",
+              "충전량 (%p, SOCgained)",
+              "충전 세션 수",
+              binLabels(kChargeBins),
+              {{"충전 세션", std::vector<double>(std::size(kChargeBins), 0.0), {}, false}}};
+  for (const ChartSession& session : sessions) {
+    if (!has(session.socGained)) continue;
+    const int bin = binOf(kChargeBins, session.socGained);
+    if (bin >= 0) chart.series[0].values[static_cast<std::size_t>(bin)] += 1;
+  }
+  return chart;
+}
+
+Chart driveDistanceChart(std::span<const ChartDrive> drives) {
+  Chart chart{"driveDistance",
+              ChartKind::Bar,
+              "주행 거리 분포 (100 m 이상 주행)",
+              "주행 거리 (km, 주행의 DistGPS)",
+              "주행 수",
+              binLabels(kDriveBinsKm),
+              {{"주행", std::vector<double>(std::size(kDriveBinsKm), 0.0), {}, false}}};
+  for (const ChartDrive& drive : drives) {
+    if (!longEnough(drive)) continue;
+    const int bin = binOf(kDriveBinsKm, drive.distGps / 1000);
+    if (bin >= 0) chart.series[0].values[static_cast<std::size_t>(bin)] += 1;
+  }
+  return chart;
+}
+
+Chart socPer100kmChart(std::span<const ChartDrive> drives) {
+  struct Sums {
+    double socUsed = 0;
+    double metres = 0;
+  };
+  std::map<std::string, Sums> perCar;
+  for (const ChartDrive& drive : drives) {
+    if (!longEnough(drive) || !has(drive.socUsed)) continue;
+    Sums& sums = perCar[drive.carNo];
+    sums.socUsed += drive.socUsed;
+    sums.metres += drive.distGps;
+  }
+  Chart chart{"socPer100km",
+              ChartKind::Bar,
+              "차량별 100 km당 사용 SOC (100 m 이상 주행)",
+              "차량번호 (CarNO)",
+              "사용한 SOC (%p / 100 km)",
+              {},
+              {{"100 km당 SOC", {}, {}, false}}};
+  for (const auto& [carNo, sums] : perCar) {
+    chart.labels.push_back(carNo);
+    chart.series[0].values.push_back(sums.socUsed / sums.metres * 100000);
+  }
+  return chart;
+}
+
+std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
+                               std::span<const ChartDrive> drives) {
+  return {sessionStartHourChart(sessions), chargeGainedChart(sessions), driveDistanceChart(drives),
+          socPer100kmChart(drives)};
+}
+
+std::vector<ChartSession> readChartSessions(Connection& connection, const DayFilter& filter) {
+  if (!tableExists(connection, kChargesTable.table)) return {};
+  PickColumns<ChartSession> sink(
+      {"CarNO", "StartTime", "SOCgained"},
+      [](const RowView& row, const std::vector<int>& at, ChartSession& out) {
+        out.carNo = text(row, at[0]);
+        out.startTime = text(row, at[1]);
+        out.socGained = number(row, at[2]);
+      });
+  readEvents(connection, kChargesTable, filter, DaySort{}, sink);
+  return std::move(sink.rows);
+}
+
+std::vector<ChartDrive> readChartDrives(Connection& connection, const DayFilter& filter) {
+  if (!tableExists(connection, kDrivesTable.table)) return {};
+  PickColumns<ChartDrive> sink({"CarNO", "DistGPS", "SOCused"},
+                               [](const RowView& row, const std::vector<int>& at, ChartDrive& out) {
+                                 out.carNo = text(row, at[0]);
+                                 out.distGps = number(row, at[1]);
+                                 out.socUsed = number(row, at[2]);
+                               });
+  readEvents(connection, kDrivesTable, filter, DaySort{}, sink);
+  return std::move(sink.rows);
+}
+
+}  // namespace core

@@ -1,0 +1,63 @@
+#ifndef VOLTARYN_CORE_CHARTS_EVENT_CHARTS_H_
+#define VOLTARYN_CORE_CHARTS_EVENT_CHARTS_H_
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/charts/charts.h"
+
+namespace core {
+
+class Connection;
+struct DayFilter;
+
+// The columns of one charging session (table Charges) that the charts use;
+// a NULL or unreadable number is NaN.
+struct ChartSession {
+  std::string carNo;      // CarNO
+  std::string startTime;  // StartTime, hh:nn:ss
+  double socGained = 0;   // SOCgained, %p
+};
+
+// The columns of one drive (table Drives) that the charts use.
+struct ChartDrive {
+  std::string carNo;   // CarNO
+  double distGps = 0;  // DistGPS, metres
+  double socUsed = 0;  // SOCused, %p
+};
+
+// Drives shorter than this many metres are left out of the drive charts,
+// and the charts say so.
+inline constexpr double kShortestChartDrive = 100;
+
+// Lower bin edges of the charge gained per session, %p; the last bin is open.
+inline constexpr double kChargeBins[] = {0, 5, 10, 20, 30, 50, 70};
+// Lower bin edges of the drive distance, km; the last bin is open.
+inline constexpr double kDriveBinsKm[] = {0.1, 1, 2, 5, 10, 20, 50, 100};
+
+// Sessions per hour of StartTime, 0 to 23 (every session).
+Chart sessionStartHourChart(std::span<const ChartSession> sessions);
+// Sessions per bin of SOCgained (bin i: edge[i] <= gained < edge[i+1]);
+// a session that lost charge (below 0) or has no value is left out.
+Chart chargeGainedChart(std::span<const ChartSession> sessions);
+// Drives of kShortestChartDrive metres or more per bin of DistGPS in km.
+Chart driveDistanceChart(std::span<const ChartDrive> drives);
+// Per car, the charge its drives of kShortestChartDrive metres or more used
+// per 100 km: 100,000 x sum(SOCused) / sum(DistGPS); cars in car-number
+// order. Drives without SOCused are left out.
+Chart socPer100kmChart(std::span<const ChartDrive> drives);
+
+// The four charts above, in that order.
+std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
+                               std::span<const ChartDrive> drives);
+
+// The sessions and drives of tables Charges and Drives that `filter` picks
+// (its group, month, region and car; core/store/day_query.h). A database
+// without those tables gives none. Throws Error with the engine's message.
+std::vector<ChartSession> readChartSessions(Connection& connection, const DayFilter& filter);
+std::vector<ChartDrive> readChartDrives(Connection& connection, const DayFilter& filter);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_CHARTS_EVENT_CHARTS_H_
