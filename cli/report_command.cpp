@@ -9,8 +9,10 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "core/charts/chart_day.h"
+#include "core/charts/event_charts.h"
 #include "core/charts/report.h"
 #include "core/error.h"
+#include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/text/paths.h"
@@ -100,7 +102,12 @@ int reportCommand(const Options& /*options*/, const std::vector<std::string>& ar
   const core::SqlWhere where = core::dayWhere(a.filter);
   const std::vector<core::ChartDay> days =
       core::readChartDays(connection, where.sql, where.parameters);
-  core::writeFleetReport(a.output, a.description, days);
+  const std::vector<core::ChartSession> sessions = core::readChartSessions(connection, a.filter);
+  const std::vector<core::ChartDrive> drives = core::readChartDrives(connection, a.filter);
+  const bool haveEvents = core::tableExists(connection, core::kDrivesTable.table) ||
+                          core::tableExists(connection, core::kChargesTable.table);
+  const core::ReportEvents events{sessions, drives};
+  core::writeFleetReport(a.output, a.description, days, haveEvents ? &events : nullptr);
   std::printf("Wrote the report of %zu days to %s\n", days.size(), a.output.c_str());
   return 0;
 }

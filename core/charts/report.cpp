@@ -90,7 +90,8 @@ std::string startPositionsJson(std::span<const ChartDay> days) {
   return out;
 }
 
-std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDay> days) {
+std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDay> days,
+                            const ReportEvents* events) {
   const FleetSummary summary = summarizeFleet(days);
   const std::vector<Chart> charts = fleetCharts(days);
   std::string out;
@@ -108,11 +109,23 @@ std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDa
   out += "</p>\n<section id=\"summary\">\n";
   appendTable(out, "세부과제별", "세부과제", summary.perGroup, summary.fleet, true);
   appendTable(out, "차량별", "차량번호", summary.perCar, summary.fleet, false);
+  out += "</section>\n<section id=\"charts\" class=\"charts\"></section>\n";
+  if (events != nullptr) {
+    out += "<section id=\"events\">\n<h2>주행 · 충전</h2>\n<p>주행 ";
+    out += formatCount(static_cast<double>(events->drives.size()));
+    out += "건, 충전 세션 ";
+    out += formatCount(static_cast<double>(events->sessions.size()));
+    out +=
+        "건 (충전 여부 조건은 적용하지 않음)</p>\n"
+        "<div id=\"event-charts\" class=\"charts\"></div>\n</section>\n";
+  }
   out +=
-      "</section>\n<section id=\"charts\" class=\"charts\"></section>\n"
       "<section><h2>하루 위치 (GPS-Lat, GPS-Lon)</h2><div id=\"map\" class=\"map\"></div>"
       "</section>\n";
   appendData(out, "chart-data", chartsJson(charts));
+  if (events != nullptr) {
+    appendData(out, "event-chart-data", chartsJson(eventCharts(events->sessions, events->drives)));
+  }
   appendData(out, "map-data", startPositionsJson(days));
   appendData(out, "geography", web::geography);
   // Leaflet asks for the SVG namespace by name; the page takes it from the
@@ -130,15 +143,20 @@ std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDa
       "function voltarynData(id) { return JSON.parse(document.getElementById(id).textContent); }\n"
       "VoltarynCharts.draw(document.getElementById('charts'), voltarynData('chart-data'));\n"
       "VoltarynCharts.drawMap(document.getElementById('map'), voltarynData('geography'),"
-      " voltarynData('map-data'));\n"
-      "</script>\n</body>\n</html>\n";
+      " voltarynData('map-data'));\n";
+  if (events != nullptr) {
+    out +=
+        "VoltarynCharts.draw(document.getElementById('event-charts'),"
+        " voltarynData('event-chart-data'));\n";
+  }
+  out += "</script>\n</body>\n</html>\n";
   return out;
 }
 
 void writeFleetReport(const std::string& path, std::string_view filterText,
-                      std::span<const ChartDay> days) {
+                      std::span<const ChartDay> days, const ReportEvents* events) {
   StagedFile file(path);
-  file.append(fleetReportHtml(filterText, days));
+  file.append(fleetReportHtml(filterText, days, events));
   file.commit();
 }
 

@@ -47,6 +47,23 @@ TEST(Report, SelfContainedWithoutAddresses) {
   EXPECT_NE(std::string::npos, html.find("Leaflet 1.9.4"));
 }
 
+TEST(Report, DrivesAndChargesSectionOnlyWithTheirTables) {
+  const std::string without = fleetReportHtml("전체", twoDays());
+  EXPECT_EQ(std::string::npos, without.find("event-chart"));
+  EXPECT_EQ(std::string::npos, without.find("주행 · 충전"));
+
+  const std::vector<ChartSession> sessions = {{"1.0001", "19:00:00", 40}};
+  const std::vector<ChartDrive> drives(1234, ChartDrive{"1.0001", 5000, 1});
+  const ReportEvents events{sessions, drives};
+  const std::string html = fleetReportHtml("전체", twoDays(), &events);
+  EXPECT_NE(std::string::npos, html.find("<h2>주행 · 충전</h2>\n<p>주행 1,234건, 충전 세션 1건"));
+  for (const char* id : {"sessionStartHour", "chargeGained", "driveDistance", "socPer100km"}) {
+    EXPECT_NE(std::string::npos, html.find("\"id\":\"" + std::string(id) + "\"")) << id;
+  }
+  EXPECT_NE(std::string::npos, html.find("voltarynData('event-chart-data')"));
+  EXPECT_FALSE(namesWebAddress(html));
+}
+
 TEST(Report, StartPositionsGatherWithinAHundredMetres) {
   auto days = twoDays();
   const double infinite = std::numeric_limits<double>::infinity();
