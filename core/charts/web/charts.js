@@ -117,5 +117,34 @@
     return map;
   }
 
-  global.VoltarynCharts = { draw: draw, drawMap: drawMap };
+  // Draws the route of `data` ({"points": [[lat, lon], ...]}) as one line
+  // over `geography`, the first point green and the last red; sets
+  // container.dataset.drawn to the number of points drawn.
+  function drawRoute(container, geography, data) {
+    var map = L.map(container, { attributionControl: false, zoomSnap: 0.25 });
+    L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
+    map.fitBounds(positionBounds(data.points, geography));
+    L.geoJSON(geography, {
+      interactive: false,
+      style: function (feature) {
+        return feature.properties.kind === 'land'
+          ? { stroke: false, fillColor: '#efeadc', fillOpacity: 1 }
+          : { color: '#8a7f6a', weight: 1, dashArray: '4 3', fill: false };
+      }
+    }).addTo(map);
+    if (data.points.length > 0) {
+      L.polyline(data.points, { color: '#b8433f', weight: 3 }).addTo(map);
+      var end = function (p, color, text) {
+        L.circleMarker(p, { radius: 6, color: color, weight: 2, fillColor: color, fillOpacity: 0.8 })
+          .bindTooltip(text).addTo(map);
+      };
+      end(data.points[0], '#2e8b57', '시작');
+      end(data.points[data.points.length - 1], '#b22222', '끝');
+    }
+    L.control.scale({ imperial: false }).addTo(map);
+    container.dataset.drawn = String(data.points.length);
+    return map;
+  }
+
+  global.VoltarynCharts = { draw: draw, drawMap: drawMap, drawRoute: drawRoute };
 })(window);

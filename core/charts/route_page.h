@@ -1,0 +1,25 @@
+#ifndef VOLTARYN_CORE_CHARTS_ROUTE_PAGE_H_
+#define VOLTARYN_CORE_CHARTS_ROUTE_PAGE_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+struct RoutePosition {
+  double lat = 0;
+  double lon = 0;
+};
+
+// A self-contained HTML page (UTF-8) that draws `positions` as one line over
+// Korea's geography (Natural Earth, offline), with the first position marked
+// green and the last red, and `caption` above the map. It fetches nothing and
+// names no http(s) address. Positions beyond the map (|lat| > 90, |lon| >
+// 180, not numbers, or 0/0) are left out. Throws Error when a built-in
+// library cannot be inlined.
+std::string routePageHtml(std::string_view caption, std::span<const RoutePosition> positions);
+
+}  // namespace core
+
+#endif  // VOLTARYN_CORE_CHARTS_ROUTE_PAGE_H_
