@@ -74,6 +74,10 @@ void ChartsPanel::setDaysSource(std::function<std::vector<core::ChartDay>()> sou
   source_ = std::move(source);
 }
 
+void ChartsPanel::setMoreChartsSource(std::function<std::vector<core::Chart>()> source) {
+  moreSource_ = std::move(source);
+}
+
 void ChartsPanel::daysChanged() {
   stale_ = true;
   refresh();
@@ -82,7 +86,14 @@ void ChartsPanel::daysChanged() {
 void ChartsPanel::refresh() {
   if (!stale_ || held_ || !source_ || !isVisible()) return;
   stale_ = false;
-  runCommand(this, [this] { showDays(source_()); });
+  runCommand(this, [this] {
+    const std::vector<core::ChartDay> days = source_();
+    std::vector<core::Chart> charts = core::fleetCharts(days);
+    if (moreSource_) {
+      for (core::Chart& chart : moreSource_()) charts.push_back(std::move(chart));
+    }
+    showCharts(core::chartsJson(charts));
+  });
 }
 
 void ChartsPanel::setHeld(bool held) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/charts/chart_day.h"
+#include "core/charts/charts.h"
 
 QT_BEGIN_NAMESPACE
 class QWebEngineView;
@@ -33,6 +34,9 @@ class ChartsPanel : public QWidget {
   // Where the days come from when the panel follows them (see daysChanged);
   // it may throw core::Error, which is shown in the error box.
   void setDaysSource(std::function<std::vector<core::ChartDay>()> source);
+  // Further charts drawn after those of the days (the drives and charging
+  // sessions), read with them; may throw core::Error.
+  void setMoreChartsSource(std::function<std::vector<core::Chart>()> source);
   // The days changed: they are read and drawn now while the panel is shown,
   // else at the next refresh() while it is. Reading every day is the
   // charts' cost: only while they can be seen.
@@ -60,6 +64,7 @@ class ChartsPanel : public QWidget {
   std::string pending_;
   QStringList scriptMessages_;
   std::function<std::vector<core::ChartDay>()> source_;
+  std::function<std::vector<core::Chart>()> moreSource_;
   bool stale_ = true;
   bool held_ = false;
 };

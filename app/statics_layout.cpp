@@ -21,6 +21,7 @@
 #include "app/statics_route_pane.h"
 #include "app/statics_sql_pane.h"
 #include "core/charts/chart_day.h"
+#include "core/charts/event_charts.h"
 #include "core/store/big_data_store.h"
 
 namespace {
@@ -86,6 +87,15 @@ void TfrmStatics::createParts() {
     if (!dm_->conFD().connected()) return std::vector<core::ChartDay>();
     const core::SqlWhere where = core::dayWhere(filter_);
     return core::readChartDays(dm_->conFD(), where.sql, where.parameters);
+  });
+  // With the drives and charging sessions loaded, their charts follow; the
+  // charging choice does not apply to them.
+  chartsPanel_->setMoreChartsSource([this] {
+    if (!dm_->conFD().connected()) return std::vector<core::Chart>();
+    const std::vector<core::ChartSession> sessions = core::readChartSessions(dm_->conFD(), filter_);
+    const std::vector<core::ChartDrive> drives = core::readChartDrives(dm_->conFD(), filter_);
+    if (sessions.empty() && drives.empty()) return std::vector<core::Chart>();
+    return core::eventCharts(sessions, drives);
   });
   tabLower = new QTabWidget(this);
   tabLower->setObjectName(QStringLiteral("tabLower"));

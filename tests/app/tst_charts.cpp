@@ -16,6 +16,7 @@
 #include "core/charts/chart_json.h"
 #include "core/charts/charts.h"
 #include "core/charts/report.h"
+#include "core/charts/route_page.h"
 #include "tests/testing.h"
 
 namespace {
@@ -113,6 +114,7 @@ class TestCharts : public QObject {
  private slots:
   void reportDrawsEveryChartAndTheMapOffline();
   void panelDrawsTheChartsOfItsJson();
+  void eventChartsAndARouteDrawOffline();
 };
 
 void TestCharts::reportDrawsEveryChartAndTheMapOffline() {
@@ -183,6 +185,50 @@ void TestCharts::panelDrawsTheChartsOfItsJson() {
   QCOMPARE(evaluate(page, kDrawnCharts).toInt(), 6);
   QCOMPARE(evaluate(page, "document.querySelectorAll('#charts canvas').length").toInt(), 6);
   QVERIFY2(panel.scriptMessages().isEmpty(), qPrintable(panel.scriptMessages().join('\n')));
+}
+
+// The report's drives and charges section and the route page of one drive
+// draw in the browser, offline and without script errors.
+void TestCharts::eventChartsAndARouteDrawOffline() {
+  testing_util::TempDir dir;
+  const std::vector<core::ChartSession> sessions = {{"157.0018", "19:00:00", 40},
+                                                    {"157.0018", "07:10:00", 5}};
+  const std::vector<core::ChartDrive> drives = {{"157.0018", 12000, 3}, {"257.0019", 800, 0.5}};
+  const core::ReportEvents events{sessions, drives};
+  const std::string report = dir.file("report.html");
+  core::writeFleetReport(report, "전체", demoDays(), &events);
+  std::vector<core::RoutePosition> positions;
+  for (int i = 0; i < 50; ++i) positions.push_back({37.5 + i * 0.001, 127.0 + i * 0.0005});
+  const std::string route = dir.file("route.html");
+  testing_util::writeFile(route, core::routePageHtml("주행 · 157.0018", positions));
+
+  struct Page {
+    std::string path;
+    const char* drawn;  // a script whose value says the page drew
+    QVariant expected;
+  };
+  const Page pages[] = {
+      {report, "document.getElementById('event-charts').dataset.drawn", QStringLiteral("4")},
+      {route, "document.getElementById('map').dataset.drawn", QStringLiteral("50")},
+  };
+  for (const Page& p : pages) {
+    RequestLog requests;
+    QWebEngineProfile profile;
+    profile.setUrlRequestInterceptor(&requests);
+    QWebEngineView view;
+    auto* page = new ConsolePage(&profile, &view);
+    view.setPage(page);
+    view.resize(1024, 1600);
+    view.show();
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(p.path));
+    view.setUrl(url);
+    QVERIFY(loaded.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, p.drawn), p.expected, 10000);
+    QVERIFY2(page->messages.isEmpty(), qPrintable(page->messages.join('\n')));
+    for (const QUrl& request : requests.urls) QCOMPARE(request, url);
+    saveScreenshot(&view, p.path == route ? "route_page.png" : "report_events.png");
+  }
 }
 
 QTEST_MAIN(TestCharts)
