@@ -22,26 +22,26 @@ std::int64_t instantOf(double date, double time) {
   return static_cast<std::int64_t>(std::llround(date)) * 86400 + std::llround(time * 86400);
 }
 
-void setVehicle(EventVehicle& vehicle, const EventRow& row) {
+void setVehicle(EventVehicle& vehicle, const DayRow& row) {
   if (vehicle.carNo != row.carNo) vehicle.carNo = row.carNo;
   if (vehicle.region != row.region) vehicle.region = row.region;
   if (vehicle.usage != row.usage) vehicle.usage = row.usage;
 }
 
-EventSpan spanOf(const EventRow& row) {
+EventSpan spanOf(const DayRow& row) {
   EventSpan span;
   span.startDate = span.endDate = row.date;
   span.startTime = span.endTime = row.time;
-  span.firstLine = span.lastLine = row.line;
+  span.firstLine = span.lastLine = static_cast<std::int32_t>(row.line);
   span.socStart = span.socEnd = row.soc;
   return span;
 }
 
-void extendSpan(EventSpan& span, const EventRow& row, std::int64_t seconds) {
+void extendSpan(EventSpan& span, const DayRow& row, std::int64_t seconds) {
   span.endDate = row.date;
   span.endTime = row.time;
   span.seconds = seconds;
-  span.lastLine = row.line;
+  span.lastLine = static_cast<std::int32_t>(row.line);
   span.socEnd = row.soc;
   ++span.rows;
 }
@@ -103,7 +103,7 @@ CsvLine& fileColumns(CsvLine& line, std::string_view gpsFile, std::int32_t first
 DriveEvents::DriveEvents(EventOptions options)
     : options_(std::move(options)), sentinel_(parseDate(kSentinelDate)), prevDate_(sentinel_) {}
 
-void DriveEvents::addRow(const EventRow& row) {
+void DriveEvents::addRow(const DayRow& row) {
   const std::int64_t instant = instantOf(row.date, row.time);
   const bool startsDay = row.date != prevDate_;
   double step = 0;
@@ -115,7 +115,7 @@ void DriveEvents::addRow(const EventRow& row) {
       dayOpen_ = true;
       day_ = DayQuality{};
       day_.date = row.date;
-      day_.firstLine = row.line;
+      day_.firstLine = static_cast<std::int32_t>(row.line);
     }
   } else if (dayOpen_) {
     const std::int64_t gap = instant - prevInstant_;
@@ -130,7 +130,7 @@ void DriveEvents::addRow(const EventRow& row) {
   if (dayOpen_) {
     ++day_.rows;
     if (row.gpsSpeed > options_.minSpeed) addToDrive(row, instant, step);
-    if (row.flag == "C") addToSession(row, instant);
+    if (row.charging == "C") addToSession(row, instant);
   }
   setVehicle(lastVehicle_, row);
   prevInstant_ = instant;
@@ -154,7 +154,7 @@ void DriveEvents::closeDay(std::int32_t lastLine, const EventVehicle& closing) {
   dayOpen_ = false;
 }
 
-void DriveEvents::addToDrive(const EventRow& row, std::int64_t instant, double step) {
+void DriveEvents::addToDrive(const DayRow& row, std::int64_t instant, double step) {
   if (openDrive_ && instant - openDrive_->lastInstant > options_.sessionGap) {
     drives_.push_back(std::move(openDrive_->drive));
     openDrive_.reset();
@@ -179,7 +179,7 @@ void DriveEvents::addToDrive(const EventRow& row, std::int64_t instant, double s
   openDrive_->lastInstant = instant;
 }
 
-void DriveEvents::addToSession(const EventRow& row, std::int64_t instant) {
+void DriveEvents::addToSession(const DayRow& row, std::int64_t instant) {
   if (openSession_ && instant - openSession_->lastInstant > options_.sessionGap) {
     sessions_.push_back(std::move(openSession_->session));
     openSession_.reset();

@@ -7,30 +7,16 @@
 #include <string_view>
 #include <vector>
 
-namespace core {
+#include "core/summary/day_record.h"
 
-// One processed row of a GPS file (one that the daily summary's seconds
-// filter lets through), as the drives and charging sessions read it.
-struct EventRow {
-  std::int32_t line = 0;    // GPS-file line number, from 1
-  std::string_view carNo;   // ToCarNo of field 0
-  std::string_view region;  // ToCarInfo1
-  std::string_view usage;   // ToCarInfo2
-  double date = 0;          // field 1, whole days since 1899-12-30
-  double time = 0;          // field 2, fraction of a day
-  double lat = 0;           // field 3, degrees
-  double lon = 0;           // field 4, degrees
-  double gpsSpeed = 0;      // field 5, m/s
-  double soc = 0;           // field 6, state of charge
-  double vehicleSpeed = 0;  // field 7, km/h
-  std::string_view flag;    // field 8: "C" charging, "N" not, "-" no state
-};
+namespace core {
 
 // The values the events of one GPS file are found with.
 struct EventOptions {
   double minSpeed = 0;              // MinSpeed: rows faster than this drive, m/s
   std::int32_t sampleInterval = 0;  // seconds one processed row stands for
   std::int64_t sessionGap = 300;    // seconds between two rows that split an event
+  std::uint64_t sampleSeconds = 0;  // bit n: rows of second n are processed (WriteDrives)
 };
 
 // The vehicle columns of an event: those of its first row (a day's: of the
@@ -80,7 +66,8 @@ struct DayQuality {
 };
 
 // Finds the drives, charging sessions and day qualities of one GPS file
-// from its processed rows, given in file order. Days follow the daily
+// from its processed rows (DayRow: read whole, with the vehicle's columns),
+// given in file order; the charging flag is the row's own field 8. Days follow the daily
 // summary: a day opens at a processed row whose date differs from the
 // previous processed row's, and a day dated 1999-12-31 or earlier gives no
 // day record, so its rows belong to no event and no day quality either.
@@ -89,7 +76,7 @@ class DriveEvents {
  public:
   explicit DriveEvents(EventOptions options);
 
-  void addRow(const EventRow& row);
+  void addRow(const DayRow& row);
   // The end of the file, which has `lineCount` lines: closes the open day
   // and the open events.
   void finish(std::int32_t lineCount);
@@ -109,8 +96,8 @@ class DriveEvents {
   };
 
   void closeDay(std::int32_t lastLine, const EventVehicle& closing);
-  void addToDrive(const EventRow& row, std::int64_t instant, double step);
-  void addToSession(const EventRow& row, std::int64_t instant);
+  void addToDrive(const DayRow& row, std::int64_t instant, double step);
+  void addToSession(const DayRow& row, std::int64_t instant);
 
   EventOptions options_;
   const double sentinel_;

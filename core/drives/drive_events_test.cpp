@@ -29,7 +29,7 @@ DriveEvents eventsOf(const std::vector<Row>& rows) {
   DriveEvents events(EventOptions{5 / 3.6, 1, 300});
   std::int32_t line = 0;
   for (const Row& r : rows) {
-    EventRow row;
+    DayRow row;
     row.line = ++line;
     row.carNo = "157.0018";
     row.region = "광주";
@@ -41,7 +41,7 @@ DriveEvents eventsOf(const std::vector<Row>& rows) {
     row.gpsSpeed = r.gpsSpeed;
     row.soc = r.soc;
     row.vehicleSpeed = r.vehicleSpeed;
-    row.flag = r.flag;
+    row.charging = r.flag;
     events.addRow(row);
   }
   events.finish(line);

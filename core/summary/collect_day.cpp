@@ -10,6 +10,7 @@
 #include "core/records/file_names.h"
 #include "core/records/record_values.h"
 #include "core/summary/day_record.h"
+#include "core/summary/vehicle_cache.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/text/strings.h"
@@ -22,32 +23,6 @@ namespace core {
 namespace {
 
 constexpr int kLinesPerProgress = 4096;
-
-// The vehicle index's three answers for the last identifier looked up: the
-// identifier rarely changes within a GPS file, so most rows cost one compare.
-class VehicleCache {
- public:
-  explicit VehicleCache(const VehicleIndex& index) : index_(index) {}
-
-  void lookUp(std::string_view vehicleId, DayRow& row) {
-    if (!valid_ || !sameShortText(vehicleId, id_)) {
-      carNo_ = index_.ToCarNo(vehicleId);
-      region_ = index_.ToCarInfo1(vehicleId);
-      usage_ = index_.ToCarInfo2(vehicleId);
-      id_.assign(vehicleId);
-      valid_ = true;
-    }
-    row.carNo = carNo_;
-    row.region = region_;
-    row.usage = usage_;
-  }
-
- private:
-  const VehicleIndex& index_;
-  bool valid_ = false;
-  std::string id_;
-  std::string_view carNo_, region_, usage_;
-};
 
 // One pass of the daily summary over the rows of a GPS file.
 class DayPass {

@@ -1,0 +1,153 @@
+#include "core/drives/write_drives.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/gps/extract_gps.h"
+#include "core/records/day_record_fields.h"
+#include "core/records/day_record_format.h"
+#include "core/records/event_tables.h"
+#include "core/summary/collect_day.h"
+#include "core/text/csv_record.h"
+#include "core/text/line_list.h"
+#include "core/text/line_reader.h"
+#include "core/values/parse.h"
+#include "core/vehicles/vehicle_index.h"
+#include "tests/testing.h"
+#include "tools/demo_fleet/demo_fleet.h"
+
+namespace core {
+namespace {
+
+using testing_util::CollectingSink;
+using testing_util::readFile;
+using testing_util::TempDir;
+using testing_util::writeFile;
+
+constexpr std::uint64_t kEverySecond = (std::uint64_t{1} << 60) - 1;
+
+VehicleIndex demoIndex() {
+  VehicleIndex index;
+  index.set(18, "157.0018", "광주", "택시");
+  return index;
+}
+
+// The rows of a CSV file the drives step wrote, each by column name.
+struct CsvTable {
+  explicit CsvTable(const std::string& path) {
+    LineReader reader(path, LineEncoding::Utf8);
+    std::vector<std::string> fields;
+    while (!reader.atEnd()) {
+      splitCsvRecord(reader.readLine(), fields);
+      if (names.empty()) {
+        names = fields;
+      } else {
+        rows.push_back(fields);
+      }
+    }
+  }
+  double number(std::size_t row, std::string_view name) const {
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      if (names[c] == name) return parseReal(rows.at(row).at(c));
+    }
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+  }
+  std::vector<std::string> names;
+  std::vector<std::vector<std::string>> rows;
+};
+
+class WriteDrivesTest : public ::testing::Test {
+ protected:
+  EventOptions options() const {
+    EventOptions o;
+    o.minSpeed = 5 / 3.6;
+    o.sampleInterval = 1;
+    o.sampleSeconds = kEverySecond;
+    return o;
+  }
+  TempDir dir_;
+  VehicleIndex index_ = demoIndex();
+  CollectingSink sink_;
+};
+
+TEST_F(WriteDrivesTest, DrivesAddUpToTheDayRecordsOfADemoLog) {
+  const std::string log = dir_.file("V0018.csv");
+  demo::writeVehicleLog(log, "VLT-EV-A-0018", 2021, 3, 1, 4, 7);
+  ExtractGPS(log, sink_);
+  DaySummaryOptions summary;
+  summary.header = kOutHeader;
+  summary.sampleSeconds = kEverySecond;
+  summary.sampleInterval = 1;
+  summary.minSpeed = 5 / 3.6;
+  summary.gpsFileText = "V0018";
+  CollectDay(log, summary, index_, sink_);
+  const DrivesWritten written = WriteDrives(log, options(), "V0018", index_, sink_);
+
+  LineList days;
+  days.loadFromFile(dir_.file("V0018_Out.txt"));
+  DayRecordFields fields;
+  double dayDistance = 0;
+  std::vector<std::pair<std::string, std::string>> dayLines;
+  for (std::size_t i = 1; i < days.count(); ++i) {
+    fields.split(days[i]);
+    dayDistance += parseReal(fields.at(3));
+    dayLines.emplace_back(fields.at(15), fields.at(16));
+  }
+  ASSERT_GE(days.count(), 5u);  // four days, and a drive or more each
+
+  const CsvTable drives(dir_.file("V0018_Drives.csv"));
+  ASSERT_EQ(static_cast<std::size_t>(written.drives), drives.rows.size());
+  ASSERT_GT(drives.rows.size(), 4u);
+  double driveDistance = 0;
+  for (std::size_t i = 0; i < drives.rows.size(); ++i) driveDistance += drives.number(i, "DistGPS");
+  // Each day record rounds its sum once, each drive to a millimetre.
+  EXPECT_NEAR(dayDistance, driveDistance,
+              0.5 * static_cast<double>(dayLines.size()) +
+                  0.0005 * static_cast<double>(drives.rows.size()));
+  EXPECT_GT(dayDistance, 10000);
+
+  // One quality line per day record, over the same GPS-file lines.
+  const CsvTable quality(dir_.file("V0018_Quality.csv"));
+  ASSERT_EQ(dayLines.size(), quality.rows.size());
+  for (std::size_t i = 0; i < dayLines.size(); ++i) {
+    EXPECT_EQ(dayLines[i].first, quality.rows[i][8]) << "GPS-str of day " << i;
+    EXPECT_EQ(dayLines[i].second, quality.rows[i][9]) << "GPS-end of day " << i;
+  }
+  const CsvTable charges(dir_.file("V0018_Charges.csv"));
+  EXPECT_EQ(static_cast<std::size_t>(written.sessions), charges.rows.size());
+  const std::string header = headerOf(kChargesTable) + "\r\n";
+  EXPECT_EQ(header, readFile(dir_.file("V0018_Charges.csv")).substr(0, header.size()));
+  EXPECT_EQ("--- Quality File : " + dir_.file("V0018_Quality.csv") + " (4 lines)",
+            sink_.lines.back());
+}
+
+TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
+  const std::string log = dir_.file("A.csv");
+  writeFile(dir_.file("A_GPS.csv"),
+            "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n"
+            "VLT-EV-A-0018,2021-03-01,08:00:01,37.5001,127.0,10.0,80,36,N\r\n");
+  WriteDrives(log, options(), "A", index_, sink_);
+  const std::string before = readFile(dir_.file("A_Drives.csv"));
+  ASSERT_NE(std::string::npos, before.find("\r\n1,157.0018,2021-03-01,08:00:00,"));
+
+  writeFile(dir_.file("A_GPS.csv"),
+            "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n"
+            "VLT-EV-A-0018,2021-03-01,08:00:01,north,127.0,10.0,80,36,N\r\n");
+  testing_util::expectError(
+      [&] { WriteDrives(log, options(), "A", index_, sink_); },
+      dir_.file("A_GPS.csv") + ":2: 'north' is not a valid floating point value");
+  testing_util::CollectingSink stopping;
+  stopping.stopAfterQuestions = 1;
+  EXPECT_THROW(WriteDrives(log, options(), "A", index_, stopping), RunStopped);
+  EXPECT_EQ(before, readFile(dir_.file("A_Drives.csv")));
+  testing_util::expectError([&] { WriteDrives(dir_.file("B.csv"), options(), "B", index_, sink_); },
+                            "File not found");
+}
+
+}  // namespace
+}  // namespace core
