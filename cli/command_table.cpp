@@ -32,8 +32,8 @@ const Command kCommands[] = {
      "[--region TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] [--sql SQL] "
      "[--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},
-    {"route", "GPSFILE DATE [--format gpx|geojson] [-o FILE]", "one day's route", nullptr,
-     routeCommand},
+    {"route", "GPSFILE (DATE | --drive N) [--format gpx|geojson] [-o FILE]",
+     "one day's route, or one drive's", nullptr, routeCommand},
     {"report", "[--db FILE] [filters] -o FILE", "write the fleet report (doc/charts.md)",
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--charging yes|no] [--car TEXT] "
      "-o FILE",

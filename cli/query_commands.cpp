@@ -15,6 +15,7 @@
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
 #include "core/records/event_tables.h"
+#include "core/records/file_names.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/store/sql_run.h"
@@ -195,14 +196,39 @@ int queryCommand(const Options& /*options*/, const std::vector<std::string>& arg
   return 0;
 }
 
+namespace {
+
+// The rows of drive `number` of the log whose GPS file is `gpsPath`: the
+// lines its drives file (beside it) gives.
+core::DayRoute driveRoute(const std::string& gpsPath, const std::string& number) {
+  if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
+      number.size() < 10) {
+    if (const long long n = std::stoll(number); n >= 1) {
+      if (!gpsPath.ends_with(core::kGpsFileSuffix)) {
+        throw core::Error("--drive needs the GPS file of a log, <base>" +
+                          std::string(core::kGpsFileSuffix) + ": \"" + gpsPath + "\"");
+      }
+      const std::string base = gpsPath.substr(0, gpsPath.size() - core::kGpsFileSuffix.size());
+      const auto [first, last] = core::driveLines(core::eventFileName(base, core::kDrivesTable), n);
+      return core::readLineRoute(gpsPath, first, last);
+    }
+  }
+  throw core::Error("Bad --drive '" + number + "': a drive number, from 1");
+}
+
+}  // namespace
+
 int routeCommand(const Options& /*options*/, const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   core::RouteFormat format = core::RouteFormat::Gpx;
   bool formatGiven = false;
   std::string output;
+  std::string drive;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--format" || args[i] == "-o") && i + 1 < args.size()) {
-      if (args[i] == "-o") {
+    if ((args[i] == "--format" || args[i] == "-o" || args[i] == "--drive") && i + 1 < args.size()) {
+      if (args[i] == "--drive") {
+        drive = args[++i];
+      } else if (args[i] == "-o") {
         output = args[++i];
         if (output.empty()) throw core::Error("Bad -o: empty");
       } else {
@@ -215,7 +241,7 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
       positional.push_back(args[i]);
     }
   }
-  if (positional.size() != 2) throwUsage("route");
+  if (positional.size() != (drive.empty() ? 2u : 1u)) throwUsage("route");
   if (!formatGiven && !output.empty()) {
     const std::optional<core::RouteFormat> named = core::routeFormatOfName(output);
     if (!named) {
@@ -224,7 +250,8 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
     }
     format = *named;
   }
-  const core::DayRoute route = core::readDayRoute(positional[0], positional[1]);
+  const core::DayRoute route = drive.empty() ? core::readDayRoute(positional[0], positional[1])
+                                             : driveRoute(positional[0], drive);
   if (!output.empty()) {
     core::writeRoute(route, format, output);
     return 0;

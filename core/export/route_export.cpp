@@ -4,7 +4,10 @@
 
 #include "core/error.h"
 #include "core/gps/gps_reader.h"
+#include "core/records/event_tables.h"
 #include "core/store/value.h"
+#include "core/text/csv_record.h"
+#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/text/strings.h"
@@ -32,6 +35,7 @@ RoutePoint readPoint(const GpsReader& row) {
   RoutePoint point;
   point.latitude = coordinate(row.text(GpsField::Lat), 90, "latitude");
   point.longitude = coordinate(row.text(GpsField::Lon), 180, "longitude");
+  point.date = std::string(row.text(GpsField::Date));
   point.time = std::string(row.text(GpsField::Time));
   if (!hasShape(point.time, "99:99:99")) throw Error("time '" + point.time + "' is not hh:nn:ss");
   double time = 0;
@@ -50,8 +54,8 @@ std::string jsonString(std::string_view text) {
   return out;
 }
 
-std::string isoTime(const DayRoute& route, const RoutePoint& point) {
-  return route.date + "T" + point.time + std::string(kKoreaOffset);
+std::string isoTime(const RoutePoint& point) {
+  return point.date + "T" + point.time + std::string(kKoreaOffset);
 }
 
 void appendPosition(std::string& out, const RoutePoint& point) {
@@ -103,6 +107,58 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   return route;
 }
 
+DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine) {
+  if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
+  DayRoute route;
+  GpsReader reader(gpsPath);
+  while (reader.next() && reader.lineNo() <= lastLine) {
+    if (reader.lineNo() < firstLine) continue;
+    reader.checkFieldCount();
+    route.points.push_back(reader.atRow([&] { return readPoint(reader); }));
+    if (route.points.size() == 1) {
+      route.vehicle = reader.text(GpsField::Vehicle);
+      route.date = route.points.front().date;
+    }
+  }
+  if (route.points.empty()) {
+    throw Error("No GPS rows at lines " + std::to_string(firstLine) + "-" +
+                std::to_string(lastLine) + " of \"" + gpsPath + "\"");
+  }
+  return route;
+}
+
+std::pair<std::int64_t, std::int64_t> driveLines(const std::string& drivesPath, long long number) {
+  if (!fileExists(drivesPath)) throw Error("Drives file not found: \"" + drivesPath + "\"");
+  LineReader reader(drivesPath, LineEncoding::Utf8);
+  const auto column = [](std::string_view name) {
+    std::size_t i = 0;
+    while (kDrivesTable.columns[i].name != name) ++i;
+    return i;
+  };
+  const std::size_t first = column("GPS-str");
+  const std::size_t last = column("GPS-end");
+  std::vector<std::string> fields;
+  long long lineNo = 0;
+  long long drives = 0;
+  while (!reader.atEnd()) {
+    const std::string_view line = reader.readLine();
+    if (++lineNo == 1) {
+      if (line != headerOf(kDrivesTable)) {
+        throw Error(drivesPath, 1, "the header is not that of table Drives");
+      }
+      continue;
+    }
+    if (line.empty() || ++drives != number) continue;
+    return atPlace(drivesPath, lineNo, [&] {
+      splitCsvRecord(line, fields);
+      if (fields.size() <= last) throwIndexOutOfBounds(static_cast<long long>(last));
+      return std::pair<std::int64_t, std::int64_t>{parseInt(fields[first]), parseInt(fields[last])};
+    });
+  }
+  throw Error("No drive " + std::to_string(number) + " in \"" + drivesPath + "\" (" +
+              std::to_string(drives) + " drives)");
+}
+
 std::string routeGpx(const DayRoute& route) {
   std::string name;
   appendMarkupEscaped(name, route.vehicle + " " + route.date);
@@ -116,7 +172,7 @@ std::string routeGpx(const DayRoute& route) {
     appendNumber(out, point.latitude);
     out += "\" lon=\"";
     appendNumber(out, point.longitude);
-    out += "\"><time>" + isoTime(route, point) + "</time></trkpt>\n";
+    out += "\"><time>" + isoTime(point) + "</time></trkpt>\n";
   }
   return out + "    </trkseg>\n  </trk>\n</gpx>\n";
 }
@@ -127,7 +183,7 @@ std::string routeGeoJson(const DayRoute& route) {
          ",\"date\":" + jsonString(route.date) + ",\"times\":[";
   for (std::size_t i = 0; i < route.points.size(); ++i) {
     if (i > 0) out += ',';
-    out += jsonString(isoTime(route, route.points[i]));
+    out += jsonString(isoTime(route.points[i]));
   }
   out += "]},\"geometry\":";
   if (route.points.size() == 1) {

@@ -1,9 +1,11 @@
 #ifndef VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
 #define VOLTARYN_CORE_EXPORT_ROUTE_EXPORT_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -11,13 +13,14 @@ namespace core {
 struct RoutePoint {
   double latitude = 0;
   double longitude = 0;
+  std::string date;  // yyyy-mm-dd
   std::string time;  // hh:nn:ss, Korea's time of day
 };
 
-// One vehicle day's GPS rows, in file order.
+// One vehicle day's GPS rows, or one drive's, in file order.
 struct DayRoute {
   std::string vehicle;  // GPS field 0 of the first row
-  std::string date;     // yyyy-mm-dd
+  std::string date;     // yyyy-mm-dd of the first row
   std::vector<RoutePoint> points;
 };
 
@@ -43,8 +46,20 @@ std::optional<RouteFormat> routeFormatOfName(std::string_view path);
 // the line reader's message.
 DayRoute readDayRoute(const std::string& gpsPath, std::string_view date);
 
+// The rows of GPS-file lines `firstLine` to `lastLine` (from 1), whatever
+// their dates: the route of one drive or charging session (its GPS-str and
+// GPS-end). Throws Error as readDayRoute for the rows, "No GPS rows at lines
+// <first>-<last> of \"<path>\"" when the file ends before `firstLine`.
+DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine);
+
+// The GPS-file lines (GPS-str, GPS-end) of drive `number` (from 1, in file
+// order) of the drives file `drivesPath` (<base>_Drives.csv). Throws Error
+// "Drives file not found: \"<path>\"", "No drive <n> in \"<path>\" (<count>
+// drives)", or "<path>:<line>: <why>" for a line that does not read.
+std::pair<std::int64_t, std::int64_t> driveLines(const std::string& drivesPath, long long number);
+
 // The route as GPX 1.1: one track of one segment, a point per GPS row with
-// its time as yyyy-mm-ddThh:nn:ss+09:00.
+// its date and time as yyyy-mm-ddThh:nn:ss+09:00.
 std::string routeGpx(const DayRoute& route);
 
 // The route as GeoJSON (RFC 7946): a FeatureCollection of one Feature, a

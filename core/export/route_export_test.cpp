@@ -47,7 +47,9 @@ TEST(RouteExport, OnePointIsAPoint) {
 
 TEST(RouteExport, SeveralPointsAreALine) {
   DayRoute route{
-      "a\"<b>", "2021-03-02", {{37.5, 127.25, "00:00:01"}, {37.501, 127.251, "00:00:02"}}};
+      "a\"<b>",
+      "2021-03-02",
+      {{37.5, 127.25, "2021-03-02", "00:00:01"}, {37.501, 127.251, "2021-03-02", "00:00:02"}}};
   const std::string json = routeGeoJson(route);
   EXPECT_NE(
       std::string::npos,
@@ -92,6 +94,34 @@ TEST(RouteExport, Errors) {
   expectError([&] { readDayRoute(dir.file("none.csv"), "2021-03-01"); },
               "GPS file not found: \"" + dir.file("none.csv") + "\"");
   expectError([] { parseRouteFormat("kml"); }, "Unknown route format 'kml' (gpx or geojson)");
+}
+
+TEST(RouteExport, ADriveIsItsLinesAcrossMidnight) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  testing_util::writeFile(path, kGpsFile);
+  const DayRoute route = readLineRoute(path, 1, 3);
+  EXPECT_EQ("2021-03-01", route.date);
+  ASSERT_EQ(3u, route.points.size());
+  EXPECT_NE(std::string::npos, routeGpx(route).find("<time>2021-03-02T00:00:02+09:00</time>"));
+  EXPECT_EQ(1u, readLineRoute(path, 4, 9).points.size());
+  expectError([&] { readLineRoute(path, 5, 6); }, "No GPS rows at lines 5-6 of \"" + path + "\"");
+
+  const std::string drives = dir.file("A_Drives.csv");
+  testing_util::writeFile(
+      drives,
+      "Groups,CarNO,StartDate,StartTime,EndDate,EndTime,Seconds,Rows,DistGPS,DistCan,MaxSpeed,"
+      "SOCstart,SOCend,SOCused,SOCper100km,StartLat,StartLon,EndLat,EndLon,GPS-File,GPS-str,"
+      "GPS-end,Region,Usage\r\n"
+      "1,1.0001,2021-03-01,23:59:59,2021-03-02,00:00:02,3,3,11.1,0,48.4,81.5,81,0.5,4504.50,"
+      "37.5,127.0,37.501,127.251,\"A, 1\",1,3,서울,택시\r\n"
+      "1,1.0001,2021-03-02,08:30:00,2021-03-02,08:30:00,0,1,0,0,0,80.5,80.5,0,,-33.25,-70.5,"
+      "-33.25,-70.5,A,4,x,서울,택시\r\n");
+  EXPECT_EQ((std::pair<std::int64_t, std::int64_t>{1, 3}), driveLines(drives, 1));
+  expectError([&] { driveLines(drives, 2); }, drives + ":3: 'x' is not a valid integer value");
+  expectError([&] { driveLines(drives, 3); }, "No drive 3 in \"" + drives + "\" (2 drives)");
+  expectError([&] { driveLines(dir.file("B_Drives.csv"), 1); },
+              "Drives file not found: \"" + dir.file("B_Drives.csv") + "\"");
 }
 
 // A row with a field more or less has its fields shifted, whatever day its
