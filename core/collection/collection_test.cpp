@@ -472,19 +472,21 @@ TEST_F(CollectionTest, StopDuringAStepKeepsEarlierOutputs) {
       {"during the summary", 9 + 2, "Out File", true, false},
       {"during the map pages", 9 + 6, "Map file", true, true},
   };
+  StepSet steps = StepSet::all();
+  steps.set(*findLogStep("drives"), false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string log = dir.file("A1.csv");
     writeFile(log, threeRecordDays(1));
-    collection_.analyze(log, "A1", StepSet::all(), "5", events_);
+    collection_.analyze(log, "A1", steps, "5", events_);
     const std::string gps1 = readFile(dir.file("A1_GPS.csv"));
     const std::string out1 = readFile(dir.file("A1_Out.txt"));
     const std::string page1 = readFile(dir.file("Map_101.0021_2021-03-01.html"));
 
     writeFile(log, threeRecordDays(3));
     fleet_test::StopAfterLines sink(c.k);
-    collection_.analyze(log, "A1", StepSet::all(), "5", sink);
+    collection_.analyze(log, "A1", steps, "5", sink);
     EXPECT_EQ("--- Stopped : " + log + " (" + c.step + ")", sink.lines.back());
     EXPECT_EQ(c.newGps, gps1 != readFile(dir.file("A1_GPS.csv")));
     EXPECT_EQ(c.newOut, out1 != readFile(dir.file("A1_Out.txt")));

@@ -5,8 +5,10 @@
 
 #include "core/collection/log_analysis.h"
 #include "core/collection/up_to_date.h"
+#include "core/drives/write_drives.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
+#include "core/records/event_tables.h"
 #include "core/records/file_names.h"
 #include "core/summary/collect_day.h"
 
@@ -37,6 +39,21 @@ void mapPagesStampLines(const StampInputs& in, const AnalysisSettings& settings,
   text += "library " + stampFingerprint(settings.map.sdkHost + "\n" + settings.map.appKey) + "\n";
 }
 
+std::vector<std::string> drivesOutputs(const std::string& fn) {
+  std::vector<std::string> outputs;
+  const std::string base = withoutLastFourCharacters(fn);
+  for (const EventTable& table : kEventTables) outputs.push_back(eventFileName(base, table));
+  return outputs;
+}
+
+// The drives split at the same gap whatever the run; the speed, the rows
+// processed and the GPS-File column shape them.
+void drivesStampLines(const StampInputs& in, const AnalysisSettings& settings, std::string& text) {
+  text += "drivespeed " + stampReal(settings.MinSpeed) + "\n";
+  text += "sessiongap " + std::to_string(EventOptions{}.sessionGap) + "\n";
+  if (!settings.steps.has(daySummaryStep())) text += "item " + in.itemText + "\n";
+}
+
 void runGpsExtraction(const LogJob& job) { ExtractGPS(job.fn, job.sink); }
 
 void runDaySummary(const LogJob& job) {
@@ -44,6 +61,14 @@ void runDaySummary(const LogJob& job) {
   options.minSpeed = job.settings.MinSpeed;
   options.gpsFileText = job.itemText;
   job.progress.dayRecords = CollectDay(job.fn, options, job.index, job.sink);
+}
+
+void runDrives(const LogJob& job) {
+  EventOptions options;
+  options.minSpeed = job.settings.MinSpeed;
+  options.sampleInterval = job.settings.summary.sampleInterval;
+  options.sampleSeconds = job.settings.summary.sampleSeconds;
+  WriteDrives(job.fn, options, job.itemText, job.index, job.sink);
 }
 
 void runMapPages(const LogJob& job) {
@@ -58,6 +83,8 @@ const LogStep kSteps[] = {
      runDaySummary},
     {"Map file", "map", "write", "the route map pages", false, mapPagesOf, mapPagesStampLines,
      runMapPages},
+    {"Drives file", "drives", "write", "the drives, charging sessions and day quality files", false,
+     drivesOutputs, drivesStampLines, runDrives},
 };
 
 static_assert(std::size(kSteps) <= sizeof(unsigned) * 8, "a StepSet holds one bit per step");

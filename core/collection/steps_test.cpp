@@ -29,8 +29,8 @@ TEST(LogSteps, CaptionsAndNamesInRunOrder) {
     captions.emplace_back(step.caption);
     names.emplace_back(step.name);
   }
-  EXPECT_EQ((Names{"GPS file", "Out File", "Map file"}), captions);
-  EXPECT_EQ((Names{"gps", "out", "map"}), names);
+  EXPECT_EQ((Names{"GPS file", "Out File", "Map file", "Drives file"}), captions);
+  EXPECT_EQ((Names{"gps", "out", "map", "drives"}), names);
   EXPECT_EQ(&daySummaryStep(), findLogStep("out"));
   EXPECT_EQ(&mapPagesStep(), findLogStep("map"));
   EXPECT_EQ(nullptr, findLogStep("Out File"));
@@ -45,13 +45,16 @@ TEST(LogSteps, OutputsOfOneLog) {
   EXPECT_EQ(Names{dir.file("A1_GPS.csv")}, findLogStep("gps")->outputs(log));
   EXPECT_EQ(Names{dir.file("A1_Out.txt")}, daySummaryStep().outputs(log));
   EXPECT_EQ(Names{dir.file("Map_101.0021_2021-03-01.html")}, mapPagesStep().outputs(log));
+  EXPECT_EQ(
+      (Names{dir.file("A1_Drives.csv"), dir.file("A1_Charges.csv"), dir.file("A1_Quality.csv")}),
+      findLogStep("drives")->outputs(log));
 }
 
 // The daily summary alone runs when no step is chosen; counting before a
 // step weighs a log's progress.
 TEST(StepSet, DefaultsCountsAndEquality) {
   EXPECT_EQ(stepsNamed({"out"}), StepSet::defaults());
-  EXPECT_EQ(stepsNamed({"gps", "out", "map"}), StepSet::all());
+  EXPECT_EQ(stepsNamed({"gps", "out", "map", "drives"}), StepSet::all());
   EXPECT_TRUE(StepSet().empty());
   struct Case {
     Names ticked;
@@ -67,7 +70,7 @@ TEST(StepSet, DefaultsCountsAndEquality) {
   }
   StepSet steps = StepSet::all();
   steps.set(daySummaryStep(), false);
-  EXPECT_EQ(stepsNamed({"gps", "map"}), steps);
+  EXPECT_EQ(stepsNamed({"gps", "map", "drives"}), steps);
 }
 
 // scripts/slurm/submit keeps its own list of the step names, which must be
