@@ -14,6 +14,7 @@
 #include "app/big_data.h"
 #include "app/charts_panel.h"
 #include "app/dialogs.h"
+#include "app/events_tab.h"
 #include "app/run_command.h"
 #include "app/statics_export_bar.h"
 #include "app/statics_filter_bar.h"
@@ -114,6 +115,7 @@ void TfrmStatics::reopenTable(int currentRow) {
   if (!opened) dm_->qryFD().close();
   reloadTableGrid(currentRow);
   chartsPanel_->daysChanged();
+  eventsTab_->setFilter(filter_);
 }
 
 void TfrmStatics::Button1Click() {
@@ -139,6 +141,7 @@ void TfrmStatics::sqlStarted(bool changing) {
   exportBar_->setDatabaseBusy(true);
   dbgBigDataSource->setHeld(true);
   chartsPanel_->setHeld(true);
+  eventsTab_->setHeld(true);
   if (!changing) return;
   // The table grid reads the table through an open statement: let go of it
   // while the data changes; the grid shows no rows meanwhile.
@@ -173,6 +176,7 @@ void TfrmStatics::sqlEnded(bool changing, bool cancelled) {
     updateRowCount();
   }
   chartsPanel_->setHeld(false);
+  eventsTab_->setHeld(false);
 }
 
 void TfrmStatics::cbDBconClick() {

@@ -15,6 +15,7 @@ class QTimer;
 QT_END_NAMESPACE
 
 class ChartsPanel;
+class EventsTab;
 class DayGrid;
 class RecordGrid;
 class ResultGrid;
@@ -116,6 +117,9 @@ class TfrmStatics : public QWidget {
   void reopenTable(int currentRow = 0);
   bool sqlRunning() const;
   void sqlStarted(bool changing);
+  // Draws the GPS-file lines of a drive or session on the route pane.
+  void showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
+                      qint64 lastLine);
   void sqlEnded(bool changing, bool cancelled);
   void updateRowCount();
   void updateEmptyNotes();
@@ -137,6 +141,7 @@ class TfrmStatics : public QWidget {
   DayGrid* dbgBigDataSource = nullptr;     // the table grid
   ResultGrid* DBGrid1 = nullptr;           // the SQL result grid
   ChartsPanel* chartsPanel_ = nullptr;     // pnlCharts
+  EventsTab* eventsTab_ = nullptr;         // pnlEvents, the drives and charging sessions
   QTabWidget* tabLower = nullptr;          // the SQL result and the charts
   StaticsSqlPane* sqlPane_ = nullptr;      // pnlQry
   QSplitter* Splitter1 = nullptr;          // between tabLower and pnlMap

@@ -3,6 +3,7 @@
 // GeoJSON from its GPS file.
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <functional>
 #include <span>
 #include <string>
@@ -15,8 +16,10 @@
 #include "app/statics.h"
 #include "app/statics_export_bar.h"
 #include "app/statics_filter_bar.h"
+#include "app/statics_route_pane.h"
 #include "core/charts/chart_day.h"
 #include "core/charts/report.h"
+#include "core/charts/route_page.h"
 #include "core/error.h"
 #include "core/export/gps_file_search.h"
 #include "core/export/route_export.h"
@@ -85,6 +88,36 @@ QString TfrmStatics::findGpsFile() const {
   const std::string folders[] = {app_settings::value(kGpsFolderKey).toString().toStdString(),
                                  core::programFolder()};
   return QString::fromStdString(core::findGpsFile(listed, folders));
+}
+
+void TfrmStatics::showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
+                                 qint64 lastLine) {
+  mapTimer_->stop();  // the day's map, if one was about to be shown, would replace it
+  const std::string folders[] = {app_settings::value(kGpsFolderKey).toString().toStdString(),
+                                 core::programFolder()};
+  const std::string gps = core::findGpsFile(gpsFile.toStdString(), folders);
+  if (gps.empty()) {
+    const QString name =
+        QString::fromStdString(core::gpsFileOfListedName(gpsFile.toStdString())).toHtmlEscaped();
+    routePane_->showPage(
+        caption,
+        QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
+                       "<body style=\"font-family:sans-serif;margin:16px\"><p>%1</p></body></html>")
+            .arg(tr("GPS 파일 %1 을 찾지 못했습니다. 경로 내보내기로 한 번 찾아 주면 같은 폴더에서 "
+                    "찾습니다.")
+                     .arg(name)));
+    return;
+  }
+  runCommand(this, [&] {
+    const core::DayRoute route = core::readLineRoute(gps, firstLine, lastLine);
+    std::vector<core::RoutePosition> positions;
+    positions.reserve(route.points.size());
+    for (const core::RoutePoint& point : route.points) {
+      positions.push_back({point.latitude, point.longitude});
+    }
+    routePane_->showPage(
+        caption, QString::fromStdString(core::routePageHtml({}, positions)));  // captioned above
+  });
 }
 
 void TfrmStatics::chooseRouteExport() {

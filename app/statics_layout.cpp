@@ -13,6 +13,7 @@
 #include "app/big_data.h"
 #include "app/charts_panel.h"
 #include "app/dialogs.h"
+#include "app/events_tab.h"
 #include "app/settings.h"
 #include "app/statics.h"
 #include "app/statics_export_bar.h"
@@ -101,6 +102,8 @@ void TfrmStatics::createParts() {
   tabLower->setObjectName(QStringLiteral("tabLower"));
   tabLower->addTab(DBGrid1, QString());
   tabLower->addTab(chartsPanel_, QString());
+  eventsTab_ = new EventsTab(dm_->conFD(), this);
+  tabLower->addTab(eventsTab_, QString());
   sqlPane_ = new StaticsSqlPane(dm_, this);
 }
 
@@ -135,6 +138,9 @@ void TfrmStatics::connectParts() {
     connect(grid, &RecordGrid::deleteRequested, this, [this, grid] { deleteCurrentRecord(grid); });
   }
   connect(tabLower, &QTabWidget::currentChanged, chartsPanel_, &ChartsPanel::refresh);
+  connect(eventsTab_, &EventsTab::routeRequested, this, &TfrmStatics::showEventRoute);
+  connect(eventsTab_, &EventsTab::readFailed, this,
+          [this](const QString& message) { dialogs::showError(this, message); });
   connect(sqlPane_, &StaticsSqlPane::runClicked, this, &TfrmStatics::Button1Click);
   connect(sqlPane_, &StaticsSqlPane::runStarted, this, &TfrmStatics::sqlStarted);
   connect(sqlPane_, &StaticsSqlPane::resultReplaced, this,
@@ -207,6 +213,7 @@ void TfrmStatics::hideEvent(QHideEvent* event) {
 void TfrmStatics::retranslateUi() {
   tabLower->setTabText(0, tr("SQL 결과"));
   tabLower->setTabText(1, tr("차트"));
+  tabLower->setTabText(2, tr("주행 · 충전"));
   updateRowCount();
   updateEmptyNotes();
 }

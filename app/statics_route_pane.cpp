@@ -61,6 +61,13 @@ void StaticsRoutePane::showDay(const core::DayQuery& query, std::size_t row) {
   WebBrowser1->setUrl(mapTried_);
 }
 
+void StaticsRoutePane::showPage(const QString& caption, const QString& html) {
+  lblMapCaption->setText(caption);
+  mapTried_ = QUrl();
+  showingMapFailure_ = false;
+  WebBrowser1->setHtml(html);
+}
+
 // The browser's own error page tells nothing about this program: say which
 // address failed and how the map server is started.
 void StaticsRoutePane::showMapFailure(const QUrl& tried) {

@@ -29,6 +29,9 @@ class StaticsRoutePane : public QWidget {
   // Shows the map page of row `row` of `query` and names the day in the
   // caption. Throws core::Error when the page's address cannot be made.
   void showDay(const core::DayQuery& query, std::size_t row);
+  // Shows a page of our own (a drive's or a session's route over the offline
+  // map) with `caption` above it.
+  void showPage(const QString& caption, const QString& html);
   // The map page the pane was last sent to.
   const QUrl& mapAddress() const { return mapTried_; }
 

@@ -118,6 +118,95 @@
     </message>
 </context>
 <context>
+    <name>EventsTab</name>
+    <message>
+        <location filename="../events_tab.cpp" line="24"/>
+        <source>초 (s)</source>
+        <translation>seconds (s)</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="25"/>
+        <source>미터 (m)</source>
+        <translation>metres (m)</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="27"/>
+        <source>SOC %p</source>
+        <translation>SOC %p</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="28"/>
+        <source>SOC %p / 100 km</source>
+        <translation>SOC %p per 100 km</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="31"/>
+        <source>도 (°)</source>
+        <translation>degrees (°)</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="33"/>
+        <source>GPS 파일의 줄 번호</source>
+        <translation>line number in the GPS file</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="196"/>
+        <location filename="../events_tab.cpp" line="197"/>
+        <source>DB 연결 후에 보입니다</source>
+        <translation>Shown once the database is linked</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="202"/>
+        <source>주행</source>
+        <translation>Drives</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="203"/>
+        <source>충전 세션</source>
+        <translation>Charging sessions</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="212"/>
+        <source>표 %1 이 없습니다: 주행 파일 단계, Merge, load-db 로 만드세요</source>
+        <translation>No table %1: make it with the Drives file step, Merge and load-db</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="218"/>
+        <source>%1 %2건</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="220"/>
+        <source> (처음 %1건 표시)</source>
+        <translation> (the first %1 shown)</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="224"/>
+        <source>조건에 맞는 %1 없음</source>
+        <translation>No %1 match the filters</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="243"/>
+        <source>주행 · %1 · %2 · %3 km</source>
+        <translation>Drive · %1 · %2 · %3 km</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="246"/>
+        <source>충전 · %1 · %2 · SOC +%3 %p</source>
+        <translation>Charge · %1 · %2 · SOC +%3 %p</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="265"/>
+        <source>주행 (주행 속도가 MinSpeed 넘는 줄, %1초 넘게 끊기면 나눔)</source>
+        <translation>Drives (rows faster than MinSpeed, split at gaps of more than %1 s)</translation>
+    </message>
+    <message>
+        <location filename="../events_tab.cpp" line="266"/>
+        <source>충전 세션 (충전 표시 C인 줄, %1초 넘게 끊기면 나눔)</source>
+        <translation>Charging sessions (rows flagged C, split at gaps of more than %1 s)</translation>
+    </message>
+</context>
+<context>
     <name>StaticsExportBar</name>
     <message>
         <location filename="../statics_export_bar.cpp" line="74"/>
@@ -269,7 +358,7 @@
     <name>StaticsRoutePane</name>
     <message>
         <location filename="../statics_route_pane.cpp" line="25"/>
-        <location filename="../statics_route_pane.cpp" line="82"/>
+        <location filename="../statics_route_pane.cpp" line="89"/>
         <source>차량 · 날짜 · km · 주행 h · 충전 h</source>
         <translation>car · day · km · driving h · charging h</translation>
     </message>
@@ -279,12 +368,12 @@
         <translation>%1 · %2 · %3 km · driving %4 h · charging %5 h</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="74"/>
+        <location filename="../statics_route_pane.cpp" line="81"/>
         <source>지도 페이지를 불러오지 못했습니다</source>
         <translation>The map page could not be loaded</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="75"/>
+        <location filename="../statics_route_pane.cpp" line="82"/>
         <source>지도 서버가 실행 중인지 확인하세요. scripts/run 이 http://127.0.0.1:8000/ 에 지도 서버를 시작합니다. 서버 주소는 Voltaryn.ini 의 MapServerUrl 입니다.</source>
         <translation>Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server&apos;s address is MapServerUrl in Voltaryn.ini.</translation>
     </message>
@@ -364,62 +453,59 @@ Run it?</translation>
         <translation>Merge Static</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="282"/>
         <source>GPS file</source>
-        <translation>GPS file</translation>
+        <translation type="vanished">GPS file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="283"/>
         <source>Out File</source>
-        <translation>Out File</translation>
+        <translation type="vanished">Out File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="284"/>
         <source>Map file</source>
-        <translation>Map file</translation>
+        <translation type="vanished">Map file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="285"/>
+        <location filename="../collection_view.cpp" line="282"/>
         <source>동시 작업</source>
         <translation>Jobs</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="286"/>
+        <location filename="../collection_view.cpp" line="283"/>
         <source>동시에 분석하는 차량 로그의 수</source>
         <translation>How many vehicle logs are analysed at the same time</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="287"/>
+        <location filename="../collection_view.cpp" line="284"/>
         <source>변경된 로그만</source>
         <translation>Changed only</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="289"/>
+        <location filename="../collection_view.cpp" line="286"/>
         <source>선택한 단계의 출력이 로그, 차량 색인과 설정보다 새로우면 그 로그를 건너뜁니다</source>
         <translation>Skips a log whose outputs of the ticked steps are newer than the log, the vehicle index and the settings</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="290"/>
+        <location filename="../collection_view.cpp" line="287"/>
         <source>오류가 나도 계속</source>
         <translation>Keep going</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="291"/>
+        <location filename="../collection_view.cpp" line="288"/>
         <source>분석에 실패한 로그를 기록하고 다음 로그로 넘어갑니다 (끄면 첫 실패에서 실행을 끝냅니다)</source>
         <translation>Logs a vehicle log whose analysis fails and goes on with the next (else the first failure ends the run)</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="294"/>
+        <location filename="../collection_view.cpp" line="291"/>
         <source>List File</source>
         <translation>List File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="298"/>
+        <location filename="../collection_view.cpp" line="295"/>
         <source>열기</source>
         <translation>Open</translation>
     </message>
     <message numerus="yes">
-        <location filename="../collection_view.cpp" line="401"/>
+        <location filename="../collection_view.cpp" line="510"/>
         <source>그 밖에 %n개</source>
         <translation>
             <numerusform>and %n more</numerusform>
@@ -427,7 +513,7 @@ Run it?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../collection_view.cpp" line="402"/>
+        <location filename="../collection_view.cpp" line="511"/>
         <source>일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 다시 요약되지 않아 예전 내용 그대로 병합되었습니다:
 %1</source>
         <translation>
@@ -438,12 +524,12 @@ Run it?</translation>
         </translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="472"/>
+        <location filename="../collection_view.cpp" line="664"/>
         <source>목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6</source>
         <translation>List %1/%2 · log %3/%4 · %5% · %6 left</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="481"/>
+        <location filename="../collection_view.cpp" line="673"/>
         <source>차량 로그 %1 / %2 · %3%</source>
         <translation>Vehicle log %1 / %2 · %3%</translation>
     </message>
@@ -483,83 +569,93 @@ Run it?</translation>
         <translation type="vanished">Delete record?</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="198"/>
+        <location filename="../statics_layout.cpp" line="214"/>
         <source>SQL 결과</source>
         <translation>SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="199"/>
+        <location filename="../statics_layout.cpp" line="215"/>
         <source>차트</source>
         <translation>Charts</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="250"/>
+        <location filename="../statics_layout.cpp" line="216"/>
+        <source>주행 · 충전</source>
+        <translation>Drives · charges</translation>
+    </message>
+    <message>
+        <location filename="../statics.cpp" line="254"/>
         <source>%2일 중 %1일</source>
         <translation>%1 of %2 days</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="259"/>
+        <location filename="../statics.cpp" line="263"/>
         <source>병합 표에서 만들기: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</source>
         <translation>Make one from the merged table: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="261"/>
+        <location filename="../statics.cpp" line="265"/>
         <source>데이터베이스가 없습니다: %1</source>
         <translation>No database: %1</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="263"/>
+        <location filename="../statics.cpp" line="267"/>
         <source>데이터베이스 연결이 끊겨 있습니다. &quot;DB 연결&quot;을 켜세요.</source>
         <translation>The database is disconnected. Check &quot;DB connection&quot;.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="265"/>
+        <location filename="../statics.cpp" line="269"/>
         <source>SQL 실행 중… (Esc: 취소)</source>
         <translation>Running the SQL… (Esc: cancel)</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="267"/>
+        <location filename="../statics.cpp" line="271"/>
         <source>%1 의 BigData 표를 열 수 없습니다.</source>
         <translation>Cannot open table BigData of %1.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="269"/>
+        <location filename="../statics.cpp" line="273"/>
         <source>필터에 맞는 날이 없습니다.</source>
         <translation>No day matches the filters.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="273"/>
+        <location filename="../statics.cpp" line="277"/>
         <source>결과 행이 없습니다.</source>
         <translation>The result has no rows.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="285"/>
-        <location filename="../statics.cpp" line="298"/>
+        <location filename="../statics.cpp" line="289"/>
+        <location filename="../statics.cpp" line="302"/>
         <source>%1 차량의 %2</source>
         <translation>car %1, %2</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="307"/>
+        <location filename="../statics.cpp" line="311"/>
         <source>결과 %1행의 기록을 지울까요?</source>
         <translation>Delete the record of result row %1?</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="308"/>
+        <location filename="../statics.cpp" line="312"/>
         <source>%1 기록을 지울까요?</source>
         <translation>Delete the record of %1?</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="64"/>
+        <location filename="../statics_export.cpp" line="66"/>
         <source>내보낼 SQL 결과가 없습니다.</source>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="109"/>
+        <location filename="../statics_export.cpp" line="104"/>
+        <source>GPS 파일 %1 을 찾지 못했습니다. 경로 내보내기로 한 번 찾아 주면 같은 폴더에서 찾습니다.</source>
+        <translation>GPS file %1 was not found. Find it once with Export route, and the other files are looked for in its folder.</translation>
+    </message>
+    <message>
+        <location filename="../statics_export.cpp" line="140"/>
         <source>%1 의 GPS 파일 찾기</source>
         <translation>Find the GPS file %1</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="111"/>
+        <location filename="../statics_export.cpp" line="142"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
     </message>
@@ -575,7 +671,7 @@ Run it?</translation>
 <context>
     <name>runCommand</name>
     <message>
-        <location filename="../collection_view.cpp" line="339"/>
+        <location filename="../collection_view.cpp" line="344"/>
         <location filename="../run_command.cpp" line="16"/>
         <location filename="../sql_runner.cpp" line="42"/>
         <source>알 수 없는 오류</source>

@@ -48,9 +48,13 @@ std::string routePageHtml(std::string_view caption, std::span<const RoutePositio
       "html, body { margin: 0; height: 100%; font: 13px sans-serif; }\n"
       "body { display: flex; flex-direction: column; }\n"
       "#caption { padding: 4px 8px; }\n#map { flex: 1; }\n"
-      "</style>\n</head>\n<body>\n<div id=\"caption\">";
-  appendMarkupEscaped(out, caption);
-  out += "</div>\n<div id=\"map\"></div>\n<script type=\"application/json\" id=\"route\">";
+      "</style>\n</head>\n<body>\n";
+  if (!caption.empty()) {
+    out += "<div id=\"caption\">";
+    appendMarkupEscaped(out, caption);
+    out += "</div>\n";
+  }
+  out += "<div id=\"map\"></div>\n<script type=\"application/json\" id=\"route\">";
   out += points;
   out += "</script>\n<script type=\"application/json\" id=\"geography\">";
   out += web::geography;

@@ -14,7 +14,7 @@ struct RoutePosition {
 
 // A self-contained HTML page (UTF-8) that draws `positions` as one line over
 // Korea's geography (Natural Earth, offline), with the first position marked
-// green and the last red, and `caption` above the map. It fetches nothing and
+// green and the last red, and `caption` above the map (none when empty). It fetches nothing and
 // names no http(s) address. Positions beyond the map (|lat| > 90, |lon| >
 // 180, not numbers, or 0/0) are left out. Throws Error when a built-in
 // library cannot be inlined.

@@ -19,7 +19,9 @@ TEST(RoutePage, DrawsThePositionsOnTheMapOffline) {
   EXPECT_NE(std::string::npos, html.find("<div id=\"caption\">157.0018 &lt;주행 3&gt;</div>"));
   EXPECT_NE(std::string::npos, html.find("VoltarynCharts.drawRoute("));
   EXPECT_FALSE(namesWebAddress(html));
-  EXPECT_NE(std::string::npos, routePageHtml("none", {}).find("{\"points\":[]}"));
+  const std::string bare = routePageHtml("", {});
+  EXPECT_NE(std::string::npos, bare.find("{\"points\":[]}"));
+  EXPECT_EQ(std::string::npos, bare.find("id=\"caption\""));
 }
 
 }  // namespace

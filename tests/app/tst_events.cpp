@@ -1,0 +1,180 @@
+// The statistics view's "주행 · 충전" tab over a small database: the drives
+// and charging sessions of the filter with their counts, a chosen drive
+// drawn on the route pane from its GPS-file lines, and a database without
+// those tables.
+#include <sqlite3.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "app/big_data.h"
+#include "app/dialogs.h"
+#include "app/statics.h"
+#include "core/records/event_tables.h"
+#include "core/store/load_event_tables.h"
+#include "core/text/paths.h"
+#include "tests/big_data_fixture.h"
+#include "tests/testing.h"
+
+namespace {
+
+QVariant evaluate(QWebEnginePage* page, const QString& script) {
+  QVariant result;
+  bool done = false;
+  page->runJavaScript(script, [&](const QVariant& value) {
+    result = value;
+    done = true;
+  });
+  if (!QTest::qWaitFor([&] { return done; }, 10000)) return {};
+  return result;
+}
+
+// Two days of BigData, two drives (groups 1 and 2) and one charging session,
+// and the GPS file A1_GPS.csv that the first drive's lines 2 to 4 lie in.
+void writeFleet(const testing_util::TempDir& dir, bool withEvents) {
+  using I = std::int64_t;
+  testing_util::writeBigData(
+      dir.file("BigData.db"),
+      {testing_util::dayWith({{"No", I{1}}, {"Groups", I{1}}, {"CarNO", std::string("157.0018")}}),
+       testing_util::dayWith(
+           {{"No", I{2}}, {"Groups", I{2}}, {"CarNO", std::string("257.0019")}})});
+  if (!withEvents) return;
+  testing_util::writeFile(
+      dir.file("BigDrives.csv"),
+      core::headerOf(core::kDrivesTable) +
+          "\r\n1,157.0018,2021-03-01,08:00:01,2021-03-01,08:00:03,2,3,22.239,30.000,40.0,80,"
+          "79.9,0.1,449.66,37.500100,127.000000,37.500300,127.000000,A1,2,4,서울,택시\r\n"
+          "2,257.0019,2021-03-01,09:00:00,2021-03-01,09:30:00,1800,1801,15000.000,15100.000,"
+          "60.0,70,66,4,26.67,37.6,127.1,37.7,127.2,B1,1,1801,서울,택시\r\n");
+  testing_util::writeFile(
+      dir.file("BigCharges.csv"),
+      core::headerOf(core::kChargesTable) +
+          "\r\n1,157.0018,2021-03-01,19:00:00,2021-03-01,20:00:00,3600,61,40,80,40,37.5,127.0,"
+          "A1,5,65,서울,택시\r\n");
+  sqlite3* db = nullptr;
+  QCOMPARE(sqlite3_open(dir.file("BigData.db").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  core::loadEventTables(db, dir.path());
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  testing_util::writeFile(dir.file("A1_GPS.csv"),
+                          "VLT-EV-A-0018,2021-03-01,08:00:00,37.5000,127.0,0.0,80,0,N\r\n"
+                          "VLT-EV-A-0018,2021-03-01,08:00:01,37.5001,127.0,10.0,80,36,N\r\n"
+                          "VLT-EV-A-0018,2021-03-01,08:00:02,37.5002,127.0,10.0,80,36,N\r\n"
+                          "VLT-EV-A-0018,2021-03-01,08:00:03,37.5003,127.0,11.1,79.9,40,N\r\n"
+                          "VLT-EV-A-0018,2021-03-01,08:00:04,37.5003,127.0,0.0,79.9,0,N\r\n");
+}
+
+}  // namespace
+
+class TstEvents : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void drivesAndSessionsOfTheFilter();
+  void withoutTheTablesTheTabSaysHowToMakeThem();
+
+ private:
+  void open(bool withEvents) {
+    writeFleet(*dir_, withEvents);
+    dm_ = std::make_unique<TdmBigData>();
+    dm_->DataModuleCreate();
+    view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+    view_->resize(1200, 760);
+    view_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    view_->findChild<QTabWidget*>(QStringLiteral("tabLower"))->setCurrentIndex(2);
+  }
+  template <typename T>
+  T* child(const char* name) {
+    T* widget = view_->findChild<T*>(QLatin1String(name));
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+  }
+
+  std::unique_ptr<testing_util::TempDir> dir_;
+  std::unique_ptr<TdmBigData> dm_;
+  std::unique_ptr<TfrmStatics> view_;
+  QStringList errors_;
+};
+
+void TstEvents::init() {
+  dir_ = std::make_unique<testing_util::TempDir>();
+  core::setProgramFolder(dir_->path());
+  errors_.clear();
+  dialogs::setHook([this](dialogs::Kind kind, const QString& text) {
+    if (kind == dialogs::Kind::Error) errors_.append(text);
+    return true;
+  });
+}
+
+void TstEvents::cleanup() {
+  view_.reset();
+  dm_.reset();
+  dialogs::setHook(nullptr);
+  dir_.reset();
+}
+
+void TstEvents::drivesAndSessionsOfTheFilter() {
+  open(true);
+  auto* drives = child<QTableView>("dbgDrives");
+  auto* charges = child<QTableView>("dbgCharges");
+  QTRY_COMPARE(child<QLabel>("lblDrivesCount")->text(), QStringLiteral("주행 2건"));
+  QCOMPARE(child<QLabel>("lblChargesCount")->text(), QStringLiteral("충전 세션 1건"));
+  QCOMPARE(drives->model()->rowCount(), 2);
+  QCOMPARE(charges->model()->rowCount(), 1);
+  QCOMPARE(drives->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("DistGPS"));
+  QCOMPARE(drives->model()->headerData(8, Qt::Horizontal, Qt::ToolTipRole).toString(),
+           QStringLiteral("미터 (m)"));
+
+  // A click on a title sorts; choosing a drive draws its three GPS rows.
+  drives->sortByColumn(8, Qt::DescendingOrder);
+  QTRY_COMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
+  drives->setCurrentIndex(drives->model()->index(1, 0));
+  QTRY_COMPARE(child<QLabel>("lblMapCaption")->text(),
+               QStringLiteral("주행 · 157.0018 · 2021-03-01 08:00:01–08:00:03 · 0.02 km"));
+  QWebEnginePage* page = child<QWebEngineView>("WebBrowser1")->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
+                                     "document.getElementById('map') &&"
+                                     " document.getElementById('map').dataset.drawn"),
+                            QVariant(QStringLiteral("3")), 20000);
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) + "/statics_events.png");
+  }
+  // The other drive's log has no GPS file here: the pane says which is missing.
+  drives->setCurrentIndex(drives->model()->index(0, 0));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      evaluate(page, "document.body.innerText").toString().contains(QStringLiteral("B1_GPS.csv")),
+      20000);
+
+  // The group box narrows the drives as it narrows the days.
+  child<QComboBox>("cbGroup")->setCurrentIndex(2);
+  QTRY_COMPARE(child<QLabel>("lblDrivesCount")->text(), QStringLiteral("주행 1건"));
+  QCOMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
+  QCOMPARE(child<QLabel>("lblChargesCount")->text(), QStringLiteral("충전 세션 0건"));
+
+  QCOMPARE(errors_, QStringList());
+}
+
+void TstEvents::withoutTheTablesTheTabSaysHowToMakeThem() {
+  open(false);
+  auto* note = view_->findChild<QLabel*>(QStringLiteral("lblDrivesNote"));
+  QVERIFY(note != nullptr);
+  QTRY_VERIFY(note->isVisible());
+  QVERIFY2(note->text().contains(QStringLiteral("load-db")), qPrintable(note->text()));
+  QCOMPARE(child<QTableView>("dbgDrives")->model()->rowCount(), 0);
+  QCOMPARE(child<QLabel>("lblDrivesCount")->text(), QString());
+  QCOMPARE(errors_, QStringList());
+}
+
+QTEST_MAIN(TstEvents)
+#include "tst_events.moc"
