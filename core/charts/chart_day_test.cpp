@@ -11,6 +11,7 @@
 #include "core/charts/charts.h"
 #include "core/charts/fleet_summary.h"
 #include "core/store/big_data_store.h"
+#include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -18,13 +19,9 @@ namespace {
 
 using testing_util::TempDir;
 
-// A small BigData table: three cars over three months, with a NULL here and
-// there, as load-db writes it.
+// A small BigData table (made as load-db makes it): three cars over three
+// months, with a NULL here and there.
 const char* kFixture = R"(
-CREATE TABLE BigData (No INTEGER, Groups INTEGER, CarNO TEXT, Dates TEXT, DistGPS INTEGER,
-  DistCan INTEGER, MaxR INTEGER, RunTime TEXT, RunStart TEXT, ChrTime TEXT, ChrStart TEXT,
-  fRuntime REAL, fChrTime REAL, SOCstr INTEGER, SOCend INTEGER, "GPS-File" TEXT,
-  "GPS-str" INTEGER, "GPS-end" INTEGER, "GPS-Lat" REAL, "GPS-Lon" REAL, Region TEXT, Usage TEXT);
 INSERT INTO BigData VALUES
  (1,1,'1.0001','2021-01-05',12345,13000,2500,'01:02:03','08:00:00','00:00:00','00:00:00',0.04309028,0,85,60,'A',1,5,37.5,127.0,'광주','택시'),
  (2,1,'1.0001','2021-01-06',250000,0,0,'05:00:00','06:00:00','02:00:00','19:30:00',0.20833333,0.08333333,60,90,'A',6,9,37.5,127.0,'광주','택시'),
@@ -38,6 +35,7 @@ class ChartDays : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = dir_.file("BigData.db");
+    testing_util::writeBigData(path_, {});
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(path_.c_str(), &db));
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, kFixture, nullptr, nullptr, nullptr));

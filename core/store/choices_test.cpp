@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "core/store/big_data_store.h"
+#include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -14,13 +15,15 @@ using testing_util::TempDir;
 
 using Texts = std::vector<std::string>;
 
-// A BigData table with only the two columns that the choices read.
+// Table BigData as load-db makes it, with rows whose Dates and Region are
+// `rows` and whose other columns are NULL.
 void writeTable(const std::string& path, const char* rows) {
+  testing_util::writeBigData(path, {});
   sqlite3* db = nullptr;
   ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
   const std::string sql =
-      std::string("CREATE TABLE BigData (Dates TEXT, Region TEXT); INSERT INTO BigData VALUES ") +
-      rows + ";";
+      std::string("CREATE TEMP TABLE t (Dates TEXT, Region TEXT); INSERT INTO t VALUES ") + rows +
+      "; INSERT INTO BigData (Dates, Region) SELECT Dates, Region FROM t;";
   char* message = nullptr;
   const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   const std::string text = message ? message : "";
