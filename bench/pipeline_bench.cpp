@@ -6,6 +6,8 @@
 //   - MakeMaps over the GPS file it leaves (at most 3x the baseline over the
 //     GPS file);
 //   - the time per day of 1-, 7- and 31-day logs (within 20% of each other);
+//   - WriteDrives over the same GPS file (at most 1.5x the baseline over it:
+//     the drives step streams the file as the map step does);
 //   - the peak memory of each step, measured in a child process of its own
 //     (ExtractGPS, CollectDay and MakeMaps below 32 MB whatever the log
 //     length: MakeMaps reads the GPS file one line at a time).
@@ -28,6 +30,7 @@
 
 #include "bench/bench_run.h"
 #include "bench/bench_support.h"
+#include "core/drives/write_drives.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
 #include "core/maps/map_settings.h"
@@ -49,6 +52,7 @@ void scanBytes(const std::string& path) {
 
 constexpr double kMaxPipelineRatio = 3.0;
 constexpr double kMaxMapsRatio = 3.0;
+constexpr double kMaxDrivesRatio = 1.5;
 constexpr double kMaxPerDaySpread = 1.20;
 constexpr double kMaxStepMegabytes = 32;
 
@@ -87,7 +91,14 @@ struct Pipeline {
     options.sampleInterval = settings.SampleInterval;
     options.minSpeed = core::minSpeedOf("5");
     options.gpsFileText = "log";
+    drives.minSpeed = options.minSpeed;
+    drives.sampleInterval = options.sampleInterval;
+    drives.sampleSeconds = options.sampleSeconds;
   }
+
+  void writeDrives(const std::string& log) { core::WriteDrives(log, drives, "log", index, sink); }
+
+  core::EventOptions drives;
 };
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
@@ -116,6 +127,7 @@ int runChild(const std::string& step, const std::string& log, const std::string&
         core::CollectDay(log, p.options, p.index, p.sink);
         core::MakeMaps(log, p.options.minSpeed, p.map, p.sink);
       }
+      if (step == "drives") p.writeDrives(log);
     }
     std::printf("%ld\n", bench::peakKilobytes());
     return 0;
@@ -139,6 +151,7 @@ LogNames logNames(int days) {
 
 const std::string kMapsBaseline = "maps/baseline_over_the_GPS_file";
 const std::string kMaps = "maps/MakeMaps";
+const std::string kDrives = "maps/WriteDrives";
 
 // Runs each step once, as the warm-up of the page cache and so that the GPS
 // file and the day records exist before any step is timed.
@@ -177,6 +190,8 @@ void addMaps(const std::string& log, Pipeline& p, int repetitions) {
   addStep(kMapsBaseline, repetitions, bytesOf(gps), [gps] { scanBytes(gps); });
   addStep(kMaps, repetitions, bytesOf(gps),
           [&log, &p] { core::MakeMaps(log, p.options.minSpeed, p.map, p.sink); });
+  p.writeDrives(log);
+  addStep(kDrives, repetitions, bytesOf(gps), [&log, &p] { p.writeDrives(log); });
 }
 
 // The fastest ExtractGPS plus the fastest CollectDay on the log of `days`
@@ -206,6 +221,14 @@ bool reportMaps(const bench::Fastest& fastest) {
   std::printf("ratio MakeMaps / baseline, min times: %.2f  (target <= %.2f) %s\n", *ratio,
               kMaxMapsRatio, verdict(*ratio <= kMaxMapsRatio));
   return *ratio <= kMaxMapsRatio;
+}
+
+bool reportDrives(const bench::Fastest& fastest) {
+  const auto ratio = fastest.ratio(kDrives, kMapsBaseline);
+  if (!ratio) return true;
+  std::printf("ratio WriteDrives / baseline, min times: %.2f  (target <= %.2f) %s\n", *ratio,
+              kMaxDrivesRatio, verdict(*ratio <= kMaxDrivesRatio));
+  return *ratio <= kMaxDrivesRatio;
 }
 
 bool reportProportion(const bench::Fastest& fastest, const std::vector<int>& dayCounts) {
@@ -247,7 +270,11 @@ bool benchMemory(const std::vector<std::pair<int, std::string>>& logs,
   std::printf("%2d days: MakeMaps   %7.1f MB  (GPS file %.1f MB; target < %.0f MB) %s\n",
               logs.back().first, maps, megabytesOf(gpsFileOf(longest)), kMaxStepMegabytes,
               verdict(mapsMet));
-  return met && mapsMet;
+  const double drives = childPeakMegabytes("drives", longest, indexFile);
+  const bool drivesMet = drives < kMaxStepMegabytes;
+  std::printf("%2d days: WriteDrives %6.1f MB  (target < %.0f MB) %s\n", logs.back().first, drives,
+              kMaxStepMegabytes, verdict(drivesMet));
+  return met && mapsMet && drivesMet;
 }
 
 }  // namespace
@@ -281,6 +308,8 @@ int main(int argc, char** argv) {
     bool met = reportPipeline(fastest, longest);
     std::printf("\n== MakeMaps on its GPS file, %d repetitions\n", repetitions);
     met = reportMaps(fastest) && met;
+    std::printf("\n== WriteDrives on the same GPS file, %d repetitions\n", repetitions);
+    met = reportDrives(fastest) && met;
     std::printf("\n== time per day, ExtractGPS + CollectDay, %d x (%d / days) repetitions\n",
                 repetitions, longest);
     met = reportProportion(fastest, dayCounts) && met;
