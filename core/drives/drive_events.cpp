@@ -18,8 +18,9 @@ namespace {
 constexpr double kLongestStep = 200.0 / 9;  // metres: 80 km/h held for one second
 constexpr std::int64_t kLongGap = 60;       // seconds
 
+// Dates are whole days and times at or after midnight.
 std::int64_t instantOf(double date, double time) {
-  return static_cast<std::int64_t>(std::llround(date)) * 86400 + std::llround(time * 86400);
+  return static_cast<std::int64_t>(date) * 86400 + static_cast<std::int64_t>(time * 86400 + 0.5);
 }
 
 void setVehicle(EventVehicle& vehicle, const DayRow& row) {
@@ -132,14 +133,17 @@ void DriveEvents::addRow(const DayRow& row) {
     if (row.gpsSpeed > options_.minSpeed) addToDrive(row, instant, step);
     if (row.charging == "C") addToSession(row, instant);
   }
-  setVehicle(lastVehicle_, row);
+  lastCarNo_ = row.carNo;
+  lastRegion_ = row.region;
+  lastUsage_ = row.usage;
   prevInstant_ = instant;
   prevLat_ = row.lat;
   prevLon_ = row.lon;
 }
 
 void DriveEvents::finish(std::int32_t lineCount) {
-  closeDay(lineCount, lastVehicle_);
+  closeDay(lineCount, EventVehicle{std::string(lastCarNo_), std::string(lastRegion_),
+                                   std::string(lastUsage_)});
   if (openDrive_) drives_.push_back(std::move(openDrive_->drive));
   if (openSession_) sessions_.push_back(std::move(openSession_->session));
   openDrive_.reset();

@@ -71,12 +71,25 @@ struct DayQuality {
 // summary: a day opens at a processed row whose date differs from the
 // previous processed row's, and a day dated 1999-12-31 or earlier gives no
 // day record, so its rows belong to no event and no day quality either.
-// A row's instant is its date and time to the whole second.
+// A row's instant is its date and time to the whole second. The vehicle
+// columns of a row must stay valid until the next row has been added, and
+// those of the last row until finish() (the vehicle index's texts, as
+// VehicleCache gives them, always do).
 class DriveEvents {
  public:
   explicit DriveEvents(EventOptions options);
 
   void addRow(const DayRow& row);
+  // The position of the previous processed row, for a caller that reads
+  // positions only where they count: a row that neither drives nor charges
+  // may come with NaN for its position, and then this must be called with
+  // its position before a driving row follows it.
+  void setPreviousPosition(double lat, double lon) {
+    prevLat_ = lat;
+    prevLon_ = lon;
+  }
+  // Whether the previous processed row's position is known.
+  bool previousPositionKnown() const { return prevLat_ == prevLat_ && prevLon_ == prevLon_; }
   // The end of the file, which has `lineCount` lines: closes the open day
   // and the open events.
   void finish(std::int32_t lineCount);
@@ -106,7 +119,8 @@ class DriveEvents {
   double prevLat_ = 0, prevLon_ = 0;
   bool dayOpen_ = false;
   DayQuality day_;
-  EventVehicle lastVehicle_;  // of the last processed row
+  // The vehicle columns of the last processed row, as the row gave them.
+  std::string_view lastCarNo_, lastRegion_, lastUsage_;
   std::vector<Drive> drives_;
   std::vector<ChargingSession> sessions_;
   std::vector<DayQuality> days_;

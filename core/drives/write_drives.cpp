@@ -1,21 +1,91 @@
 #include "core/drives/write_drives.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/gps/gps_reader.h"
 #include "core/progress.h"
 #include "core/records/event_tables.h"
 #include "core/records/file_names.h"
+#include "core/records/record_values.h"
 #include "core/summary/vehicle_cache.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/values/format.h"
+#include "core/values/parse.h"
 
 namespace core {
 
 namespace {
 
 constexpr std::int64_t kRowsPerProgress = 4096;
+
+// Reads a row for the events as far as they need it: date, time, GPS speed
+// and charging flag always; position, state of charge and vehicle speed
+// only for a row that drives or charges, the position of the row before a
+// driving row when it was passed over. Numbers are read by the reader's
+// rules wherever they are read; a field that no event needs is not read.
+class LeanRows {
+ public:
+  explicit LeanRows(double minSpeed) : minSpeed_(minSpeed) {}
+
+  DayRow& read(GpsReader& reader, DriveEvents& events) {
+    if (reader.fieldCount() != kGpsFieldCount) reader.readRow(row_);  // fails as readRow does
+    const auto text = [&](GpsField field) { return reader.text(field); };
+    reader.atRow([&] {
+      row_.line = reader.lineNo();
+      row_.vehicle = text(GpsField::Vehicle);
+      row_.date = date_.parse(text(GpsField::Date));
+      row_.time = parseTime(text(GpsField::Time));
+      row_.gpsSpeed = parseReal(text(GpsField::GpsSpeed));
+      row_.charging = text(GpsField::Charging);
+      const bool driving = row_.gpsSpeed > minSpeed_;
+      if (driving && !events.previousPositionKnown() && havePrevious_) {
+        events.setPreviousPosition(parseReal(prevLat_), parseReal(prevLon_));
+      }
+      if (driving || row_.charging == "C") {
+        row_.lat = parseReal(text(GpsField::Lat));
+        row_.lon = parseReal(text(GpsField::Lon));
+        const std::string_view soc = text(GpsField::Soc);
+        row_.soc = checkedStateOfCharge(soc, soc_.parse(soc));
+        row_.vehicleSpeed = vehicleSpeed_.parse(text(GpsField::VehicleSpeed));
+      } else {
+        row_.lat = row_.lon = std::nan("");
+        prevLat_.assign(text(GpsField::Lat));
+        prevLon_.assign(text(GpsField::Lon));
+      }
+      havePrevious_ = true;
+    });
+    return row_;
+  }
+
+ private:
+  template <double (*Parse)(std::string_view)>
+  class Last {
+   public:
+    double parse(std::string_view text) {
+      if (!valid_ || text != text_) {
+        value_ = Parse(text);
+        text_.assign(text);
+        valid_ = true;
+      }
+      return value_;
+    }
+
+   private:
+    bool valid_ = false;
+    std::string text_;
+    double value_ = 0;
+  };
+
+  double minSpeed_;
+  DayRow row_;
+  Last<parseDate> date_;
+  Last<parseReal> soc_, vehicleSpeed_;
+  std::string prevLat_, prevLon_;  // of the row before, when it was passed over
+  bool havePrevious_ = false;
+};
 
 // Writes the header and `lines` of one file into a staged file; the caller
 // commits it.
@@ -41,12 +111,12 @@ DrivesWritten WriteDrives(const std::string& fn, const EventOptions& options,
   GpsReader reader(gpsPath);
   VehicleCache vehicles(index);
   DriveEvents events(options);
-  DayRow row;
+  LeanRows rows(options.minSpeed);
   while (reader.next()) {
     if (sink.stopRequested()) throw RunStopped();
     const std::int32_t second = reader.secondOfMinute();
     if (second >= 0 && second <= 63 && (options.sampleSeconds >> second & 1) != 0) {
-      reader.readRow(row);
+      DayRow& row = rows.read(reader, events);
       vehicles.lookUp(row.vehicle, row);
       events.addRow(row);
     }
