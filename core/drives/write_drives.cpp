@@ -61,28 +61,10 @@ class LeanRows {
   }
 
  private:
-  template <double (*Parse)(std::string_view)>
-  class Last {
-   public:
-    double parse(std::string_view text) {
-      if (!valid_ || text != text_) {
-        value_ = Parse(text);
-        text_.assign(text);
-        valid_ = true;
-      }
-      return value_;
-    }
-
-   private:
-    bool valid_ = false;
-    std::string text_;
-    double value_ = 0;
-  };
-
   double minSpeed_;
   DayRow row_;
-  Last<parseDate> date_;
-  Last<parseReal> soc_, vehicleSpeed_;
+  LastParsed<parseDate> date_;
+  LastParsed<parseReal> soc_, vehicleSpeed_;
   std::string prevLat_, prevLon_;  // of the row before, when it was passed over
   bool havePrevious_ = false;
 };

@@ -17,6 +17,29 @@
 
 namespace core {
 
+// The value of the last text read by `Parse`: a GPS file repeats its date
+// on every row of a day, and its state of charge and vehicle speed on most
+// rows (positions and GPS speeds change too often to gain from it). The
+// same text always gives the same value, so a repeated text is not parsed
+// again.
+template <double (*Parse)(std::string_view)>
+class LastParsed {
+ public:
+  double parse(std::string_view text) {
+    if (!valid_ || !sameShortText(text, text_)) {
+      value_ = Parse(text);
+      text_.assign(text);
+      valid_ = true;
+    }
+    return value_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::string text_;
+  double value_ = 0;
+};
+
 // A GPS file read front to back, one row at a time, in the legacy code page
 // (the line reader of core/text): every line is a row, none is skipped and
 // the rows come in file order. A row is split into comma fields when a field
@@ -113,29 +136,6 @@ class GpsReader {
   void close() { reader_.close(); }
 
  private:
-  // The value of the last text read by `Parse`: a GPS file repeats its date
-  // on every row of a day, and its state of charge and vehicle speed on most
-  // rows (positions and GPS speeds change too often to gain from it). The
-  // same text always gives the same value, so a repeated text is not parsed
-  // again.
-  template <double (*Parse)(std::string_view)>
-  class LastParsed {
-   public:
-    double parse(std::string_view text) {
-      if (!valid_ || !sameShortText(text, text_)) {
-        value_ = Parse(text);
-        text_.assign(text);
-        valid_ = true;
-      }
-      return value_;
-    }
-
-   private:
-    bool valid_ = false;
-    std::string text_;
-    double value_ = 0;
-  };
-
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
   // Splits the current line unless it has been.
   void split() const {

@@ -3,20 +3,10 @@
 # voltaryn-cli plan and analyze-task on copies of the fixture fleet: the plan
 # lists the expected tasks, analysing every task of a plan writes files byte
 # for byte the same as auto, and a task that cannot be done fails.
-set -euo pipefail
 
 cli=$(realpath "$1")
 source_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/voltaryn-plan-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-unset VOLTARYN_MAP_SDK_HOST VOLTARYN_MAP_APP_KEY VOLTARYN_MAP_SERVER_URL VOLTARYN_HOME
-export LC_ALL=C.UTF-8
-failed=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
+. "$(dirname "$0")/../cli/common.sh" plan-test
 
 # fixture NAME: a fresh copy of tests/data in $work/NAME.
 fixture() {

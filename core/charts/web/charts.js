@@ -93,11 +93,8 @@
   // Draws the positions of `data` ({"positions": [[lat, lon, days], ...]})
   // over `geography` (the land and border GeoJSON) in `container`; sets
   // container.dataset.drawn to the number of positions drawn.
-  function drawMap(container, geography, data) {
-    var map = L.map(container, { attributionControl: false, preferCanvas: true, zoomSnap: 0.25 });
-    L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
-    // The view must be set before a vector layer is added, or Leaflet throws.
-    map.fitBounds(positionBounds(data.positions, geography));
+  // The land and the borders of `geography` as the map's ground.
+  function addGeography(map, geography) {
     L.geoJSON(geography, {
       interactive: false,
       style: function (feature) {
@@ -106,6 +103,14 @@
           : { color: '#8a7f6a', weight: 1, dashArray: '4 3', fill: false };
       }
     }).addTo(map);
+  }
+
+  function drawMap(container, geography, data) {
+    var map = L.map(container, { attributionControl: false, preferCanvas: true, zoomSnap: 0.25 });
+    L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
+    // The view must be set before a vector layer is added, or Leaflet throws.
+    map.fitBounds(positionBounds(data.positions, geography));
+    addGeography(map, geography);
     data.positions.forEach(function (p) {
       L.circleMarker([p[0], p[1]], {
         radius: Math.min(3 + Math.sqrt(p[2]), 12), color: '#b8433f', weight: 1,
@@ -124,14 +129,7 @@
     var map = L.map(container, { attributionControl: false, zoomSnap: 0.25 });
     L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
     map.fitBounds(positionBounds(data.points, geography));
-    L.geoJSON(geography, {
-      interactive: false,
-      style: function (feature) {
-        return feature.properties.kind === 'land'
-          ? { stroke: false, fillColor: '#efeadc', fillOpacity: 1 }
-          : { color: '#8a7f6a', weight: 1, dashArray: '4 3', fill: false };
-      }
-    }).addTo(map);
+    addGeography(map, geography);
     if (data.points.length > 0) {
       L.polyline(data.points, { color: '#b8433f', weight: 3 }).addTo(map);
       var end = function (p, color, text) {
