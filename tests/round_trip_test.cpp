@@ -11,14 +11,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/collection/collection.h"
 #include "core/collection/program_state.h"
 #include "core/store/load_big_data.h"
 #include "core/text/code_page.h"
+#include "core/text/csv_record.h"
 #include "core/text/line_list.h"
+#include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "core/values/parse.h"
 #include "tests/log_records.h"
 #include "tests/testing.h"
 #include "tools/demo_fleet/vehicle_model.h"
@@ -267,8 +271,29 @@ class IndexRefusalTest : public ::testing::Test {
   Collection collection_{state_, dir_.path()};
 };
 
+struct DriveSums {
+  double distGps = 0;
+  double drives = 0;
+};
+
+// The sum of DistGPS over the drives file `path`, and its number of drives.
+DriveSums driveSums(const std::string& path) {
+  LineReader reader(path, LineEncoding::Utf8);
+  std::vector<std::string> fields;
+  DriveSums sums;
+  bool header = true;
+  while (!reader.atEnd()) {
+    splitCsvRecord(reader.readLine(), fields);
+    if (std::exchange(header, false)) continue;
+    sums.distGps += parseReal(fields.at(8));
+    sums.drives += 1;
+  }
+  return sums;
+}
+
 TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
   std::size_t allRows = 0;
+  std::size_t allDrives = 0;
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TempDir dir;
@@ -290,11 +315,21 @@ TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
 
     // The merge takes every day record of every day summary file of a group.
     std::vector<std::string> expected;
+    std::size_t drives = 0;
     for (const std::vector<Log>& logs : study.groups()) {
       for (std::size_t l = 0; l < logs.size(); ++l) {
         const std::vector<std::string> out = linesOf(study.logBase(logs[l]) + "_Out.txt");
         ASSERT_FALSE(out.empty());
         ASSERT_EQ(state.OutHeader, out[0]);
+        // The drives of the log add up to its day records' DistGPS, each
+        // day record rounding its sum once and each drive to a millimetre.
+        const DriveSums sums = driveSums(study.logBase(logs[l]) + "_Drives.csv");
+        double days = 0;
+        for (std::size_t i = 1; i < out.size(); ++i) days += parseReal(recordFields(out[i])[3]);
+        EXPECT_NEAR(days, sums.distGps,
+                    0.5 * static_cast<double>(out.size() - 1) + 0.0005 * sums.drives)
+            << study.logBase(logs[l]);
+        drives += static_cast<std::size_t>(sums.drives);
         for (std::size_t i = 1; i < out.size(); ++i) {
           expected.push_back(out[i]);
           // The map step read the record too: one page per day.
@@ -328,10 +363,15 @@ TEST(RoundTrip, LoadDbLoadsEveryRowThatTheMergeWrites) {
         EXPECT_EQ(day[column], row[column + 1]) << "column " << column + 2 << " of " << expected[r];
       }
     }
+    // The drives of every listed log are merged and loaded.
+    EXPECT_EQ(std::to_string(drives),
+              testing_util::sqlText(dir.file("BigData.db"), "SELECT count(*) FROM Drives"));
     allRows += rows.size();
+    allDrives += drives;
   }
   // The generator does make days to carry.
   EXPECT_GT(allRows, 100u);
+  EXPECT_GT(allDrives, 100u);
 }
 
 // A text that a comma-separated record cannot carry is refused where the
