@@ -3,8 +3,7 @@
 #include <bit>
 #include <iterator>
 
-#include "core/collection/log_analysis.h"
-#include "core/collection/up_to_date.h"
+#include "core/collection/stamp_parts.h"
 #include "core/drives/write_drives.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"

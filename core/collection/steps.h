@@ -1,13 +1,20 @@
 #ifndef VOLTARYN_CORE_COLLECTION_STEPS_H_
 #define VOLTARYN_CORE_COLLECTION_STEPS_H_
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/maps/map_settings.h"
+#include "core/summary/collect_day.h"
+
 namespace core {
 
+class ProgressSink;
+class VehicleIndex;
 struct AnalysisSettings;
 struct LogJob;
 struct StampInputs;
@@ -76,6 +83,35 @@ class StepSet {
  private:
   static unsigned bitOf(const LogStep& step);
   unsigned bits_ = 0;
+};
+
+// How the vehicle logs of a run are analysed, fixed when the run is queued:
+// nothing here changes while the work goes on.
+struct AnalysisSettings {
+  StepSet steps = StepSet::defaults();  // the ticked steps
+  // The speed threshold of the daily summary and of the map pages, m/s: the
+  // run's speed when the daily summary runs, else the last summary's.
+  double MinSpeed = 0;
+  // minSpeed and gpsFileText are replaced by MinSpeed and each log's item.
+  DaySummaryOptions summary;
+  MapSettings map;
+};
+
+// How far the analysis of one log has come; after a throw, where it ended.
+struct AnalysisProgress {
+  const LogStep* step = nullptr;  // the step that runs (after a throw: the one abandoned)
+  std::int64_t dayRecords = 0;    // day records written, once the daily summary has ended
+};
+
+// One vehicle log as a step sees it; every member outlives the step.
+struct LogJob {
+  const std::string& fn;  // the vehicle log, which exists
+  const std::string& itemText;
+  const AnalysisSettings& settings;
+  const VehicleIndex& index;
+  ProgressSink& sink;
+  AnalysisProgress& progress;
+  const std::function<void()>& beforeMaps;  // runs just before the map step
 };
 
 }  // namespace core

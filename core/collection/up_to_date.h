@@ -5,28 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/collection/stamp_parts.h"
+
 namespace core {
 
 struct AnalysisSettings;
-
-// Full paths of the map pages that the day summary file beside the vehicle
-// log `fn` names ("Map_<CarNO>_<Dates>.html" in the log's folder), in record
-// order, as the map step names them (a record without a car number has no
-// page); empty when the file is missing or unreadable.
-std::vector<std::string> mapPagesOf(const std::string& fn);
 
 // Up-to-date stamps let a rerun skip the logs whose outputs were made from
 // their present inputs with the present settings. The stamp of a log is the
 // text file "<base>_Done.txt" (doc/run_stamp.md); it records the log, the
 // vehicle index and the settings file by size and modification time, and the
 // step boxes, the speeds, the map library and the item text of the run.
-struct StampInputs {
-  std::string log;           // the vehicle log, full path
-  std::string itemText;      // the GPS-File column
-  std::string indexFile;     // Index_ID_Num_ANSI.txt
-  std::string settingsFile;  // Voltaryn.ini (it may be missing)
-};
-
 std::string stampPathOf(const std::string& fn);
 
 // The stamp text that analysing `in` with `settings` writes now.
@@ -40,13 +29,6 @@ bool isUpToDate(const StampInputs& in, const AnalysisSettings& settings);
 // Writes the stamp after a complete analysis. Throws Error "Cannot create
 // file ..." when it cannot be written.
 void writeStamp(const StampInputs& in, const AnalysisSettings& settings);
-
-// The stamp's forms of values: a file as "<size> <modification time in
-// ns>" ("-" when missing), a real number exactly ("%.17g"), a text as a
-// 64-bit FNV-1a fingerprint in hexadecimal.
-std::string stampIdentity(const std::string& path);
-std::string stampReal(double value);
-std::string stampFingerprint(std::string_view text);
 
 // Removes a stamp before the log's outputs are rewritten, so that a run cut
 // short never leaves a stamp over outputs of other settings.
