@@ -19,8 +19,15 @@ std::string binLabel(std::size_t bin) {
   return km(kDistanceBinsKm[bin]) + "-" + km(kDistanceBinsKm[bin + 1]);
 }
 
-// The hour of a "hh:nn:ss" text, or -1 when it is not one.
-int hourOf(const std::string& time) {
+struct CarHours {
+  std::string carNo;
+  double driving = 0;
+  double charging = 0;
+};
+
+}  // namespace
+
+int hourOf(std::string_view time) {
   if (time.size() != 8 || time[2] != ':' || time[5] != ':') return -1;
   if (!std::isdigit(static_cast<unsigned char>(time[0])) ||
       !std::isdigit(static_cast<unsigned char>(time[1]))) {
@@ -29,14 +36,6 @@ int hourOf(const std::string& time) {
   int hour = (time[0] - '0') * 10 + (time[1] - '0');
   return hour < 24 ? hour : -1;
 }
-
-struct CarHours {
-  std::string carNo;
-  double driving = 0;
-  double charging = 0;
-};
-
-}  // namespace
 
 Chart daysPerMonthChart(std::span<const ChartDay> days) {
   std::map<std::string, double> perMonth;

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/charts/chart_day.h"
@@ -36,6 +37,9 @@ struct Chart {
   std::vector<std::string> labels;  // categories of a bar chart
   std::vector<ChartSeries> series;
 };
+
+// The hour of a "hh:nn:ss" text (0 to 23), or -1 when the text is not one.
+int hourOf(std::string_view time);
 
 // Day records per month: labels are the months (the first 7 characters of
 // Dates, yyyy-mm) in ascending order; days with a shorter date are left out.

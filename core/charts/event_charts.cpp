@@ -33,13 +33,6 @@ int binOf(std::span<const double> edges, double value) {
   return static_cast<int>(upper - edges.begin()) - 1;
 }
 
-int hourOf(const std::string& time) {
-  if (time.size() != 8 || time[2] != ':' || time[5] != ':') return -1;
-  if (time[0] < '0' || time[0] > '9' || time[1] < '0' || time[1] > '9') return -1;
-  const int hour = (time[0] - '0') * 10 + (time[1] - '0');
-  return hour < 24 ? hour : -1;
-}
-
 bool longEnough(const ChartDrive& drive) {
   return has(drive.distGps) && drive.distGps >= kShortestChartDrive;
 }

@@ -23,6 +23,7 @@ struct EventTable {
   std::string_view table;   // the database table
   std::string_view suffix;  // the file beside a log: "<base>" + suffix
   std::string_view merged;  // the merged file beside the merge list
+  std::string_view date;    // the column a month filter and the index look at
   std::span<const TableColumn> columns;
 };
 
@@ -53,11 +54,11 @@ inline constexpr TableColumn kQuality[] = {
 };
 }  // namespace event_columns
 
-inline constexpr EventTable kDrivesTable{"Drives", "_Drives.csv", "BigDrives.csv",
+inline constexpr EventTable kDrivesTable{"Drives", "_Drives.csv", "BigDrives.csv", "StartDate",
                                          event_columns::kDrives};
-inline constexpr EventTable kChargesTable{"Charges", "_Charges.csv", "BigCharges.csv",
+inline constexpr EventTable kChargesTable{"Charges", "_Charges.csv", "BigCharges.csv", "StartDate",
                                           event_columns::kCharges};
-inline constexpr EventTable kQualityTable{"DayQuality", "_Quality.csv", "BigQuality.csv",
+inline constexpr EventTable kQualityTable{"DayQuality", "_Quality.csv", "BigQuality.csv", "Dates",
                                           event_columns::kQuality};
 inline constexpr EventTable kEventTables[] = {kDrivesTable, kChargesTable, kQualityTable};
 

@@ -39,15 +39,7 @@ void addCondition(SqlWhere& where, std::string_view condition, Value parameter) 
 
 void requireTable(Connection& connection, std::string_view name = "BigData",
                   std::string_view hint = "load one with voltaryn-cli load-db") {
-  connection.connect();
-  Statement stmt(connection.handle(),
-                 "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view')"
-                 " AND name = ?1 COLLATE NOCASE");
-  if (sqlite3_bind_text64(stmt.get(), 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
-      SQLITE_OK) {
-    throwEngineError(connection.handle());
-  }
-  if (stmt.step() && sqlite3_column_int64(stmt.get(), 0) > 0) return;
+  if (tableExists(connection, name)) return;
   throw Error("No table " + std::string(name) + " in \"" + connection.database() + "\"; " +
               std::string(hint));
 }
@@ -177,14 +169,6 @@ void addCarCondition(SqlWhere& where, const DayFilter& filter) {
   }
 }
 
-// The date column of an event table: StartDate, or Dates for the day quality.
-std::string_view dateColumnOf(const EventTable& table) {
-  for (const TableColumn& column : table.columns) {
-    if (column.name == "StartDate" || column.name == "Dates") return column.name;
-  }
-  return "Dates";
-}
-
 }  // namespace
 
 SqlWhere dayWhere(const DayFilter& filter) {
@@ -199,7 +183,7 @@ SqlWhere dayWhere(const DayFilter& filter) {
 }
 
 SqlWhere eventWhere(const EventTable& table, const DayFilter& filter) {
-  SqlWhere where = commonWhere(filter, dateColumnOf(table));
+  SqlWhere where = commonWhere(filter, table.date);
   addCarCondition(where, filter);
   return where;
 }

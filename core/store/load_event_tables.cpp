@@ -24,18 +24,10 @@ std::string createSql(const EventTable& table) {
   return sql + ")";
 }
 
-// The date column that the index pairs with the car: StartDate or Dates.
-std::string_view dateColumn(const EventTable& table) {
-  for (const TableColumn& column : table.columns) {
-    if (column.name == "StartDate" || column.name == "Dates") return column.name;
-  }
-  return {};
-}
-
 std::string indexSql(const EventTable& table) {
   const std::string name(table.table);
   return "CREATE INDEX " + quoteIdentifier(name + "_CarDate") + " ON " + quoteIdentifier(name) +
-         " (\"CarNO\", " + quoteIdentifier(dateColumn(table)) + ")";
+         " (\"CarNO\", " + quoteIdentifier(table.date) + ")";
 }
 
 Value valueOf(const std::string& text, ColumnType type) {

@@ -17,6 +17,7 @@
 #include "core/charts/charts.h"
 #include "core/charts/report.h"
 #include "core/charts/route_page.h"
+#include "tests/app/page_script.h"
 #include "tests/testing.h"
 
 namespace {
@@ -82,16 +83,7 @@ class ConsolePage : public QWebEnginePage {
   }
 };
 
-QVariant evaluate(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& value) {
-    result = value;
-    done = true;
-  });
-  if (!QTest::qWaitFor([&] { return done; }, 10000)) return {};
-  return result;
-}
+using page_script::evaluate;
 
 // Charts that Chart.js drew: canvases of #charts with a chart on them and
 // a non-empty size.

@@ -20,21 +20,13 @@
 #include "core/records/event_tables.h"
 #include "core/store/load_event_tables.h"
 #include "core/text/paths.h"
+#include "tests/app/page_script.h"
 #include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
 namespace {
 
-QVariant evaluate(QWebEnginePage* page, const QString& script) {
-  QVariant result;
-  bool done = false;
-  page->runJavaScript(script, [&](const QVariant& value) {
-    result = value;
-    done = true;
-  });
-  if (!QTest::qWaitFor([&] { return done; }, 10000)) return {};
-  return result;
-}
+using page_script::evaluate;
 
 // Two days of BigData, two drives (groups 1 and 2) and one charging session,
 // and the GPS file A1_GPS.csv that the first drive's lines 2 to 4 lie in.

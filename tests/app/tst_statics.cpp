@@ -36,6 +36,7 @@
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/text/paths.h"
+#include "tests/app/page_script.h"
 #include "tests/app/ui_checks.h"
 #include "tests/big_data_fixture.h"
 #include "tests/testing.h"
@@ -126,14 +127,7 @@ QStringList firstRow(const std::string& path, const std::string& sql) {
 }
 
 // The value of `script` on `page`, once the page has run it.
-QVariant evaluate(QWebEnginePage* page, const char* script) {
-  // Shared with the callback, which may come after a give-up.
-  auto answer = std::make_shared<std::optional<QVariant>>();
-  page->runJavaScript(QString::fromLatin1(script),
-                      [answer](const QVariant& value) { *answer = value; });
-  if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000)) return "(no answer)";
-  return **answer;
-}
+using page_script::evaluate;
 
 QList<int> allNos() { return {1, 2, 3, 4, 5, 10001}; }
 
