@@ -18,11 +18,6 @@ namespace {
 constexpr double kLongestStep = 200.0 / 9;  // metres: 80 km/h held for one second
 constexpr std::int64_t kLongGap = 60;       // seconds
 
-// Dates are whole days and times at or after midnight.
-std::int64_t instantOf(double date, double time) {
-  return static_cast<std::int64_t>(date) * 86400 + static_cast<std::int64_t>(time * 86400 + 0.5);
-}
-
 void setVehicle(EventVehicle& vehicle, const DayRow& row) {
   if (vehicle.carNo != row.carNo) vehicle.carNo = row.carNo;
   if (vehicle.region != row.region) vehicle.region = row.region;
@@ -104,8 +99,9 @@ CsvLine& fileColumns(CsvLine& line, std::string_view gpsFile, std::int32_t first
 DriveEvents::DriveEvents(EventOptions options)
     : options_(std::move(options)), sentinel_(parseDate(kSentinelDate)), prevDate_(sentinel_) {}
 
-void DriveEvents::addRow(const DayRow& row) {
-  const std::int64_t instant = instantOf(row.date, row.time);
+void DriveEvents::addRow(const DayRow& row) { addRow(row, instantOf(row.date, row.time)); }
+
+void DriveEvents::addRow(const DayRow& row, std::int64_t instant) {
   const bool startsDay = row.date != prevDate_;
   double step = 0;
   if (startsDay) {

@@ -65,6 +65,12 @@ struct DayQuality {
   std::int32_t firstLine = 0, lastLine = 0;  // GPS-str, GPS-end of the day record
 };
 
+// The instant of a date and a time of day, in seconds from the date origin.
+// Dates are whole days and times at or after midnight.
+inline std::int64_t instantOf(double date, double time) {
+  return static_cast<std::int64_t>(date) * 86400 + static_cast<std::int64_t>(time * 86400 + 0.5);
+}
+
 // Finds the drives, charging sessions and day qualities of one GPS file
 // from its processed rows (DayRow: read whole, with the vehicle's columns),
 // given in file order; the charging flag is the row's own field 8. Days follow the daily
@@ -80,6 +86,10 @@ class DriveEvents {
   explicit DriveEvents(EventOptions options);
 
   void addRow(const DayRow& row);
+  // addRow for a caller that has the row's instant, in seconds from the
+  // date origin (the date's days × 86400 plus the time's seconds): the time
+  // is then read only from a row that drives or charges.
+  void addRow(const DayRow& row, std::int64_t instant);
   // The position of the previous processed row, for a caller that reads
   // positions only where they count: a row that neither drives nor charges
   // may come with NaN for its position, and then this must be called with

@@ -1,6 +1,7 @@
 #include "core/drives/write_drives.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/text/staged_file.h"
 #include "core/values/format.h"
 #include "core/values/parse.h"
+#include "core/values/plain_parse.h"
 
 namespace core {
 
@@ -21,51 +23,149 @@ namespace {
 
 constexpr std::int64_t kRowsPerProgress = 4096;
 
-// Reads a row for the events as far as they need it: date, time, GPS speed
-// and charging flag always; position, state of charge and vehicle speed
-// only for a row that drives or charges, the position of the row before a
-// driving row when it was passed over. Numbers are read by the reader's
-// rules wherever they are read; a field that no event needs is not read.
-class LeanRows {
- public:
-  explicit LeanRows(double minSpeed) : minSpeed_(minSpeed) {}
+// A number by the real rule, the plain form read inline.
+inline double real(std::string_view text) {
+  double value;
+  return readPlainDecimal(text, value) ? value : parseReal(text);
+}
 
-  DayRow& read(GpsReader& reader, DriveEvents& events) {
-    if (reader.fieldCount() != kGpsFieldCount) reader.readRow(row_);  // fails as readRow does
-    const auto text = [&](GpsField field) { return reader.text(field); };
-    reader.atRow([&] {
-      row_.line = reader.lineNo();
-      row_.vehicle = text(GpsField::Vehicle);
-      row_.date = date_.parse(text(GpsField::Date));
-      row_.time = parseTime(text(GpsField::Time));
-      row_.gpsSpeed = parseReal(text(GpsField::GpsSpeed));
-      row_.charging = text(GpsField::Charging);
-      const bool driving = row_.gpsSpeed > minSpeed_;
-      if (driving && !events.previousPositionKnown() && havePrevious_) {
-        events.setPreviousPosition(parseReal(prevLat_), parseReal(prevLon_));
-      }
-      if (driving || row_.charging == "C") {
-        row_.lat = parseReal(text(GpsField::Lat));
-        row_.lon = parseReal(text(GpsField::Lon));
-        const std::string_view soc = text(GpsField::Soc);
-        row_.soc = checkedStateOfCharge(soc, soc_.parse(soc));
-        row_.vehicleSpeed = vehicleSpeed_.parse(text(GpsField::VehicleSpeed));
-      } else {
-        row_.lat = row_.lon = std::nan("");
-        prevLat_.assign(text(GpsField::Lat));
-        prevLon_.assign(text(GpsField::Lon));
-      }
-      havePrevious_ = true;
-    });
-    return row_;
+// The seconds since midnight of the plain times ("hh:nn:ss") of rows that
+// follow one another: a time one second after the last one read is known by
+// its text alone, without reading it.
+class RowSeconds {
+ public:
+  bool read(std::string_view text, std::int32_t& seconds) {
+    if (valid_ && text.size() == 8 && std::memcmp(text.data(), next_, 8) == 0) {
+      seconds = nextSeconds_;
+    } else if (!readPlainSeconds(text, seconds)) {
+      valid_ = false;
+      return false;
+    }
+    expectAfter(text, seconds);
+    return true;
   }
 
  private:
+  // Makes next_ the text one second after `text`, a plain time of
+  // `seconds`; none after 23:59:59.
+  void expectAfter(std::string_view text, std::int32_t seconds) {
+    std::memcpy(next_, text.data(), 8);
+    nextSeconds_ = seconds + 1;
+    valid_ = true;
+    // The digits from the last, each with the digit that follows its highest.
+    static constexpr int kPlaces[] = {7, 6, 4, 3};
+    static constexpr char kHighest[] = {'9', '5', '9', '5'};
+    for (int i = 0; i < 4; ++i) {
+      char& digit = next_[kPlaces[i]];
+      if (digit != kHighest[i]) {
+        ++digit;
+        return;
+      }
+      digit = '0';
+    }
+    const std::int32_t hours = seconds / 3600 + 1;
+    if (hours > 23) {
+      valid_ = false;
+      return;
+    }
+    next_[0] = static_cast<char>('0' + hours / 10);
+    next_[1] = static_cast<char>('0' + hours % 10);
+  }
+
+  bool valid_ = false;
+  char next_[8] = {};
+  std::int32_t nextSeconds_ = 0;
+};
+
+// Reads the processed rows for the events as far as they need them: date,
+// time, GPS speed and charging flag always; position, state of charge and
+// vehicle speed only for a row that drives or charges, and the position of
+// the row before a driving row when it was passed over. Numbers are read by
+// the reader's rules wherever they are read; a field that no event needs is
+// not read. A row of nine fields with a plain time is picked by its second
+// and read in one go; any other row as the reader reads it whole.
+class LeanRows {
+ public:
+  LeanRows(double minSpeed, std::uint64_t sampleSeconds)
+      : minSpeed_(minSpeed), sampleSeconds_(sampleSeconds) {}
+
+  // The current row when it is processed, with its instant; nullptr when
+  // its second is not sampled.
+  DayRow* next(GpsReader& reader, DriveEvents& events, std::int64_t& instant) {
+    std::int32_t seconds = -1;
+    if (reader.fieldCount() == kGpsFieldCount) {
+      fields_ = reader.fields();
+      if (!times_.read(field(GpsField::Time), seconds)) seconds = -1;
+    }
+    if (seconds >= 0) {
+      if (!sampled(seconds % 60)) return nullptr;
+    } else {
+      if (!sampled(reader.secondOfMinute())) return nullptr;
+      if (reader.fieldCount() != kGpsFieldCount) reader.readRow(row_);  // fails as readRow does
+      fields_ = reader.fields();
+    }
+    reader.atRow([&] {
+      row_.line = reader.lineNo();
+      row_.vehicle = field(GpsField::Vehicle);
+      row_.date = date_.parse(field(GpsField::Date));
+      double time = 0;
+      if (seconds < 0) time = parseTime(field(GpsField::Time));
+      row_.gpsSpeed = real(field(GpsField::GpsSpeed));
+      row_.charging = field(GpsField::Charging);
+      const bool driving = row_.gpsSpeed > minSpeed_;
+      if (driving && !events.previousPositionKnown() && havePrevious_) {
+        const std::string_view position = previousPosition();
+        events.setPreviousPosition(parseReal(position.substr(0, prevLatSize_)),
+                                   parseReal(position.substr(prevLatSize_ + 1)));
+      }
+      if (driving || row_.charging == "C") {
+        row_.time = seconds >= 0 ? timeOfSeconds(seconds) : time;
+        row_.lat = real(field(GpsField::Lat));
+        row_.lon = real(field(GpsField::Lon));
+        const std::string_view soc = field(GpsField::Soc);
+        row_.soc = checkedStateOfCharge(soc, soc_.parse(soc));
+        row_.vehicleSpeed = vehicleSpeed_.parse(field(GpsField::VehicleSpeed));
+      } else {
+        row_.lat = row_.lon = std::nan("");
+        keepPosition(reader.joined(GpsField::Lat, GpsField::Lon), field(GpsField::Lat).size());
+      }
+      instant = seconds >= 0 ? static_cast<std::int64_t>(row_.date) * 86400 + seconds
+                             : instantOf(row_.date, time);
+      havePrevious_ = true;
+    });
+    return &row_;
+  }
+
+ private:
+  bool sampled(std::int32_t second) const {
+    return second >= 0 && second <= 63 && (sampleSeconds_ >> second & 1) != 0;
+  }
+  std::string_view field(GpsField which) const { return fields_[static_cast<std::size_t>(which)]; }
+  // Keeps "<lat>,<lon>" of a row passed over; a short text in place.
+  void keepPosition(std::string_view position, std::size_t latSize) {
+    prevLatSize_ = latSize;
+    prevSize_ = position.size();
+    if (prevSize_ <= sizeof prevShort_) {
+      std::memcpy(prevShort_, position.data(), prevSize_);
+    } else {
+      prevLong_.assign(position);
+    }
+  }
+  std::string_view previousPosition() const {
+    return prevSize_ <= sizeof prevShort_ ? std::string_view(prevShort_, prevSize_) : prevLong_;
+  }
+
   double minSpeed_;
+  std::uint64_t sampleSeconds_;
+  GpsFields fields_;
+  RowSeconds times_;
   DayRow row_;
   LastParsed<parseDate> date_;
   LastParsed<parseReal> soc_, vehicleSpeed_;
-  std::string prevLat_, prevLon_;  // of the row before, when it was passed over
+  // "<lat>,<lon>" of the row before, when it was passed over.
+  char prevShort_[48];
+  std::string prevLong_;
+  std::size_t prevSize_ = 0, prevLatSize_ = 0;
   bool havePrevious_ = false;
 };
 
@@ -93,14 +193,13 @@ DrivesWritten WriteDrives(const std::string& fn, const EventOptions& options,
   GpsReader reader(gpsPath);
   VehicleCache vehicles(index);
   DriveEvents events(options);
-  LeanRows rows(options.minSpeed);
+  LeanRows rows(options.minSpeed, options.sampleSeconds);
   while (reader.next()) {
     if (sink.stopRequested()) throw RunStopped();
-    const std::int32_t second = reader.secondOfMinute();
-    if (second >= 0 && second <= 63 && (options.sampleSeconds >> second & 1) != 0) {
-      DayRow& row = rows.read(reader, events);
-      vehicles.lookUp(row.vehicle, row);
-      events.addRow(row);
+    std::int64_t instant = 0;
+    if (DayRow* row = rows.next(reader, events, instant)) {
+      vehicles.lookUp(row->vehicle, *row);
+      events.addRow(*row, instant);
     }
     if (reader.lineNo() % kRowsPerProgress == 0) {
       sink.fileProgress(reader.position(), reader.size());

@@ -149,5 +149,44 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
                             "File not found");
 }
 
+// Times are read by the text they follow when they come one second apart:
+// every minute, hour and day turn, a gap and a time of another form give the
+// instants that the full rule gives.
+TEST_F(WriteDrivesTest, InstantsAcrossMinutesHoursAndMidnight) {
+  const std::string log = dir_.file("T.csv");
+  std::string gps;
+  int row = 0;
+  for (const char* dateTime :
+       {"2021-03-01,9:59:57", "2021-03-01,09:59:58", "2021-03-01,09:59:59", "2021-03-01,10:00:00",
+        "2021-03-01,10:00:01", "2021-03-01,10:00:03", "2021-03-01,10:00:04", "2021-03-01,10:10:03",
+        "2021-03-01,23:59:59", "2021-03-02,00:00:00", "2021-03-02,00:00:01",
+        "2021-03-02,00:00:02"}) {
+    gps += std::string("VLT-EV-A-0018,") + dateTime + ",37.5" + std::to_string(100 + row++) +
+           ",127.0,10.0,80,36,N\r\n";
+  }
+  writeFile(dir_.file("T_GPS.csv"), gps);
+  WriteDrives(log, options(), "T", index_, sink_);
+
+  const CsvTable drives(dir_.file("T_Drives.csv"));
+  ASSERT_EQ(3u, drives.rows.size());
+  struct Expected {
+    const char* start;
+    double seconds, rows;
+  };
+  const Expected expected[] = {{"09:59:57", 7, 7}, {"10:10:03", 0, 1}, {"23:59:59", 3, 4}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(expected[i].start, drives.rows[i][3]) << "drive " << i;
+    EXPECT_EQ(expected[i].seconds, drives.number(i, "Seconds")) << "drive " << i;
+    EXPECT_EQ(expected[i].rows, drives.number(i, "Rows")) << "drive " << i;
+  }
+  const CsvTable quality(dir_.file("T_Quality.csv"));
+  ASSERT_EQ(2u, quality.rows.size());
+  EXPECT_EQ(9, quality.number(0, "Rows"));
+  EXPECT_EQ(49796, quality.number(0, "LongestGap"));  // 10:10:03 to 23:59:59
+  EXPECT_EQ(2, quality.number(0, "GapsOver60"));
+  EXPECT_EQ(3, quality.number(1, "Rows"));
+  EXPECT_EQ(1, quality.number(1, "LongestGap"));
+}
+
 }  // namespace
 }  // namespace core

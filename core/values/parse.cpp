@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/values/format.h"
+#include "core/values/plain_parse.h"
 
 namespace core {
 
@@ -166,11 +167,6 @@ std::size_t scanRealNumber(std::string_view text, std::size_t pos) {
   return pos;
 }
 
-// 10^n for the decimals of a short number; every one an exact double.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Reads digits with at most one '.' and no exponent, when the digits make a
 // whole number below 2^53 and at most 22 of them follow the point: both that
 // number and the power of ten are then exact doubles, so their quotient is
@@ -191,30 +187,6 @@ bool readShortDecimal(std::string_view number, double& value) {
   }
   if (mantissa > (std::uint64_t{1} << 53)) return false;
   value = static_cast<double>(mantissa) / kPowersOfTen[decimals < 0 ? 0 : decimals];
-  return true;
-}
-
-// readShortDecimal in one pass for the usual text of a log or GPS row: the
-// digits (with at most one '.') run to the end of the text, with no exponent
-// or trailing blank. False for anything else, left to the full rule.
-bool readPlainDecimal(std::string_view text, double& value) {
-  if (text.size() > 19) return false;  // 19 characters hold at most 19 digits
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  std::uint64_t mantissa = 0;
-  for (; p < end && Scanner::isDigit(*p); ++p) mantissa = mantissa * 10 + (*p - '0');
-  std::size_t digits = static_cast<std::size_t>(p - text.data());
-  std::size_t decimals = 0;
-  if (p < end) {
-    if (*p++ != kDecimalSeparator) return false;
-    const char* const first = p;
-    for (; p < end && Scanner::isDigit(*p); ++p) mantissa = mantissa * 10 + (*p - '0');
-    if (p < end) return false;
-    decimals = static_cast<std::size_t>(p - first);
-    digits += decimals;
-  }
-  if (digits == 0 || mantissa > (std::uint64_t{1} << 53)) return false;
-  value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
   return true;
 }
 
@@ -268,26 +240,12 @@ bool scanDate(std::string_view text, double& value) {
   return true;
 }
 
-// "hh:nn:ss", two digits each, as every log and GPS row writes the time:
-// read without the scanner. False for any other text, which the scanner then
-// reads (or refuses) by the full rule; the value is the scanner's.
-bool readPlainTime(std::string_view text, double& value) {
-  if (text.size() != 8 || text[2] != kTimeSeparator || text[5] != kTimeSeparator) return false;
-  int parts[3];
-  for (int i = 0; i < 3; ++i) {
-    const char high = text[3 * i];
-    const char low = text[3 * i + 1];
-    if (!Scanner::isDigit(high) || !Scanner::isDigit(low)) return false;
-    parts[i] = (high - '0') * 10 + (low - '0');
-  }
-  if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return false;
-  const long long total = parts[0] * 3'600'000LL + parts[1] * 60'000LL + parts[2] * 1000LL;
-  value = static_cast<double>(total) / 86'400'000.0;
-  return true;
-}
-
 bool scanTime(std::string_view text, double& value) {
-  if (readPlainTime(text, value)) return true;
+  std::int32_t seconds;
+  if (readPlainSeconds(text, seconds)) {
+    value = timeOfSeconds(seconds);
+    return true;
+  }
   Scanner s(text);
   int markerHour = s.scanMarker();
   int hour, minute = 0, second = 0, ms = 0, digits;

@@ -132,6 +132,8 @@ TEST(ParseReal, Valid) {
       {"long underflow gives zero", "0.0000001e-99999999999999999999", 0},
       {"zero with huge exponent", "0e999999", 0},
       {"leading zeros", "000.250", 0.25},
+      {"leading point", ".5", 0.5},
+      {"speed as GPS rows write it", "0.041", 0.041},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,9 +374,36 @@ TEST(ParseTime, EveryTimeOfDayAsLogsWriteIt) {
 
 TEST(ParseTime, Invalid) {
   const char* cases[] = {
-      "24:00:00", "12:60",  "12:00:60", "12:00:00.1000", "0 AM",        "13 PM", "",      "   ",
-      "7:",       "7::5",   "AM",       "7 AM PM",       "7:05:09.",    "7.5",   "07-05", "7:05 x",
-      "-1:00",    "\t7:05", "7:05\t",   "1:2:3:4",       "99999999999", "A 7",   "7 P",
+      "24:00:00",
+      "12:60",
+      "12:00:60",
+      "12:00:00.1000",
+      "0 AM",
+      "13 PM",
+      "",
+      "   ",
+      "7:",
+      "7::5",
+      "AM",
+      "7 AM PM",
+      "7:05:09.",
+      "7.5",
+      "07-05",
+      "7:05 x",
+      "-1:00",
+      "\t7:05",
+      "7:05\t",
+      "1:2:3:4",
+      "99999999999",
+      "A 7",
+      "7 P",
+      // Eight characters, as logs write a time, with one byte out of place.
+      "0/:00:00",
+      "12:0::00",
+      "12:00:0:",
+      "12;00:00",
+      "12:00;00",
+      "ab:cd:ef",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
