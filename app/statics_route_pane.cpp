@@ -115,8 +115,9 @@ void StaticsRoutePane::showNote(const QString& heading, const QStringList& parag
     body += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
   }
   WebBrowser1->setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
-                                      "<body style=\"font-family:sans-serif;margin:16px;"
-                                      "overflow-wrap:anywhere\"><h3>%1</h3>%2</body></html>")
+                                      "<body style=\"font:13px sans-serif;margin:10px;"
+                                      "overflow-wrap:anywhere\"><h3 style=\"font-size:15px\">"
+                                      "%1</h3>%2</body></html>")
                            .arg(heading.toHtmlEscaped(), body));
 }
 

@@ -1382,6 +1382,9 @@ void TstStatics::mapFailuresHaveOneFace() {
     QTRY_VERIFY2_WITH_TIMEOUT(shownText(browser).contains(text), qPrintable(text), 20000);
   }
   const QString text = shownText(browser);
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) + "/route_" + QTest::currentDataTag() + ".png");
+  }
   QVERIFY2(!text.contains(QStringLiteral("Error")), qPrintable(text));
   QVERIFY(!text.contains(QStringLiteral("8000")));
   QCOMPARE(text.contains(failed), !published);
