@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "app/statics_grids.h"
+#include "app/table_model.h"
 #include "core/error.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
@@ -34,6 +35,18 @@ const char* unitOf(std::string_view column) {
   if (column == "GPS-str" || column == "GPS-end")
     return QT_TRANSLATE_NOOP("EventsTab", "GPS 파일의 줄 번호");
   return nullptr;
+}
+
+// The unit line under a column's title: the unit of its tool tip, short.
+QString shortUnitOf(std::string_view column) {
+  if (column == "Seconds" || column == "LongestGap") return QStringLiteral("s");
+  if (column == "DistGPS" || column == "DistCan") return QStringLiteral("m");
+  if (column == "MaxSpeed") return QStringLiteral("km/h");
+  if (column == "SOCgained" || column == "SOCused") return QStringLiteral("%p");
+  if (column == "SOCper100km") return QStringLiteral("%p / 100 km");
+  if (column.starts_with("SOC")) return QStringLiteral("%");
+  if (column.ends_with("Lat") || column.ends_with("Lon")) return QStringLiteral("°");
+  return {};
 }
 
 // Keeps at most `limit` rows of a result set.
@@ -67,7 +80,7 @@ int EventTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant EventTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != WholeTextRole)) {
     if (role == Qt::TextAlignmentRole && index.isValid() &&
         table_.columns[static_cast<std::size_t>(index.column())].type != core::ColumnType::Text) {
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,6 +103,7 @@ QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, i
     const char* unit = unitOf(name);
     return unit != nullptr ? EventsTab::tr(unit) : QVariant();
   }
+  if (role == UnitRole) return shortUnitOf(name);
   return {};
 }
 
@@ -136,6 +150,8 @@ EventsTab::EventsTab(core::Connection& connection, QWidget* parent)
   chargesModel_ = new EventTableModel(core::kChargesTable, this);
   drives_ = new RecordGrid("dbgDrives", "lblDrivesNote", this);
   charges_ = new RecordGrid("dbgCharges", "lblChargesNote", this);
+  drives_->showUnits();
+  charges_->showUnits();
   drives_->setModel(drivesModel_);
   charges_->setModel(chargesModel_);
   drivesTitle_ = new QLabel(this);

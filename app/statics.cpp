@@ -114,6 +114,11 @@ void TfrmStatics::reopenTable(int currentRow) {
   });
   if (!opened) dm_->qryFD().close();
   reloadTableGrid(currentRow);
+  // No day left: the route of a day the filter took away would mislead.
+  if (dm_->qryFD().isOpen() && dbgBigDataSource->model()->rowCount() == 0) {
+    mapTimer_->stop();
+    routePane_->clearRoute(noDaysText());
+  }
   chartsPanel_->daysChanged();
   eventsTab_->setFilter(filter_);
 }
@@ -270,12 +275,14 @@ void TfrmStatics::updateEmptyNotes() {
   } else if (!dm_->qryFD().isOpen()) {
     table = tr("%1 의 BigData 표를 열 수 없습니다.").arg(path) + QLatin1Char('\n') + howTo;
   } else if (dbgBigDataSource->model()->rowCount() == 0) {
-    table = tr("필터에 맞는 날이 없습니다.");
+    table = noDaysText();
   }
   dbgBigDataSource->setEmptyNote(table);
   const bool resultEmpty = dm_->qryFDSQL().isOpen() && DBGrid1->model()->rowCount() == 0;
   DBGrid1->setEmptyNote(resultEmpty ? tr("결과 행이 없습니다.") : QString());
 }
+
+QString TfrmStatics::noDaysText() { return tr("필터에 맞는 날이 없습니다."); }
 
 void TfrmStatics::reloadResultGrid(int currentRow) {
   DBGrid1->reload(currentRow);

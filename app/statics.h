@@ -33,8 +33,8 @@ class TdmBigData;
 // handler runs as one command: a failure shows the error box and the view
 // stays usable. SQL Ex runs on a thread of its own and can be cancelled;
 // meanwhile the view answers, and what would read the database waits for
-// the end of the run. Its SQL text, splitter sizes and window size
-// are remembered between runs (app/settings.h).
+// the end of the run. Its SQL text, filter, order, lower tab, splitter sizes
+// and window size are remembered between runs (app/settings.h).
 class TfrmStatics : public QWidget {
   Q_OBJECT
 
@@ -98,7 +98,8 @@ class TfrmStatics : public QWidget {
   // The charts tab, which follows the current filter while it is shown.
   ChartsPanel* chartsPanel() const { return chartsPanel_; }
 
-  // Remembers the SQL text, splitter sizes and window size.
+  // Remembers the SQL text, the filter and order, the lower tab, the
+  // splitter sizes and the window size.
   void saveSettings() const;
 
  protected:
@@ -112,6 +113,7 @@ class TfrmStatics : public QWidget {
   // Sets every caption of the view's own in the program's language.
   void retranslateUi();
   void restoreSettings();
+  void restoreFilterAndSort();
   // Opens qryFD with the view's filter and order and shows its rows with
   // row `currentRow` current (read as far as needed).
   void reopenTable(int currentRow = 0);
@@ -123,6 +125,8 @@ class TfrmStatics : public QWidget {
   void sqlEnded(bool changing, bool cancelled);
   void updateRowCount();
   void updateEmptyNotes();
+  // "No day matches the filter.", in the grid and in the route pane.
+  static QString noDaysText();
   void chooseRouteExport();
   // Offers the months and regions that the table holds.
   void loadChoices();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/least_size.h"
@@ -109,9 +110,17 @@ StaticsFilterBar::StaticsFilterBar(QWidget* parent) : QWidget(parent) {
   connect(carNo, &KeyUpLineEdit::keyReleased, this, &StaticsFilterBar::carNoKeyReleased);
   connect(btnMap, &QPushButton::clicked, this, &StaticsFilterBar::mapClicked);
   connect(btnSearch, &QPushButton::clicked, this, &StaticsFilterBar::searchClicked);
-  // Typed text counts when the user leaves the box or presses Return.
-  connect(cbRegion->lineEdit(), &QLineEdit::editingFinished, this,
-          &StaticsFilterBar::regionChanged);
+  // Typed text counts as it is typed, as in the car number box, once the
+  // keys pause; at once when the user leaves the box or presses Return.
+  regionTyping_ = new QTimer(this);
+  regionTyping_->setSingleShot(true);
+  regionTyping_->setInterval(kTypingPauseMs);
+  connect(cbRegion->lineEdit(), &QLineEdit::textEdited, regionTyping_, qOverload<>(&QTimer::start));
+  connect(regionTyping_, &QTimer::timeout, this, &StaticsFilterBar::regionChanged);
+  connect(cbRegion->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    regionTyping_->stop();
+    emit regionChanged();
+  });
   connect(cbDBcon, &QCheckBox::clicked, this, &StaticsFilterBar::connectClicked);
   // Measured now, while their items are blank, the boxes' own least width
   // is below their design width; a combo box keeps that measure when its
@@ -133,6 +142,22 @@ core::DayFilter StaticsFilterBar::filterFromBoxes() const {
   filter.charging = cbCharging->currentIndex();
   filter.carNo = edCarNo->text().toStdString();
   return filter;
+}
+
+void StaticsFilterBar::setBoxes(const core::DayFilter& filter) {
+  const QSignalBlocker quietGroup(cbGroup);
+  const QSignalBlocker quietMonth(cbMonth);
+  const QSignalBlocker quietRegion(cbRegion);
+  const QSignalBlocker quietCharging(cbCharging);
+  cbGroup->setCurrentIndex(std::clamp(filter.group, 0, cbGroup->count() - 1));
+  const int month = cbMonth->findText(QString::fromStdString(filter.month), Qt::MatchExactly);
+  cbMonth->setCurrentIndex(filter.month.empty() ? 0 : std::max(month, 0));
+  const QString region = QString::fromStdString(filter.region);
+  const int item = region.isEmpty() ? -1 : cbRegion->findText(region, Qt::MatchExactly);
+  cbRegion->setCurrentIndex(item);
+  if (item < 0) cbRegion->setEditText(region.isEmpty() ? cbRegion->itemText(0) : region);
+  cbCharging->setCurrentIndex(std::clamp(filter.charging, 0, cbCharging->count() - 1));
+  edCarNo->setText(QString::fromStdString(filter.carNo));
 }
 
 void StaticsFilterBar::setChoices(const std::vector<std::string>& months,

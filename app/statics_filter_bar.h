@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 QT_END_NAMESPACE
 
 // The statistics view's filter bar pnlSub: the five filter boxes with their
@@ -23,10 +24,17 @@ class StaticsFilterBar : public QWidget {
   Q_OBJECT
 
  public:
+  // How long typing in the region box pauses before its text filters.
+  static constexpr int kTypingPauseMs = 300;
+
   explicit StaticsFilterBar(QWidget* parent);
 
   // The filter as the five boxes show it.
   core::DayFilter filterFromBoxes() const;
+  // Sets the boxes to `filter` without reporting a change: a month that is
+  // not offered leaves the month box on "전체"; a region that names no item
+  // is shown as typed text.
+  void setBoxes(const core::DayFilter& filter);
   // Offers "전체" and the table's months and regions, keeping the chosen
   // item where it is still offered; a choice that is lost is reported by
   // monthChanged or regionChanged, the box then on "전체".
@@ -68,6 +76,7 @@ class StaticsFilterBar : public QWidget {
   QPushButton* btnSearch;
   QPushButton* btnMap;
   QCheckBox* cbDBcon;
+  QTimer* regionTyping_;  // runs from a key in cbRegion until the keys pause
 };
 
 #endif  // VOLTARYN_APP_STATICS_FILTER_BAR_H_

@@ -5,8 +5,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyleOptionHeader>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "app/table_model.h"
 #include "core/store/big_data_store.h"
@@ -15,13 +21,46 @@ namespace {
 
 constexpr int kUsageColumnWidth = 64;
 
-// A grid column as wide as `displayWidth` digits or its title, whichever is
-// wider, like the data-bound grids the users know.
-int designColumnWidth(const QTableView* grid, const QString& title, int displayWidth) {
+// A grid column as wide as `displayWidth` digits or its title or unit,
+// whichever is wider, like the data-bound grids the users know.
+int designColumnWidth(const QTableView* grid, const QString& title, const QString& unit,
+                      int displayWidth) {
   const int cells = displayWidth * grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-  const int header = grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 12;
-  return std::max(cells, header) + 4;
+  const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
+  const int titles = std::max(header.horizontalAdvance(title), header.horizontalAdvance(unit));
+  return std::max(cells, titles + 12) + 4;
 }
+
+// Column titles over two lines: the title, then its unit (UnitRole), so the
+// units show without hovering. Every section has both lines, so the titles
+// stay level where a column has no unit.
+class UnitHeader : public QHeaderView {
+ public:
+  explicit UnitHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->text += QLatin1Char('\n') + unit(logicalIndex);
+  }
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    size.rheight() += metrics.lineSpacing();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    size.setWidth(
+        std::max(size.width(), metrics.horizontalAdvance(unit(logicalIndex)) + 2 * margin));
+    return size;
+  }
+
+ private:
+  QString unit(int logicalIndex) const {
+    return model() ? model()->headerData(logicalIndex, Qt::Horizontal, UnitRole).toString()
+                   : QString();
+  }
+};
 
 // A note in the middle of an empty grid ("no rows match", "no database").
 QLabel* makeEmptyNote(QTableView* grid, const char* name) {
@@ -63,6 +102,13 @@ RecordGrid::RecordGrid(const char* name, const char* noteName, QWidget* parent)
   connect(copy, &QShortcut::activated, this, &RecordGrid::copySelection);
 }
 
+void RecordGrid::showUnits() {
+  setHorizontalHeader(new UnitHeader(this));
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(true);
+}
+
 void RecordGrid::setEmptyNote(const QString& text) {
   note_->setText(text);
   note_->setVisible(!text.isEmpty());
@@ -72,33 +118,41 @@ void RecordGrid::copySelection() {
   QModelIndexList cells = selectionModel()->selectedIndexes();
   if (cells.isEmpty() && currentIndex().isValid()) cells << currentIndex();
   if (cells.isEmpty()) return;
-  std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
-    return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
-  });
-  // Whole values (not the clipped display) go out.
-  QString text;
-  int lastRow = cells.first().row();
-  bool first = true;
+  // The chosen rows and columns span a block; a cell of it that was not
+  // chosen stays empty, so each value keeps its column.
+  std::set<int> rows;
+  std::set<int> columns;
+  std::map<std::pair<int, int>, QString> values;
   for (const QModelIndex& cell : cells) {
-    if (cell.row() != lastRow) {
-      text += QLatin1Char('\n');
-      lastRow = cell.row();
-      first = true;
-    }
-    if (!first) text += QLatin1Char('\t');
-    first = false;
-    const QVariant whole = cell.data(Qt::ToolTipRole);
-    QString value = whole.isValid() ? whole.toString() : cell.data().toString();
-    value.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text += value;
+    rows.insert(cell.row());
+    columns.insert(cell.column());
+    const QVariant whole = cell.data(WholeTextRole);
+    values[{cell.row(), cell.column()}] = (whole.isValid() ? whole : cell.data()).toString();
   }
-  text += QLatin1Char('\n');
+  const auto field = [](QString text) {
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+  };
+  QStringList line;
+  for (const int column : columns)
+    line << field(model()->headerData(column, Qt::Horizontal).toString());
+  QString text = line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  for (const int row : rows) {
+    line.clear();
+    for (const int column : columns) {
+      const auto value = values.find({row, column});
+      line << (value == values.end() ? QString() : field(value->second));
+    }
+    text += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  }
   QApplication::clipboard()->setText(text);
 }
 
 DayGrid::DayGrid(core::DayQuery& query, QWidget* parent)
     : RecordGrid("dbgBigDataSource", "lblTableEmpty", parent),
       model_(new BigDataTableModel(query, this)) {
+  showUnits();
   // The selected row stays marked while the focus is elsewhere.
   QPalette colours = palette();
   for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
@@ -117,9 +171,10 @@ DayGrid::DayGrid(core::DayQuery& query, QWidget* parent)
   for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
     const core::FieldDef& field = fields[model_->fieldOfColumn(column)];
     const QString title = model_->headerData(column, Qt::Horizontal).toString();
+    const QString unit = model_->headerData(column, Qt::Horizontal, UnitRole).toString();
     setColumnWidth(column, field.name == "Usage"
                                ? kUsageColumnWidth
-                               : designColumnWidth(this, title, field.displayWidth));
+                               : designColumnWidth(this, title, unit, field.displayWidth));
   }
 }
 
@@ -142,6 +197,21 @@ void DayGrid::reload(int currentRow) {
 }
 
 void DayGrid::setHeld(bool held) { model_->setHeld(held); }
+
+void DayGrid::showSort(const core::DaySort& sort) {
+  const QSignalBlocker quiet(horizontalHeader());
+  horizontalHeader()->setSortIndicator(model_->columnOfField(sort.field),
+                                       sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// Ctrl+End (and Ctrl+Shift+End) goes to the last row of the query, not of
+// the rows read so far: the rest is read first.
+QModelIndex DayGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier)) {
+    model_->fetchUntil(std::numeric_limits<int>::max() - 1);
+  }
+  return RecordGrid::moveCursor(cursorAction, modifiers);
+}
 
 ResultGrid::ResultGrid(core::SqlQuery& query, QWidget* parent)
     : RecordGrid("DBGrid1", "lblResultEmpty", parent), model_(new SqlResultModel(query, this)) {

@@ -18,8 +18,9 @@ class SqlQuery;
 
 // A grid of the statistics view: whole rows are chosen, several of them for
 // copying, the current one is the record; nothing is edited in place. An
-// empty grid can show a note in its middle. Ctrl+C copies the chosen rows as
-// tab-separated text; Ctrl+Delete asks for the current row to go.
+// empty grid can show a note in its middle. Ctrl+C copies the chosen cells
+// as tab-separated text under their column titles; Ctrl+Delete asks for the
+// current row to go.
 class RecordGrid : public QTableView {
   Q_OBJECT
 
@@ -27,10 +28,15 @@ class RecordGrid : public QTableView {
   // `name` and `noteName` are the object names of the grid and its note.
   RecordGrid(const char* name, const char* noteName, QWidget* parent);
 
+  // Titles the columns over two lines, the title and then its unit (the
+  // model's UnitRole); call before setModel.
+  void showUnits();
   // Shows `text` in the middle of the grid; an empty text hides the note.
   void setEmptyNote(const QString& text);
-  // The chosen cells (or the current one) to the clipboard, whole values one
-  // line per row, the cells separated by tabs, as spreadsheets paste them.
+  // The chosen cells (or the current one) to the clipboard as spreadsheets
+  // paste them: a line of the chosen columns' titles, then one line per
+  // chosen row, the values as stored (whole texts, reals at full precision)
+  // separated by tabs. Tabs and line breaks in a value become blanks.
   void copySelection();
 
  signals:
@@ -41,8 +47,10 @@ class RecordGrid : public QTableView {
 };
 
 // The table grid dbgBigDataSource: the 20 columns of dsBigData over qryFD,
-// each as wide as its field's display width. A click on a column title asks
-// for another order. `query` must outlive the grid.
+// each as wide as its field's display width, titled over two lines: the
+// field name, then its unit. A click on a column title asks for another
+// order; Ctrl+End reads the rest of the rows and goes to the last. `query`
+// must outlive the grid.
 class DayGrid : public RecordGrid {
   Q_OBJECT
 
@@ -59,11 +67,16 @@ class DayGrid : public RecordGrid {
   // While held the grid reads no further rows (the connection is in use on
   // another thread); the rows read stay.
   void setHeld(bool held);
+  // Marks the column title of `sort` as the order, without asking for it.
+  void showSort(const core::DaySort& sort);
 
  signals:
   void sortRequested(const core::DaySort& sort);
   // Reading further rows failed; the rows read so far stay.
   void fetchFailed(const QString& message);
+
+ protected:
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
  private:
   BigDataTableModel* model_;

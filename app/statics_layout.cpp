@@ -191,13 +191,55 @@ void TfrmStatics::placeParts(QWidget* pnlMain) {
 void TfrmStatics::restoreSettings() {
   const QVariant sql = app_settings::value(QStringLiteral("Statics/SQL"));
   if (sql.isValid()) sqlPane_->setSql(sql.toString());
+  restoreFilterAndSort();
+  tabLower->setCurrentIndex(app_settings::value(QStringLiteral("Statics/Tab"), 0).toInt());
   app_settings::restoreSplitter(QStringLiteral("Statics/Splitter"), upperSplitter_);
   app_settings::restoreSplitter(QStringLiteral("Statics/MapSplitter"), Splitter1);
   app_settings::restoreWindowSize(QStringLiteral("Statics/Size"), this);
 }
 
+// The filter and order in force when the view closed come back, and apply
+// at once; the table's own order without a filter stays the start state.
+void TfrmStatics::restoreFilterAndSort() {
+  using app_settings::value;
+  core::DayFilter saved;
+  saved.group = value(QStringLiteral("Statics/Group"), 0).toInt();
+  saved.month = value(QStringLiteral("Statics/Month")).toString().toStdString();
+  saved.region = value(QStringLiteral("Statics/Region")).toString().toStdString();
+  saved.charging = value(QStringLiteral("Statics/Charging"), 0).toInt();
+  saved.carNo = value(QStringLiteral("Statics/CarNo")).toString().toStdString();
+  core::DaySort sort;
+  const std::string column = value(QStringLiteral("Statics/SortColumn")).toString().toStdString();
+  const auto& fields = core::bigDataFields();
+  for (int field = 0; field < static_cast<int>(fields.size()); ++field) {
+    if (!column.empty() && column == fields[field].name) sort.field = field;
+  }
+  sort.descending = sort.field >= 0 && value(QStringLiteral("Statics/SortDescending")).toBool();
+  filterBar_->setBoxes(saved);
+  // A month the table no longer holds is not offered, and filters nothing.
+  const core::DayFilter shown = filterBar_->filterFromBoxes();
+  const bool narrows = shown.group >= 1 || !shown.month.empty() || !shown.region.empty() ||
+                       shown.charging >= 1 || !shown.carNo.empty();
+  if (!narrows && sort.field < 0) return;
+  filter_ = shown;
+  sort_ = sort;
+  dbgBigDataSource->showSort(sort);
+  FilterSearch();
+}
+
 void TfrmStatics::saveSettings() const {
   app_settings::setValue(QStringLiteral("Statics/SQL"), sqlPane_->sql());
+  app_settings::setValue(QStringLiteral("Statics/Group"), filter_.group);
+  app_settings::setValue(QStringLiteral("Statics/Month"), QString::fromStdString(filter_.month));
+  app_settings::setValue(QStringLiteral("Statics/Region"), QString::fromStdString(filter_.region));
+  app_settings::setValue(QStringLiteral("Statics/Charging"), filter_.charging);
+  app_settings::setValue(QStringLiteral("Statics/CarNo"), QString::fromStdString(filter_.carNo));
+  const std::string_view column =
+      sort_.field >= 0 ? core::bigDataFields()[static_cast<std::size_t>(sort_.field)].name : "";
+  app_settings::setValue(QStringLiteral("Statics/SortColumn"),
+                         QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size())));
+  app_settings::setValue(QStringLiteral("Statics/SortDescending"), sort_.descending);
+  app_settings::setValue(QStringLiteral("Statics/Tab"), tabLower->currentIndex());
   app_settings::saveSplitter(QStringLiteral("Statics/Splitter"), upperSplitter_);
   app_settings::saveSplitter(QStringLiteral("Statics/MapSplitter"), Splitter1);
   app_settings::saveWindowSize(QStringLiteral("Statics/Size"), this);

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cstdint>
@@ -27,9 +29,8 @@ StaticsRoutePane::StaticsRoutePane(std::string serverUrl, QWidget* parent)
   WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
   WebBrowser1->setMinimumWidth(200);
   WebBrowser1->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this](bool ok) {
-    if (!ok && !showingMapFailure_ && !mapTried_.isEmpty()) showMapFailure(mapTried_);
-  });
+  connect(WebBrowser1->page(), &QWebEnginePage::loadingChanged, this,
+          &StaticsRoutePane::loadingChanged);
   auto* pane = new QVBoxLayout(this);
   pane->setContentsMargins(0, 0, 0, 0);
   pane->setSpacing(2);
@@ -52,36 +53,72 @@ void StaticsRoutePane::showDay(const core::DayQuery& query, std::size_t row) {
   const core::Value& metres = query.value(row, core::TableQuery::fieldIndex("DistGPS"));
   const double km =
       std::holds_alternative<std::int64_t>(metres) ? std::get<std::int64_t>(metres) / 1000.0 : 0.0;
+  carNo_ = QString::fromStdString(carNo);
+  dates_ = QString::fromStdString(dates);
   lblMapCaption->setText(tr("%1 · %2 · %3 km · 주행 %4 h · 충전 %5 h")
-                             .arg(QString::fromStdString(carNo), QString::fromStdString(dates),
+                             .arg(carNo_, dates_,
                                   locale.toString(core::roundDecimal(km, 1), 'f', 1),
                                   hours("fRuntime"), hours("fChrTime")));
   mapTried_ = mapPageUrl(serverUrl_, carNo, dates);
-  showingMapFailure_ = false;
   WebBrowser1->setUrl(mapTried_);
 }
 
 void StaticsRoutePane::showPage(const QString& caption, const QString& html) {
   lblMapCaption->setText(caption);
   mapTried_ = QUrl();
-  showingMapFailure_ = false;
   WebBrowser1->setHtml(html);
 }
 
-// The browser's own error page tells nothing about this program: say which
-// address failed and how the map server is started.
-void StaticsRoutePane::showMapFailure(const QUrl& tried) {
-  showingMapFailure_ = true;
-  const QString address = tried.toString().toHtmlEscaped();
-  const QString html =
-      QStringLiteral(
-          "<html><head><meta charset=\"utf-8\"></head>"
-          "<body style=\"font-family:sans-serif;margin:16px\"><h3>%1</h3>"
-          "<p><code>%2</code></p><p>%3</p></body></html>")
-          .arg(tr("지도 페이지를 불러오지 못했습니다"), address,
-               tr("지도 서버가 실행 중인지 확인하세요. scripts/run 이 http://127.0.0.1:8000/ 에 "
-                  "지도 서버를 시작합니다. 서버 주소는 Voltaryn.ini 의 MapServerUrl 입니다."));
-  WebBrowser1->setHtml(html);
+void StaticsRoutePane::clearRoute(const QString& reason) {
+  lblMapCaption->clear();
+  mapTried_ = QUrl();
+  showNote(tr("표시할 경로가 없습니다"), {reason});
+}
+
+// A page of the map server counts as loaded only when the server sent it
+// with a success status: a missing page (404) and a server that does not
+// answer get the same page of ours. Loads of our own pages, and of a page
+// asked for before the current one, are not looked at.
+void StaticsRoutePane::loadingChanged(const QWebEngineLoadingInfo& info) {
+  if (mapTried_.isEmpty() || info.url() != mapTried_) return;
+  const bool httpError =
+      info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400;
+  if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+      (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && httpError)) {
+    showMapFailure(info);
+  }
+}
+
+void StaticsRoutePane::showMapFailure(const QWebEngineLoadingInfo& info) {
+  const QString server = QString::fromStdString(serverUrl_);
+  QStringList lines;
+  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+    const int status = info.errorCode();
+    lines << (status == 404 || status == 410
+                  ? tr("지도 서버에 %1 차량의 %2 지도 페이지가 없습니다.").arg(carNo_, dates_)
+                  : tr("지도 서버가 %1 차량의 %2 지도 페이지 대신 HTTP %3 오류로 답했습니다.")
+                        .arg(carNo_, dates_, QString::number(status)));
+  } else {
+    lines << tr("지도 서버가 응답하지 않아 %1 차량의 %2 지도 페이지를 불러오지 못했습니다 (%3).")
+                 .arg(carNo_, dates_, info.errorString());
+  }
+  lines << mapTried_.toString()
+        << tr("지도 페이지는 데이터 수집 화면의 \"Map file\" 단계가 만들고, "
+              "voltaryn-cli publish-maps 가 지도 서버의 폴더로 복사합니다.")
+        << tr("설정된 지도 서버 주소 (Voltaryn.ini 의 [Map] ServerUrl): %1").arg(server);
+  showNote(tr("지도 페이지를 불러오지 못했습니다"), lines);
+}
+
+void StaticsRoutePane::showNote(const QString& heading, const QStringList& paragraphs) {
+  QString body;
+  for (const QString& paragraph : paragraphs) {
+    body += QStringLiteral("<p>") + paragraph.toHtmlEscaped() + QStringLiteral("</p>");
+  }
+  WebBrowser1->setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
+                                      "<body style=\"font:13px sans-serif;margin:10px;"
+                                      "overflow-wrap:anywhere\"><h3 style=\"font-size:15px\">"
+                                      "%1</h3>%2</body></html>")
+                           .arg(heading.toHtmlEscaped(), body));
 }
 
 void StaticsRoutePane::changeEvent(QEvent* event) {

@@ -8,6 +8,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 QT_END_NAMESPACE
 
@@ -17,9 +18,11 @@ class DayQuery;
 
 // The route pane pnlMap of the statistics view: a caption naming the day
 // (car · date · km · driving h · charging h) above the browser WebBrowser1,
-// which shows the day's map page from the map server. A page that fails to
-// load is replaced by the pane's own page saying which address failed and
-// how the map server is started.
+// which shows the day's map page from the map server at `serverUrl`
+// (MapServerUrl). Every page that fails to load, whether the server answers
+// with an error status or does not answer at all, is replaced by the pane's
+// own page: which page is missing for which car and day, what makes it and
+// the configured server address.
 class StaticsRoutePane : public QWidget {
   Q_OBJECT
 
@@ -32,20 +35,27 @@ class StaticsRoutePane : public QWidget {
   // Shows a page of our own (a drive's or a session's route over the offline
   // map) with `caption` above it.
   void showPage(const QString& caption, const QString& html);
-  // The map page the pane was last sent to.
+  // Shows no route, and `reason` in its place.
+  void clearRoute(const QString& reason);
+  // The map page the pane was last sent to; empty after showPage and
+  // clearRoute.
   const QUrl& mapAddress() const { return mapTried_; }
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
-  void showMapFailure(const QUrl& tried);
+  void loadingChanged(const QWebEngineLoadingInfo& info);
+  void showMapFailure(const QWebEngineLoadingInfo& info);
+  // The pane's own page: `heading` above `paragraphs`, both plain text.
+  void showNote(const QString& heading, const QStringList& paragraphs);
 
   QLabel* lblMapCaption;
   QWebEngineView* WebBrowser1;
   std::string serverUrl_;
   QUrl mapTried_;
-  bool showingMapFailure_ = false;
+  QString carNo_;  // the day of mapTried_
+  QString dates_;
 };
 
 #endif  // VOLTARYN_APP_STATICS_ROUTE_PANE_H_

@@ -1,6 +1,7 @@
 #include "app/table_model.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <string_view>
 
 #include "core/store/big_data_store.h"
@@ -18,6 +19,8 @@ QVariant cellData(const core::Value& value, const std::string& shown, const std:
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(shown);
+    case WholeTextRole:
+      return QString::fromStdString(whole);
     case Qt::ToolTipRole:
       // Only a clipped text needs a tip: it shows what the cell cannot.
       return shown == whole ? QVariant() : QVariant(QString::fromStdString(whole));
@@ -49,6 +52,18 @@ int decimalsOf(std::string_view field) {
 // that the points line up down a column, rounded as SQLite's round() does.
 QString fixedDecimals(double value, int decimals) {
   return QString::fromStdString(core::formatRounded(value, decimals));
+}
+
+// The unit line under a column title; the same unit as in its tool tip.
+QString fieldUnit(std::string_view field) {
+  if (field == "DistGPS" || field == "DistCan" || field == "MaxR") return QStringLiteral("m");
+  if (field == "RunTime" || field == "ChrTime") return QStringLiteral("h:mm:ss");
+  if (field == "RunStart" || field == "ChrStart") return QStringLiteral("hh:mm:ss");
+  if (field == "fRuntime" || field == "fChrTime")
+    return QCoreApplication::translate("BigDataTableModel", "일", "unit: days, 24 h = 1");
+  if (field == "SOCstr" || field == "SOCend") return QStringLiteral("%");
+  if (field == "GPS-Lat" || field == "GPS-Lon") return QStringLiteral("°");
+  return {};
 }
 
 // The header's tool tip: what a column holds and in which unit.
@@ -86,7 +101,8 @@ QString fieldDescription(std::string_view field) {
 }
 
 bool servesRole(int role) {
-  return role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::TextAlignmentRole;
+  return role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::TextAlignmentRole ||
+         role == WholeTextRole;
 }
 
 }  // namespace
@@ -104,6 +120,11 @@ BigDataTableModel::BigDataTableModel(core::DayQuery& query, QObject* parent)
 
 int BigDataTableModel::fieldOfColumn(int column) const {
   return column >= 0 && column < kColumnCount ? fields_[column] : -1;
+}
+
+int BigDataTableModel::columnOfField(int field) const {
+  const auto column = std::find(fields_.begin(), fields_.end(), field);
+  return column == fields_.end() ? -1 : static_cast<int>(column - fields_.begin());
 }
 
 int BigDataTableModel::rowCount(const QModelIndex& parent) const {
@@ -134,6 +155,7 @@ QVariant BigDataTableModel::headerData(int section, Qt::Orientation orientation,
       return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     }
     if (role == Qt::ToolTipRole) return fieldDescription(name);
+    if (role == UnitRole) return fieldUnit(name);
   }
   return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -202,8 +224,9 @@ QVariant SqlResultModel::data(const QModelIndex& index, int role) const {
   if (const double* real = std::get_if<double>(&value); real && role == Qt::DisplayRole) {
     return fixedDecimals(*real, 6);
   }
+  const bool whole = role == Qt::ToolTipRole || role == WholeTextRole;
   return cellData(value, query_->displayText(row, column),
-                  role == Qt::ToolTipRole ? query_->text(row, column) : std::string(), role);
+                  whole ? query_->text(row, column) : std::string(), role);
 }
 
 QVariant SqlResultModel::headerData(int section, Qt::Orientation orientation, int role) const {

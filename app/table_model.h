@@ -9,9 +9,19 @@ class DayQuery;
 class SqlQuery;
 }  // namespace core
 
+// Roles the grid models serve beside Qt's own.
+enum GridRole {
+  // A cell's value as stored, whole and at full precision (0.15688657, not
+  // the 0.1569 shown); empty for NULL.
+  WholeTextRole = Qt::UserRole,
+  // A column title's unit ("m", "%"), empty where the column has none.
+  UnitRole,
+};
+
 // The data source dsBigData: the table grid's columns over qryFD. The
 // columns are fixed (No .. Usage without GPS-str and GPS-end), each titled
-// with its field name and its unit in the tool tip; a long text shows
+// with its field name, its unit in UnitRole and what it holds, with the
+// unit, in the tool tip; a long text shows
 // clipped, its whole text is the tool tip; day fractions and positions show
 // with a fixed number of decimals. Rows come in pages as the grid scrolls
 // (canFetchMore/fetchMore, as QSqlQueryModel does). A click on a header
@@ -38,6 +48,8 @@ class BigDataTableModel : public QAbstractTableModel {
 
   // The index among the query's 22 fields that a column shows; -1 for -1.
   int fieldOfColumn(int column) const;
+  // The column that shows field `field`; -1 for a field without a column.
+  int columnOfField(int field) const;
   void reload();
   // Reads pages until row `row` is there or no row is left.
   void fetchUntil(int row);

@@ -4,102 +4,108 @@
 <context>
     <name>BigDataTableModel</name>
     <message>
-        <location filename="../table_model.cpp" line="61"/>
+        <location filename="../table_model.cpp" line="63"/>
+        <source>일</source>
+        <comment>unit: days, 24 h = 1</comment>
+        <translation>days</translation>
+    </message>
+    <message>
+        <location filename="../table_model.cpp" line="76"/>
         <source>병합 표의 행 번호</source>
         <translation>Row number in the merged table</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="62"/>
+        <location filename="../table_model.cpp" line="77"/>
         <source>세부과제 번호</source>
         <translation>Sub-project number</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="63"/>
+        <location filename="../table_model.cpp" line="78"/>
         <source>차량 번호</source>
         <translation>Car number</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="64"/>
+        <location filename="../table_model.cpp" line="79"/>
         <source>날짜 (yyyy-mm-dd)</source>
         <translation>Date (yyyy-mm-dd)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="65"/>
+        <location filename="../table_model.cpp" line="80"/>
         <source>GPS 주행 거리 (m)</source>
         <translation>Distance by GPS (m)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="66"/>
+        <location filename="../table_model.cpp" line="81"/>
         <source>차속 주행 거리 (m)</source>
         <translation>Distance by vehicle speed (m)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="67"/>
+        <location filename="../table_model.cpp" line="82"/>
         <source>출발점에서 가장 먼 거리 (m)</source>
         <translation>Farthest distance from the start point (m)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="68"/>
+        <location filename="../table_model.cpp" line="83"/>
         <source>주행 시간 (h:mm:ss)</source>
         <translation>Driving time (h:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="69"/>
+        <location filename="../table_model.cpp" line="84"/>
         <source>주행 시작 시각 (hh:mm:ss)</source>
         <translation>Driving start time (hh:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="70"/>
+        <location filename="../table_model.cpp" line="85"/>
         <source>충전 시간 (h:mm:ss)</source>
         <translation>Charging time (h:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="71"/>
+        <location filename="../table_model.cpp" line="86"/>
         <source>충전 시작 시각 (hh:mm:ss)</source>
         <translation>Charging start time (hh:mm:ss)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="72"/>
+        <location filename="../table_model.cpp" line="87"/>
         <source>주행 시간 (일, 24 h = 1)</source>
         <translation>Driving time (days, 24 h = 1)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="73"/>
+        <location filename="../table_model.cpp" line="88"/>
         <source>충전 시간 (일, 24 h = 1)</source>
         <translation>Charging time (days, 24 h = 1)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="74"/>
+        <location filename="../table_model.cpp" line="89"/>
         <source>하루 시작 충전 상태 (%)</source>
         <translation>State of charge at the start of the day (%)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="75"/>
+        <location filename="../table_model.cpp" line="90"/>
         <source>하루 끝 충전 상태 (%)</source>
         <translation>State of charge at the end of the day (%)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="76"/>
+        <location filename="../table_model.cpp" line="91"/>
         <source>차량 기록 파일 이름</source>
         <translation>Name of the vehicle log</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="77"/>
+        <location filename="../table_model.cpp" line="92"/>
         <source>마지막 위치의 위도 (°)</source>
         <translation>Latitude of the last position (°)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="78"/>
+        <location filename="../table_model.cpp" line="93"/>
         <source>마지막 위치의 경도 (°)</source>
         <translation>Longitude of the last position (°)</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="79"/>
+        <location filename="../table_model.cpp" line="94"/>
         <source>지역</source>
         <translation>Region</translation>
     </message>
     <message>
-        <location filename="../table_model.cpp" line="80"/>
+        <location filename="../table_model.cpp" line="95"/>
         <source>용도</source>
         <translation>Usage</translation>
     </message>
@@ -120,88 +126,88 @@
 <context>
     <name>EventsTab</name>
     <message>
-        <location filename="../events_tab.cpp" line="24"/>
+        <location filename="../events_tab.cpp" line="25"/>
         <source>초 (s)</source>
         <translation>seconds (s)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="25"/>
+        <location filename="../events_tab.cpp" line="26"/>
         <source>미터 (m)</source>
         <translation>metres (m)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="27"/>
+        <location filename="../events_tab.cpp" line="28"/>
         <source>SOC %p</source>
         <translation>SOC %p</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="28"/>
+        <location filename="../events_tab.cpp" line="29"/>
         <source>SOC %p / 100 km</source>
         <translation>SOC %p per 100 km</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="31"/>
+        <location filename="../events_tab.cpp" line="32"/>
         <source>도 (°)</source>
         <translation>degrees (°)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="33"/>
+        <location filename="../events_tab.cpp" line="35"/>
         <source>GPS 파일의 줄 번호</source>
         <translation>line number in the GPS file</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="196"/>
-        <location filename="../events_tab.cpp" line="197"/>
+        <location filename="../events_tab.cpp" line="198"/>
+        <location filename="../events_tab.cpp" line="199"/>
         <source>DB 연결 후에 보입니다</source>
         <translation>Shown once the database is linked</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="202"/>
+        <location filename="../events_tab.cpp" line="204"/>
         <source>주행</source>
         <translation>Drives</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="203"/>
+        <location filename="../events_tab.cpp" line="205"/>
         <source>충전 세션</source>
         <translation>Charging sessions</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="212"/>
+        <location filename="../events_tab.cpp" line="214"/>
         <source>표 %1 이 없습니다: 주행 파일 단계, Merge, load-db 로 만드세요</source>
         <translation>No table %1: make it with the Drives file step, Merge and load-db</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="218"/>
+        <location filename="../events_tab.cpp" line="220"/>
         <source>%1 %2건</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="220"/>
+        <location filename="../events_tab.cpp" line="222"/>
         <source> (처음 %1건 표시)</source>
         <translation> (the first %1 shown)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="224"/>
+        <location filename="../events_tab.cpp" line="226"/>
         <source>조건에 맞는 %1 없음</source>
         <translation>No %1 match the filters</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="243"/>
+        <location filename="../events_tab.cpp" line="245"/>
         <source>주행 · %1 · %2 · %3 km</source>
         <translation>Drive · %1 · %2 · %3 km</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="246"/>
+        <location filename="../events_tab.cpp" line="248"/>
         <source>충전 · %1 · %2 · SOC +%3 %p</source>
         <translation>Charge · %1 · %2 · SOC +%3 %p</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="265"/>
+        <location filename="../events_tab.cpp" line="267"/>
         <source>주행 (주행 속도가 MinSpeed 넘는 줄, %1초 넘게 끊기면 나눔)</source>
         <translation>Drives (rows faster than MinSpeed, split at gaps of more than %1 s)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="266"/>
+        <location filename="../events_tab.cpp" line="268"/>
         <source>충전 세션 (충전 표시 C인 줄, %1초 넘게 끊기면 나눔)</source>
         <translation>Charging sessions (rows flagged C, split at gaps of more than %1 s)</translation>
     </message>
@@ -268,88 +274,88 @@
 <context>
     <name>StaticsFilterBar</name>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="159"/>
+        <location filename="../statics_filter_bar.cpp" line="185"/>
         <source>세부과제별</source>
         <translation>Sub-project</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="160"/>
+        <location filename="../statics_filter_bar.cpp" line="186"/>
         <source>전체</source>
         <translation>All</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="161"/>
+        <location filename="../statics_filter_bar.cpp" line="187"/>
         <source>1세부</source>
         <translation>Sub-project 1</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="161"/>
+        <location filename="../statics_filter_bar.cpp" line="187"/>
         <source>2세부</source>
         <translation>Sub-project 2</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="161"/>
+        <location filename="../statics_filter_bar.cpp" line="187"/>
         <source>3세부</source>
         <translation>Sub-project 3</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <location filename="../statics_filter_bar.cpp" line="188"/>
         <source>4세부</source>
         <translation>Sub-project 4</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <location filename="../statics_filter_bar.cpp" line="188"/>
         <source>5세부</source>
         <translation>Sub-project 5</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="162"/>
+        <location filename="../statics_filter_bar.cpp" line="188"/>
         <source>기타</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="164"/>
+        <location filename="../statics_filter_bar.cpp" line="190"/>
         <source>월별</source>
         <translation>Month</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="167"/>
+        <location filename="../statics_filter_bar.cpp" line="193"/>
         <source>지역별</source>
         <translation>Region</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="171"/>
+        <location filename="../statics_filter_bar.cpp" line="197"/>
         <source>충전사용</source>
         <translation>Charging</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="172"/>
+        <location filename="../statics_filter_bar.cpp" line="198"/>
         <source>충전사용</source>
         <comment>days with charging</comment>
         <translation>Charged</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="172"/>
+        <location filename="../statics_filter_bar.cpp" line="198"/>
         <source>충전없음</source>
         <translation>Not charged</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="174"/>
+        <location filename="../statics_filter_bar.cpp" line="200"/>
         <source>차량번호 4자리</source>
         <translation>Car no. (4 digits)</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="175"/>
+        <location filename="../statics_filter_bar.cpp" line="201"/>
         <source>검색</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="176"/>
+        <location filename="../statics_filter_bar.cpp" line="202"/>
         <source>지도</source>
         <translation>Map</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="177"/>
+        <location filename="../statics_filter_bar.cpp" line="203"/>
         <source>DB 연결</source>
         <translation>DB link</translation>
     </message>
@@ -357,25 +363,54 @@
 <context>
     <name>StaticsRoutePane</name>
     <message>
-        <location filename="../statics_route_pane.cpp" line="25"/>
-        <location filename="../statics_route_pane.cpp" line="89"/>
+        <location filename="../statics_route_pane.cpp" line="27"/>
+        <location filename="../statics_route_pane.cpp" line="124"/>
         <source>차량 · 날짜 · km · 주행 h · 충전 h</source>
         <translation>car · day · km · driving h · charging h</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="55"/>
+        <location filename="../statics_route_pane.cpp" line="58"/>
         <source>%1 · %2 · %3 km · 주행 %4 h · 충전 %5 h</source>
         <translation>%1 · %2 · %3 km · driving %4 h · charging %5 h</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="81"/>
+        <location filename="../statics_route_pane.cpp" line="74"/>
+        <source>표시할 경로가 없습니다</source>
+        <translation>No route to show</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="97"/>
+        <source>지도 서버에 %1 차량의 %2 지도 페이지가 없습니다.</source>
+        <translation>The map server has no map page for car %1 on %2.</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="98"/>
+        <source>지도 서버가 %1 차량의 %2 지도 페이지 대신 HTTP %3 오류로 답했습니다.</source>
+        <translation>The map server answered HTTP error %3 instead of the map page for car %1 on %2.</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="101"/>
+        <source>지도 서버가 응답하지 않아 %1 차량의 %2 지도 페이지를 불러오지 못했습니다 (%3).</source>
+        <translation>The map server does not answer, so the map page for car %1 on %2 could not be loaded (%3).</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="105"/>
+        <source>지도 페이지는 데이터 수집 화면의 &quot;Map file&quot; 단계가 만들고, voltaryn-cli publish-maps 가 지도 서버의 폴더로 복사합니다.</source>
+        <translation>Map pages are made by the &quot;Map file&quot; step of the data collection view; voltaryn-cli publish-maps copies them to the map server&apos;s folder.</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="107"/>
+        <source>설정된 지도 서버 주소 (Voltaryn.ini 의 [Map] ServerUrl): %1</source>
+        <translation>Configured map server address ([Map] ServerUrl in Voltaryn.ini): %1</translation>
+    </message>
+    <message>
+        <location filename="../statics_route_pane.cpp" line="108"/>
         <source>지도 페이지를 불러오지 못했습니다</source>
         <translation>The map page could not be loaded</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="82"/>
         <source>지도 서버가 실행 중인지 확인하세요. scripts/run 이 http://127.0.0.1:8000/ 에 지도 서버를 시작합니다. 서버 주소는 Voltaryn.ini 의 MapServerUrl 입니다.</source>
-        <translation>Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server&apos;s address is MapServerUrl in Voltaryn.ini.</translation>
+        <translation type="vanished">Check that the map server is running. scripts/run starts one on http://127.0.0.1:8000/. The server&apos;s address is MapServerUrl in Voltaryn.ini.</translation>
     </message>
 </context>
 <context>
@@ -569,93 +604,93 @@ Run it?</translation>
         <translation type="vanished">Delete record?</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="214"/>
+        <location filename="../statics_layout.cpp" line="256"/>
         <source>SQL 결과</source>
         <translation>SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="215"/>
+        <location filename="../statics_layout.cpp" line="257"/>
         <source>차트</source>
         <translation>Charts</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="216"/>
+        <location filename="../statics_layout.cpp" line="258"/>
         <source>주행 · 충전</source>
         <translation>Drives · charges</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="254"/>
+        <location filename="../statics.cpp" line="259"/>
         <source>%2일 중 %1일</source>
         <translation>%1 of %2 days</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="263"/>
+        <location filename="../statics.cpp" line="268"/>
         <source>병합 표에서 만들기: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</source>
         <translation>Make one from the merged table: voltaryn-cli load-db BigData_ANSI.csv --db &quot;%1&quot;</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="265"/>
+        <location filename="../statics.cpp" line="270"/>
         <source>데이터베이스가 없습니다: %1</source>
         <translation>No database: %1</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="267"/>
+        <location filename="../statics.cpp" line="272"/>
         <source>데이터베이스 연결이 끊겨 있습니다. &quot;DB 연결&quot;을 켜세요.</source>
         <translation>The database is disconnected. Check &quot;DB connection&quot;.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="269"/>
+        <location filename="../statics.cpp" line="274"/>
         <source>SQL 실행 중… (Esc: 취소)</source>
         <translation>Running the SQL… (Esc: cancel)</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="271"/>
+        <location filename="../statics.cpp" line="276"/>
         <source>%1 의 BigData 표를 열 수 없습니다.</source>
         <translation>Cannot open table BigData of %1.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="273"/>
+        <location filename="../statics.cpp" line="285"/>
         <source>필터에 맞는 날이 없습니다.</source>
         <translation>No day matches the filters.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="277"/>
+        <location filename="../statics.cpp" line="282"/>
         <source>결과 행이 없습니다.</source>
         <translation>The result has no rows.</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="289"/>
-        <location filename="../statics.cpp" line="302"/>
+        <location filename="../statics.cpp" line="296"/>
+        <location filename="../statics.cpp" line="309"/>
         <source>%1 차량의 %2</source>
         <translation>car %1, %2</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="311"/>
+        <location filename="../statics.cpp" line="318"/>
         <source>결과 %1행의 기록을 지울까요?</source>
         <translation>Delete the record of result row %1?</translation>
     </message>
     <message>
-        <location filename="../statics.cpp" line="312"/>
+        <location filename="../statics.cpp" line="319"/>
         <source>%1 기록을 지울까요?</source>
         <translation>Delete the record of %1?</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="66"/>
+        <location filename="../statics_export.cpp" line="67"/>
         <source>내보낼 SQL 결과가 없습니다.</source>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="104"/>
+        <location filename="../statics_export.cpp" line="106"/>
         <source>GPS 파일 %1 을 찾지 못했습니다. 경로 내보내기로 한 번 찾아 주면 같은 폴더에서 찾습니다.</source>
         <translation>GPS file %1 was not found. Find it once with Export route, and the other files are looked for in its folder.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="140"/>
+        <location filename="../statics_export.cpp" line="142"/>
         <source>%1 의 GPS 파일 찾기</source>
         <translation>Find the GPS file %1</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="142"/>
+        <location filename="../statics_export.cpp" line="144"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
     </message>

@@ -4,7 +4,10 @@
 // those tables.
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,6 +20,8 @@
 #include "app/big_data.h"
 #include "app/dialogs.h"
 #include "app/statics.h"
+#include "app/statics_grids.h"
+#include "app/table_model.h"
 #include "core/records/event_tables.h"
 #include "core/store/load_event_tables.h"
 #include "core/text/paths.h"
@@ -127,6 +132,15 @@ void TstEvents::drivesAndSessionsOfTheFilter() {
   QCOMPARE(drives->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("DistGPS"));
   QCOMPARE(drives->model()->headerData(8, Qt::Horizontal, Qt::ToolTipRole).toString(),
            QStringLiteral("미터 (m)"));
+  // The units show under the titles too, and a copy carries the titles.
+  QCOMPARE(drives->model()->headerData(8, Qt::Horizontal, UnitRole).toString(),
+           QStringLiteral("m"));
+  QVERIFY(drives->horizontalHeader()->height() >=
+          2 * drives->horizontalHeader()->fontMetrics().lineSpacing());
+  drives->selectionModel()->select(drives->model()->index(0, 8), QItemSelectionModel::Select);
+  static_cast<RecordGrid*>(drives)->copySelection();
+  QCOMPARE(QApplication::clipboard()->text(),
+           QStringLiteral("DistGPS\n") + drives->model()->index(0, 8).data().toString() + '\n');
 
   // A click on a title sorts; choosing a drive draws its three GPS rows.
   drives->sortByColumn(8, Qt::DescendingOrder);

@@ -32,11 +32,13 @@
 #include "app/map_viewer.h"
 #include "app/settings.h"
 #include "app/statics.h"
+#include "app/table_model.h"
 #include "core/error.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/text/paths.h"
 #include "tests/app/page_script.h"
+#include "tests/app/page_server.h"
 #include "tests/app/ui_checks.h"
 #include "tests/big_data_fixture.h"
 #include "tests/testing.h"
@@ -129,6 +131,31 @@ QStringList firstRow(const std::string& path, const std::string& sql) {
 // The value of `script` on `page`, once the page has run it.
 using page_script::evaluate;
 
+// The text that `browser` shows now; empty when the page does not answer.
+QString shownText(QWebEngineView* browser) {
+  auto text = std::make_shared<std::optional<QString>>();
+  browser->page()->toPlainText([text](const QString& t) { *text = t; });
+  if (!QTest::qWaitFor([&] { return text->has_value(); }, 5000)) return {};
+  return **text;
+}
+
+// Types `text` into `widget` a character at a time, as a keyboard (or an
+// input method) does; QTest::keyClicks takes only Latin-1.
+void typeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+void writeText(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
 QList<int> allNos() { return {1, 2, 3, 4, 5, 10001}; }
 
 QStringList items(const QComboBox* box) {
@@ -212,6 +239,14 @@ class TstStatics : public QObject {
   void choicesFollowTheTable();
   void mapAddress_data();
   void mapAddress();
+  void mapFailuresHaveOneFace_data();
+  void mapFailuresHaveOneFace();
+  void routeClearedWhenNoDayLeft();
+  void copyTakesStoredValuesUnderTitles();
+  void ctrlEndReachesTheLastRow();
+  void regionFiltersAsYouType();
+  void unitsUnderTheTitles();
+  void filterSortAndTabRemembered();
 
  private:
   // Shows the view as the active window, where its key sequences work.
@@ -235,6 +270,15 @@ class TstStatics : public QObject {
     QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
   }
   QString dbPath() const { return QString::fromStdString(dir_->file("BigData.db")); }
+  // Ends the view and the data module and makes them anew, as a restart of
+  // the program does.
+  void restart() {
+    view_.reset();
+    dm_.reset();
+    dm_ = std::make_unique<TdmBigData>();
+    dm_->DataModuleCreate();
+    view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+  }
 
   std::unique_ptr<testing_util::TempDir> dir_;
   std::unique_ptr<TdmBigData> dm_;
@@ -897,17 +941,21 @@ void TstStatics::sortCountAndCopy() {
   QCOMPARE(grid->model()->index(0, 11).data().toString(), QStringLiteral("0.0277"));
   QCOMPARE(grid->model()->index(0, 16).data().toString(), QStringLiteral("37.500000"));
 
-  // Ctrl+C: the chosen rows, whole values, tab-separated.
+  // Ctrl+C: the chosen rows under their titles, whole values, tab-separated.
   QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("957"));
   showActive();
   grid->setFocus();
   grid->selectRow(0);
   QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-  const QStringList cells = QApplication::clipboard()->text().split(QLatin1Char('\t'));
+  const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 3);
+  QVERIFY(lines[0].startsWith(QStringLiteral("No\tGroups\tCarNO\tDates\t")));
+  const QStringList cells = lines[1].split(QLatin1Char('\t'));
   QCOMPARE(cells.size(), 20);
   QCOMPARE(cells[0], QStringLiteral("4"));
   QCOMPARE(cells[2], QStringLiteral("957.0236"));
-  QCOMPARE(cells[19], QStringLiteral("abcdefghijklmnopqrstuvwxy\n"));
+  QCOMPARE(cells[19], QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+  QCOMPARE(lines[2], QString());
   QCOMPARE(errors(), QStringList());
 }
 
@@ -976,7 +1024,8 @@ void TstStatics::mapFollowsTheRow() {
   browser->page()->toPlainText([&](const QString& t) { text = t; });
   QTRY_VERIFY(!text.isEmpty());
   QVERIFY2(text.contains(expected.toString()), qPrintable(text));
-  QVERIFY(text.contains(QStringLiteral("scripts/run")));
+  QVERIFY(text.contains(QStringLiteral("publish-maps")));
+  QVERIFY(text.contains(QLatin1String(kServerUrl)));
   QCOMPARE(errors(), QStringList());
 }
 
@@ -1271,6 +1320,260 @@ void TstStatics::mapAddress() {
   }
   const QUrl url = mapPageUrl(kServerUrl, carNo.toStdString(), dates.toStdString());
   QCOMPARE(url.toString(QUrl::FullyEncoded), address);
+}
+
+void TstStatics::mapFailuresHaveOneFace_data() {
+  QTest::addColumn<bool>("serverUp");
+  QTest::addColumn<bool>("published");
+  QTest::addColumn<QStringList>("shown");
+  const QStringList how = {QStringLiteral("\"Map file\""), QStringLiteral("publish-maps")};
+  QTest::newRow("page missing on the server")
+      << true << false
+      << QStringList{QStringLiteral(
+             "지도 서버에 957.0236 차량의 2021-01-05 지도 페이지가 없습니다.")} +
+             how;
+  QTest::newRow("server not answering")
+      << false << false
+      << QStringList{QStringLiteral(
+             "지도 서버가 응답하지 않아 957.0236 차량의 2021-01-05 지도 페이지를 불러오지 "
+             "못했습니다")} +
+             how;
+  QTest::newRow("page published") << true << true << QStringList{QStringLiteral("route of 957")};
+}
+
+// Whatever keeps a day's map page from showing, the pane says the same
+// things in the same words: which page for which car and day is missing,
+// what makes it and the configured server's address; never the server's own
+// error page, never an address the settings do not name.
+void TstStatics::mapFailuresHaveOneFace() {
+  QFETCH(bool, serverUp);
+  QFETCH(bool, published);
+  QFETCH(QStringList, shown);
+  testing_util::TempDir root;
+  const QString month = QString::fromStdString(root.file("Map/2021-01"));
+  QVERIFY(QDir().mkpath(month));
+  // Another day of the month is always there.
+  writeText(month + "/Map_157.0101_2021-01-05.html", "<html><body>route of 157</body></html>");
+  if (published) {
+    writeText(month + "/Map_957.0236_2021-01-05.html", "<html><body>route of 957</body></html>");
+  }
+  PageServer server(QString::fromStdString(root.path()));
+  QString address = server.address();
+  if (!serverUp) {
+    QTcpServer closed;  // a port that was free a moment ago and answers no more
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    address = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+  }
+  core::MapSettings map;
+  map.serverUrl = (address + QStringLiteral("Map/")).toStdString();
+  view_ = std::make_unique<TfrmStatics>(dm_.get(), map, nullptr);
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  auto* browser = child<QWebEngineView>("WebBrowser1");
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  grid->setCurrentIndex(grid->model()->index(3, 0));
+  child<QPushButton>("btnMap")->click();
+  const QString page = address + QStringLiteral("Map/2021-01/Map_957.0236_2021-01-05.html");
+  QCOMPARE(view_->mapAddress(), QUrl(page));
+
+  const QString failed = QStringLiteral("지도 페이지를 불러오지 못했습니다");
+  if (!published) shown << failed << page << QString::fromStdString(map.serverUrl);
+  for (const QString& text : shown) {
+    QTRY_VERIFY2_WITH_TIMEOUT(shownText(browser).contains(text), qPrintable(text), 20000);
+  }
+  const QString text = shownText(browser);
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) + "/route_" + QTest::currentDataTag() + ".png");
+  }
+  QVERIFY2(!text.contains(QStringLiteral("Error")), qPrintable(text));
+  QVERIFY(!text.contains(QStringLiteral("8000")));
+  QCOMPARE(text.contains(failed), !published);
+  if (serverUp) {
+    QVERIFY(
+        server.requests().contains(QStringLiteral("/Map/2021-01/Map_957.0236_2021-01-05.html")));
+  }
+  QCOMPARE(errors(), QStringList());
+}
+
+// A filter that leaves no day also takes the last day's route away, and
+// the pane says why; the route comes back with the rows.
+void TstStatics::routeClearedWhenNoDayLeft() {
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  auto* browser = child<QWebEngineView>("WebBrowser1");
+  auto* caption = child<QLabel>("lblMapCaption");
+  child<QPushButton>("btnMap")->click();
+  const QUrl first(QStringLiteral("http://127.0.0.1:9/Map/2021-01/Map_157.0101_2021-01-05.html"));
+  QCOMPARE(view_->mapAddress(), first);
+  QVERIFY(caption->text().startsWith(QStringLiteral("157.0101 · 2021-01-05")));
+
+  auto* edit = child<QLineEdit>("edCarNo");
+  QTest::keyClicks(edit, QStringLiteral("nothing"));
+  QCOMPARE(shownNos(), QList<int>());
+  QCOMPARE(view_->mapAddress(), QUrl());
+  QCOMPARE(caption->text(), QString());
+  QTRY_VERIFY_WITH_TIMEOUT(
+      shownText(browser).contains(QStringLiteral("필터에 맞는 날이 없습니다.")), 20000);
+  // The map button has no day to show either.
+  child<QPushButton>("btnMap")->click();
+  QCOMPARE(view_->mapAddress(), QUrl());
+
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(shownNos(), allNos());
+  QTRY_COMPARE(view_->mapAddress(), first);
+  QCOMPARE(errors(), QStringList());
+}
+
+// Ctrl+C gives what the table holds, not what the cell shows: 0.15688657
+// where the grid shows 0.1569, under a line of the chosen columns' titles,
+// in both grids.
+void TstStatics::copyTakesStoredValuesUnderTitles() {
+  auto* toggle = child<QCheckBox>("cbDBcon");
+  toggle->click();
+  QCOMPARE(execOnSecondConnection(dbPath().toStdString(),
+                                  "update BigData set fRuntime = 0.15688657,"
+                                  " \"GPS-Lat\" = 37.12345678901 where No = 4"),
+           SQLITE_OK);
+  toggle->click();
+  showActive();
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  QCOMPARE(grid->model()->index(3, 11).data().toString(), QStringLiteral("0.1569"));
+  const auto copy = [](QTableView* from) {
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+  };
+
+  // A whole row: every title, every value as stored.
+  grid->selectionModel()->select(grid->model()->index(3, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QStringList lines = copy(grid).split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 3);
+  QStringList titles;
+  for (int column = 0; column < 20; ++column)
+    titles << grid->model()->headerData(column, Qt::Horizontal).toString();
+  QCOMPARE(lines[0], titles.join(QLatin1Char('\t')));
+  const QStringList cells = lines[1].split(QLatin1Char('\t'));
+  QCOMPARE(cells.size(), 20);
+  QCOMPARE(cells[11], QStringLiteral("0.15688657"));
+  QCOMPARE(cells[16], QStringLiteral("37.12345678901"));
+  QCOMPARE(cells[17], QStringLiteral("127"));
+
+  // Single cells of two rows and two columns: each keeps its column.
+  grid->clearSelection();
+  grid->selectionModel()->select(grid->model()->index(0, 2), QItemSelectionModel::Select);
+  grid->selectionModel()->select(grid->model()->index(3, 11), QItemSelectionModel::Select);
+  QCOMPARE(copy(grid), QStringLiteral("CarNO\tfRuntime\n157.0101\t\n\t0.15688657\n"));
+
+  // The result grid: its column names, its values as stored.
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("select CarNO, fRuntime * 2 as twice from BigData where No = 4"));
+  clickSqlEx();
+  auto* result = child<QTableView>("DBGrid1");
+  QCOMPARE(result->model()->index(0, 1).data().toString(), QStringLiteral("0.313773"));
+  result->selectionModel()->select(result->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QCOMPARE(copy(result), QStringLiteral("CarNO\ttwice\n957.0236\t0.31377314\n"));
+  QCOMPARE(errors(), QStringList());
+}
+
+// Rows come in pages of 256 as the grid scrolls; Ctrl+End still goes to the
+// table's last row, and Ctrl+Home back to the first.
+void TstStatics::ctrlEndReachesTheLastRow() {
+  view_.reset();
+  dm_.reset();
+  QFile::remove(dbPath());
+  writeLargeDatabase(dbPath().toStdString(), 1000);
+  dm_ = std::make_unique<TdmBigData>();
+  dm_->DataModuleCreate();
+  view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+  showActive();
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  QVERIFY(grid->model()->rowCount() < 1000);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(grid->model()->rowCount(), 1000);
+  QCOMPARE(grid->currentIndex().row(), 999);
+  QCOMPARE(grid->currentIndex().siblingAtColumn(0).data().toInt(), 1000);
+  QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(grid->currentIndex().row(), 0);
+  QCOMPARE(errors(), QStringList());
+}
+
+// Text typed into the region box filters once the keys pause, without
+// Return or "검색", as the car number box does.
+void TstStatics::regionFiltersAsYouType() {
+  auto* region = child<QComboBox>("cbRegion");
+  QLineEdit* edit = region->lineEdit();
+  edit->selectAll();
+  typeText(edit, QStringLiteral("부산"));
+  QTRY_COMPARE(view_->dayFilter().region, std::string("부산"));
+  QCOMPARE(shownNos(), QList<int>());
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTRY_COMPARE(shownNos(), allNos());
+  QCOMPARE(view_->dayFilter().region, std::string());
+  typeText(edit, QStringLiteral("서"));
+  QTRY_COMPARE(shownNos(), QList<int>({2, 3}));
+  QCOMPARE(errors(), QStringList());
+}
+
+// Each column title has a second line with its unit; the titles stay the
+// field names.
+void TstStatics::unitsUnderTheTitles() {
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  auto* grid = child<QTableView>("dbgBigDataSource");
+  const QList<QPair<int, QString>> units = {
+      {0, ""},   {2, ""},   {4, "m"},  {6, "m"},  {7, "h:mm:ss"}, {8, "hh:mm:ss"}, {11, "일"},
+      {13, "%"}, {14, "%"}, {16, "°"}, {17, "°"}, {18, ""},       {9, "h:mm:ss"},
+  };
+  QHeaderView* header = grid->horizontalHeader();
+  for (const auto& [column, unit] : units) {
+    QCOMPARE(grid->model()->headerData(column, Qt::Horizontal, UnitRole).toString(), unit);
+    QVERIFY(grid->columnWidth(column) > header->fontMetrics().horizontalAdvance(unit));
+  }
+  QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("DistGPS"));
+  QVERIFY2(header->height() >= 2 * header->fontMetrics().lineSpacing(),
+           qPrintable(QString::number(header->height())));
+}
+
+// The filter, the order and the lower tab come back at the next start, and
+// apply at once.
+void TstStatics::filterSortAndTabRemembered() {
+  child<QComboBox>("cbGroup")->setCurrentIndex(2);
+  auto* month = child<QComboBox>("cbMonth");
+  month->setCurrentIndex(month->findText(QStringLiteral("2021-03")));
+  auto* region = child<QComboBox>("cbRegion");
+  region->lineEdit()->setText(QStringLiteral("서"));
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QTest::keyClicks(child<QLineEdit>("edCarNo"), QStringLiteral("0212"));
+  child<QTableView>("dbgBigDataSource")->sortByColumn(3, Qt::DescendingOrder);
+  QCOMPARE(shownNos(), QList<int>({3, 2}));
+  child<QTabWidget>("tabLower")->setCurrentIndex(2);
+  restart();
+
+  QCOMPARE(shownNos(), QList<int>({3, 2}));
+  QCOMPARE(child<QComboBox>("cbGroup")->currentIndex(), 2);
+  QCOMPARE(child<QComboBox>("cbMonth")->currentText(), QStringLiteral("2021-03"));
+  QCOMPARE(child<QComboBox>("cbRegion")->currentText(), QStringLiteral("서"));
+  QCOMPARE(child<QLineEdit>("edCarNo")->text(), QStringLiteral("0212"));
+  QCOMPARE(view_->dayFilter().region, std::string("서"));
+  QCOMPARE(view_->daySort().field, core::TableQuery::fieldIndex("Dates"));
+  QVERIFY(view_->daySort().descending);
+  QHeaderView* header = child<QTableView>("dbgBigDataSource")->horizontalHeader();
+  QCOMPARE(header->sortIndicatorSection(), 3);
+  QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  QCOMPARE(child<QTabWidget>("tabLower")->currentIndex(), 2);
+
+  // The charging box too.
+  child<QComboBox>("cbCharging")->setCurrentIndex(2);
+  QCOMPARE(shownNos(), QList<int>({3}));
+  restart();
+  QCOMPARE(child<QComboBox>("cbCharging")->currentIndex(), 2);
+  QCOMPARE(shownNos(), QList<int>({3}));
+  QCOMPARE(errors(), QStringList());
 }
 
 int main(int argc, char** argv) {
