@@ -1,5 +1,6 @@
 #include "core/export/table_writer.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "core/error.h"
@@ -13,6 +14,52 @@ namespace {
 constexpr std::size_t kBlockBytes = 1 << 20;
 
 }  // namespace
+
+namespace {
+
+// Whether `text` is a decimal number as a spreadsheet reads one: a sign,
+// digits with at most one '.', an optional exponent.
+bool isPlainNumber(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++digits;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const std::size_t exponent = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == exponent) return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+bool needsFormulaGuard(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text[0]) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return !isPlainNumber(text) && text != "-";
+    default:
+      return false;
+  }
+}
 
 TableFormat parseTableFormat(std::string_view text) {
   if (text == "csv") return TableFormat::Csv;
@@ -36,6 +83,16 @@ TableWriter::TableWriter(TableFormat format, bool byteOrderMark, Output output)
 }
 
 void TableWriter::field(std::string_view text) {
+  if (needsFormulaGuard(text)) {
+    std::string guarded(1, '\'');
+    guarded += text;
+    plainField(guarded);
+  } else {
+    plainField(text);
+  }
+}
+
+void TableWriter::plainField(std::string_view text) {
   if (format_ == TableFormat::Csv) {
     appendCsvField(buffer_, text);
     return;

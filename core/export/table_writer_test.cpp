@@ -87,6 +87,40 @@ TEST(TableWriter, Formats) {
   }
 }
 
+TEST(TableWriter, FormulaGuard) {
+  struct Case {
+    const char* text;
+    bool guarded;
+  };
+  const Case cases[] = {
+      {"=1+2", true},      {"+82 10 1234", true}, {"-2+3", true},        {"@SUM(A1:A9)", true},
+      {"\tx", true},       {"\r=x", true},        {"=", true},           {"+", true},
+      {"--", true},        {"-1-", true},         {"-.", true},          {"-1e", true},
+      {"-3.5", false},     {"+12", false},        {"-1e-5", false},      {"-.5", false},
+      {"-", false},        {"", false},           {"a=b", false},        {" =1", false},
+      {"305.0020", false}, {"광주", false},       {"2021-03-01", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.guarded, needsFormulaGuard(c.text));
+  }
+}
+
+TEST(TableWriter, GuardedCellsAreText) {
+  const std::vector<std::string> columns = {"=h", "n", "t"};
+  const std::vector<std::vector<Value>> rows = {
+      {std::string("=HYPERLINK(\"x\",\"y\")"), -3.5, std::string("-")},
+      {std::string("@a,b"), std::int64_t{-4}, std::string("-2+3\t")},
+  };
+  EXPECT_EQ("'=h,n,t\r\n\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",-3.5,-\r\n\"'@a,b\",-4,'-2+3\t\r\n",
+            written(TableFormat::Csv, false, columns, rows));
+  EXPECT_EQ("'=h\tn\tt\n'=HYPERLINK(\"x\",\"y\")\t-3.5\t-\n'@a,b\t-4\t'-2+3\\t\n",
+            written(TableFormat::Tsv, false, columns, rows));
+  // JSON carries texts as strings; nothing to guard.
+  EXPECT_EQ("[\n{\"=h\":\"@a,b\",\"n\":-4,\"t\":\"-2+3\\t\"}\n]\n",
+            written(TableFormat::Json, false, columns, {rows[1]}));
+}
+
 TEST(TableWriter, ParseFormat) {
   EXPECT_EQ(TableFormat::Csv, parseTableFormat("csv"));
   EXPECT_EQ(TableFormat::Xlsx, parseTableFormat("xlsx"));
