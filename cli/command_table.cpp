@@ -32,8 +32,10 @@ const Command kCommands[] = {
      "[--region TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] [--sql SQL] "
      "[--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},
-    {"route", "GPSFILE (DATE | --drive N) [--format gpx|geojson] [-o FILE]",
-     "one day's route, or one drive's", nullptr, routeCommand},
+    {"route", "GPSFILE (DATE | --drive N) [-o FILE]", "one day's route, or one drive's",
+     "GPSFILE (DATE | --drive N) [--moving] [--simplify METRES] [--format gpx|geojson] "
+     "[-o FILE]",
+     routeCommand},
     {"report", "[--db FILE] [filters] -o FILE", "write the fleet report (doc/charts.md)",
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--charging yes|no] [--car TEXT] "
      "-o FILE",
@@ -100,7 +102,8 @@ const std::vector<GlobalOption>& optionList() {
                     }});
     addStepOptions(list);
     list.push_back({"--speed", "KMH",
-                    "speed threshold of the daily summary and the map pages (default 5)",
+                    "speed threshold of the daily summary, the map pages and\n"
+                    "route --moving (default 5)",
                     [](Options& o, const char* v) {
                       o.speed = v;
                       return true;

@@ -2,6 +2,7 @@
 // statistics view shows for its filters (or the result of free SQL), route
 // writes one day's route from a GPS file.
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "cli/command_table.h"
 #include "cli/commands.h"
+#include "core/collection/log_analysis.h"
 #include "core/error.h"
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
@@ -22,6 +24,7 @@
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/text/strings.h"
+#include "core/values/parse.h"
 
 namespace cli {
 namespace {
@@ -200,7 +203,8 @@ namespace {
 
 // The rows of drive `number` of the log whose GPS file is `gpsPath`: the
 // lines its drives file (beside it) gives.
-core::DayRoute driveRoute(const std::string& gpsPath, const std::string& number) {
+core::DayRoute driveRoute(const std::string& gpsPath, const std::string& number,
+                          const core::RouteRows& rows) {
   if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
       number.size() < 10) {
     if (const long long n = std::stoll(number); n >= 1) {
@@ -210,24 +214,41 @@ core::DayRoute driveRoute(const std::string& gpsPath, const std::string& number)
       }
       const std::string base = gpsPath.substr(0, gpsPath.size() - core::kGpsFileSuffix.size());
       const auto [first, last] = core::driveLines(core::eventFileName(base, core::kDrivesTable), n);
-      return core::readLineRoute(gpsPath, first, last);
+      return core::readLineRoute(gpsPath, first, last, rows);
     }
   }
   throw core::Error("Bad --drive '" + number + "': a drive number, from 1");
 }
 
+// The tolerance of --simplify: metres above 0.
+double simplifyMetres(const std::string& text) {
+  double metres = 0;
+  if (!core::tryParseReal(text, metres) || !(metres > 0) || !std::isfinite(metres)) {
+    throw core::Error("Bad --simplify '" + text + "': a distance in metres above 0");
+  }
+  return metres;
+}
+
 }  // namespace
 
-int routeCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+int routeCommand(const Options& options, const std::vector<std::string>& args) {
   std::vector<std::string> positional;
   core::RouteFormat format = core::RouteFormat::Gpx;
   bool formatGiven = false;
   std::string output;
   std::string drive;
+  core::RouteRows rows;
+  double simplify = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--format" || args[i] == "-o" || args[i] == "--drive") && i + 1 < args.size()) {
+    if (args[i] == "--moving") {
+      rows.minSpeed = core::minSpeedOfKmh(options.speed);
+    } else if ((args[i] == "--format" || args[i] == "-o" || args[i] == "--drive" ||
+                args[i] == "--simplify") &&
+               i + 1 < args.size()) {
       if (args[i] == "--drive") {
         drive = args[++i];
+      } else if (args[i] == "--simplify") {
+        simplify = simplifyMetres(args[++i]);
       } else if (args[i] == "-o") {
         output = args[++i];
         if (output.empty()) throw core::Error("Bad -o: empty");
@@ -250,8 +271,9 @@ int routeCommand(const Options& /*options*/, const std::vector<std::string>& arg
     }
     format = *named;
   }
-  const core::DayRoute route = drive.empty() ? core::readDayRoute(positional[0], positional[1])
-                                             : driveRoute(positional[0], drive);
+  core::DayRoute route = drive.empty() ? core::readDayRoute(positional[0], positional[1], rows)
+                                       : driveRoute(positional[0], drive, rows);
+  if (simplify > 0) route.points = core::simplifyTrack(route.points, simplify);
   if (!output.empty()) {
     core::writeRoute(route, format, output);
     return 0;

@@ -1,5 +1,6 @@
 #include "core/export/route_export.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/error.h"
@@ -66,6 +67,34 @@ void appendPosition(std::string& out, const RoutePoint& point) {
   out += ']';
 }
 
+// Whether the reader's current row is taken by `rows`.
+bool taken(const GpsReader& row, const RouteRows& rows) {
+  return !rows.minSpeed || row.real(GpsField::GpsSpeed) > *rows.minSpeed;
+}
+
+// " faster than 5 km/h" for a MinSpeed of 5 / 3.6 m/s; empty for every row.
+std::string speedWords(const RouteRows& rows) {
+  if (!rows.minSpeed) return "";
+  char number[32];
+  return " faster than " + std::string(number, numberText(*rows.minSpeed * 3.6, number)) + " km/h";
+}
+
+// Metres on a plane through a reference point: x east, y north.
+struct PlanePoint {
+  double x = 0;
+  double y = 0;
+};
+
+// The distance from `p` to the segment from `a` to `b`.
+double segmentDistance(PlanePoint p, PlanePoint a, PlanePoint b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = 0;
+  if (length2 > 0) t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
 }  // namespace
 
 RouteFormat parseRouteFormat(std::string_view text) {
@@ -83,7 +112,7 @@ std::optional<RouteFormat> routeFormatOfName(std::string_view path) {
   return std::nullopt;
 }
 
-DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
+DayRoute readDayRoute(const std::string& gpsPath, std::string_view date, const RouteRows& rows) {
   if (!hasShape(date, "9999-99-99")) {
     throw Error("Not a date (yyyy-mm-dd): '" + std::string(date) + "'");
   }
@@ -93,27 +122,35 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date) {
   route.date = date;
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
   GpsReader reader(gpsPath);
+  bool dayHasRows = false;
   while (reader.next()) {
     // A row with a field more or less has its fields shifted, whatever day
     // its field 1 names.
     reader.checkFieldCount();
     if (reader.text(GpsField::Date) != date) continue;
+    dayHasRows = true;
+    if (!taken(reader, rows)) continue;
     route.points.push_back(reader.atRow([&] { return readPoint(reader); }));
     if (route.points.size() == 1) route.vehicle = reader.text(GpsField::Vehicle);
   }
   if (route.points.empty()) {
-    throw Error("No GPS rows of " + route.date + " in \"" + gpsPath + "\"");
+    throw Error("No GPS rows of " + route.date + (dayHasRows ? speedWords(rows) : "") + " in \"" +
+                gpsPath + "\"");
   }
   return route;
 }
 
-DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine) {
+DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine,
+                       const RouteRows& rows) {
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
   DayRoute route;
   GpsReader reader(gpsPath);
+  bool linesRead = false;
   while (reader.next() && reader.lineNo() <= lastLine) {
     if (reader.lineNo() < firstLine) continue;
     reader.checkFieldCount();
+    linesRead = true;
+    if (!taken(reader, rows)) continue;
     route.points.push_back(reader.atRow([&] { return readPoint(reader); }));
     if (route.points.size() == 1) {
       route.vehicle = reader.text(GpsField::Vehicle);
@@ -121,6 +158,10 @@ DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::
     }
   }
   if (route.points.empty()) {
+    if (linesRead) {
+      throw Error("No GPS rows at lines " + std::to_string(firstLine) + "-" +
+                  std::to_string(lastLine) + speedWords(rows) + " in \"" + gpsPath + "\"");
+    }
     throw Error("No GPS rows at lines " + std::to_string(firstLine) + "-" +
                 std::to_string(lastLine) + " of \"" + gpsPath + "\"");
   }
@@ -157,6 +198,47 @@ std::pair<std::int64_t, std::int64_t> driveLines(const std::string& drivesPath, 
   }
   throw Error("No drive " + std::to_string(number) + " in \"" + drivesPath + "\" (" +
               std::to_string(drives) + " drives)");
+}
+
+std::vector<RoutePoint> simplifyTrack(const std::vector<RoutePoint>& points, double metres) {
+  if (points.size() < 3) return points;
+  constexpr double kEarthRadius = 6371000;  // metres, as the daily summary's distance
+  constexpr double kRadians = 3.14159265358979323846 / 180;
+  const double east = kEarthRadius * kRadians * std::cos(points.front().latitude * kRadians);
+  const double north = kEarthRadius * kRadians;
+  std::vector<PlanePoint> plane;
+  plane.reserve(points.size());
+  for (const RoutePoint& point : points) {
+    plane.push_back({(point.longitude - points.front().longitude) * east,
+                     (point.latitude - points.front().latitude) * north});
+  }
+  // Spans still to look at, kept on a stack: a day of 86,000 rows could
+  // nest too deep for recursion.
+  std::vector<bool> keep(points.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> spans = {{0, points.size() - 1}};
+  while (!spans.empty()) {
+    const auto [first, last] = spans.back();
+    spans.pop_back();
+    double farthest = -1;
+    std::size_t at = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+      const double distance = segmentDistance(plane[i], plane[first], plane[last]);
+      if (distance > farthest) {
+        farthest = distance;
+        at = i;
+      }
+    }
+    if (farthest <= metres) continue;
+    keep[at] = true;
+    if (at - first > 1) spans.emplace_back(first, at);
+    if (last - at > 1) spans.emplace_back(at, last);
+  }
+  std::vector<RoutePoint> kept;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (keep[i]) kept.push_back(points[i]);
+  }
+  return kept;
 }
 
 std::string routeGpx(const DayRoute& route) {

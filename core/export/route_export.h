@@ -35,22 +35,44 @@ RouteFormat parseRouteFormat(std::string_view text);
 // nullopt for any other name, for the caller to ask or to choose.
 std::optional<RouteFormat> routeFormatOfName(std::string_view path);
 
+// Which rows of a route are taken: every row, or with `minSpeed` only the
+// driving rows by the daily summary's rule, GPS speed (field 5, m/s) above
+// MinSpeed; the parked rows, whose positions wander by metres, are left out.
+struct RouteRows {
+  std::optional<double> minSpeed;
+};
+
 // Every row of the GPS file whose date field is `date` (yyyy-mm-dd), read
-// by GpsReader (core/gps/gps_reader.h). Throws Error:
+// by GpsReader (core/gps/gps_reader.h), that `rows` takes. Throws Error:
 // "Not a date (yyyy-mm-dd): '<date>'", "'<date>' is not a valid date" (no
 // such day), "No GPS rows of <date> in \"<path>\"", "GPS file not found:
 // \"<path>\"", "<path>:<line>: <why>" for any row whose field count is not
 // nine ("a GPS row has 9 fields, this one <n>") and for a row of that day
 // that does not read ("'<text>' is not a latitude", "... a longitude",
-// "time '<text>' is not hh:nn:ss", "time '<text>' is not a valid time"), or
-// the line reader's message.
-DayRoute readDayRoute(const std::string& gpsPath, std::string_view date);
+// "time '<text>' is not hh:nn:ss", "time '<text>' is not a valid time",
+// with `minSpeed` "'<text>' is not a valid floating point value"), or the
+// line reader's message; with `minSpeed` "No GPS rows of <date> faster than
+// <km/h> km/h in \"<path>\"" when the day has rows but no driving row.
+DayRoute readDayRoute(const std::string& gpsPath, std::string_view date,
+                      const RouteRows& rows = {});
 
 // The rows of GPS-file lines `firstLine` to `lastLine` (from 1), whatever
 // their dates: the route of one drive or charging session (its GPS-str and
-// GPS-end). Throws Error as readDayRoute for the rows, "No GPS rows at lines
-// <first>-<last> of \"<path>\"" when the file ends before `firstLine`.
-DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine);
+// GPS-end), that `rows` takes. Throws Error as readDayRoute for the rows,
+// "No GPS rows at lines <first>-<last> of \"<path>\"" when the file ends
+// before `firstLine`, with `minSpeed` "No GPS rows at lines <first>-<last>
+// faster than <km/h> km/h in \"<path>\"" when none of them drives.
+DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine,
+                       const RouteRows& rows = {});
+
+// The track thinned by Douglas-Peucker: the first and last points stay, and
+// a point between two kept ones stays when it lies more than `metres` from
+// the segment joining them (a point on a line or a jitter within the
+// tolerance goes; a corner or a turning point stays). Distances are taken on
+// a plane through the first point (east-west metres scaled by the cosine of
+// its latitude, on the 6371 km sphere of the daily summary), exact to well
+// below a metre over a day's drive. Points keep their order and times.
+std::vector<RoutePoint> simplifyTrack(const std::vector<RoutePoint>& points, double metres);
 
 // The GPS-file lines (GPS-str, GPS-end) of drive `number` (from 1, in file
 // order) of the drives file `drivesPath` (<base>_Drives.csv). Throws Error

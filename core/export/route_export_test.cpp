@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "tests/testing.h"
 
 namespace core {
@@ -122,6 +125,114 @@ TEST(RouteExport, ADriveIsItsLinesAcrossMidnight) {
   expectError([&] { driveLines(drives, 3); }, "No drive 3 in \"" + drives + "\" (2 drives)");
   expectError([&] { driveLines(dir.file("B_Drives.csv"), 1); },
               "Drives file not found: \"" + dir.file("B_Drives.csv") + "\"");
+}
+
+TEST(RouteExport, MovingTakesTheDrivingRows) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  testing_util::writeFile(path, std::string(kGpsFile) +
+                                    "KEV-2021-0020Z,2021-03-03,08:00:00,37.0,127.0,1.38,0,0,N\r\n"
+                                    "KEV-2021-0020Z,2021-03-04,08:00:00,37.0,127.0,fast,0,0,N\r\n");
+  // 5 km/h is 1.3888... m/s: 1.20 and 0.00 do not drive, 13.45 does.
+  const RouteRows moving{5 / 3.6};
+  const DayRoute first = readDayRoute(path, "2021-03-01", moving);
+  ASSERT_EQ(1u, first.points.size());
+  EXPECT_EQ("23:59:59", first.points[0].time);
+  // With 1 km/h the row of 1.20 m/s drives too; a speed equal to MinSpeed does not.
+  const DayRoute slow = readDayRoute(path, "2021-03-02", RouteRows{1.2 - 1e-9});
+  ASSERT_EQ(1u, slow.points.size());
+  EXPECT_EQ("00:00:02", slow.points[0].time);
+  EXPECT_EQ("KEV-2021-0020Z", slow.vehicle);
+  expectError([&] { readDayRoute(path, "2021-03-02", RouteRows{1.2}); },
+              "No GPS rows of 2021-03-02 faster than 4.32 km/h in \"" + path + "\"");
+  expectError([&] { readDayRoute(path, "2021-03-03", moving); },
+              "No GPS rows of 2021-03-03 faster than 5 km/h in \"" + path + "\"");
+  expectError([&] { readDayRoute(path, "2021-03-09", moving); },
+              "No GPS rows of 2021-03-09 in \"" + path + "\"");
+  expectError([&] { readDayRoute(path, "2021-03-04", moving); },
+              path + ":6: 'fast' is not a valid floating point value");
+  EXPECT_EQ(1u, readDayRoute(path, "2021-03-04").points.size());  // every row: speed unread
+
+  const DayRoute drive = readLineRoute(path, 1, 3, moving);
+  ASSERT_EQ(1u, drive.points.size());
+  EXPECT_EQ("2021-03-01", drive.date);
+  expectError([&] { readLineRoute(path, 2, 3, moving); },
+              "No GPS rows at lines 2-3 faster than 5 km/h in \"" + path + "\"");
+}
+
+// Points east (x) and north (y) of 37.5 N 127 E in metres, one second apart.
+std::vector<RoutePoint> track(std::initializer_list<std::pair<double, double>> metres) {
+  constexpr double kRadians = 3.14159265358979323846 / 180;
+  constexpr double kNorth = 6371000 * kRadians;
+  const double east = kNorth * std::cos(37.5 * kRadians);
+  std::vector<RoutePoint> points;
+  int second = 0;
+  for (const auto& [x, y] : metres) {
+    char time[16];
+    std::snprintf(time, sizeof time, "08:%02d:%02d", second / 60 % 60, second % 60);
+    points.push_back({37.5 + y / kNorth, 127 + x / east, "2021-03-02", time});
+    ++second;
+  }
+  return points;
+}
+
+TEST(RouteExport, SimplifyKeepsWhatLiesBeyondTheTolerance) {
+  struct Case {
+    const char* name;
+    std::vector<RoutePoint> points;
+    double metres;
+    std::vector<std::size_t> kept;  // indexes into points
+  };
+  const Case cases[] = {
+      {"no point", {}, 5, {}},
+      {"one point", track({{0, 0}}), 5, {0}},
+      {"two points", track({{0, 0}, {100, 0}}), 5, {0, 1}},
+      {"a straight road", track({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}), 1, {0, 4}},
+      {"a corner", track({{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}}), 5, {0, 2, 4}},
+      {"jitter within the tolerance",
+       track({{0, 0}, {10, 3}, {20, -3}, {30, 3}, {40, 0}}),
+       5,
+       {0, 4}},
+      {"the same jitter under a finer tolerance",
+       track({{0, 0}, {10, 3}, {20, -3}, {30, 3}, {40, 0}}),
+       2,
+       {0, 1, 2, 3, 4}},
+      {"exactly the tolerance goes", track({{0, 0}, {50, 10}, {100, 0}}), 10, {0, 2}},
+      {"just beyond it stays", track({{0, 0}, {50, 10.01}, {100, 0}}), 10, {0, 1, 2}},
+      {"out and back keeps the turn",
+       track({{0, 0}, {500, 0}, {1000, 0}, {500, 1}, {0, 0}}),
+       5,
+       {0, 2, 4}},
+      {"a point beyond the segment's end", track({{0, 0}, {-30, 0}, {100, 0}}), 5, {0, 1, 2}},
+      {"parked: every point on one spot", track({{0, 0}, {0, 0}, {0, 0}, {0, 0}}), 1, {0, 3}},
+      {"a loop back to its start",
+       track({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 1}}),
+       5,
+       {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<RoutePoint> kept = simplifyTrack(c.points, c.metres);
+    std::vector<std::string> times;
+    for (const RoutePoint& point : kept) times.push_back(point.time);
+    std::vector<std::string> expected;
+    for (std::size_t i : c.kept) expected.push_back(c.points[i].time);
+    EXPECT_EQ(expected, times);
+  }
+}
+
+// A line of small zigzags (2.2 m): gone under a tolerance above them, every
+// corner kept under one below. A day of rows nests no recursion.
+TEST(RouteExport, SimplifyZigzags) {
+  const auto zigzag = [](int count) {
+    std::vector<RoutePoint> points;
+    for (int i = 0; i < count; ++i) {
+      points.push_back({37.5 + (i % 2) * 0.00002, 127 + i * 0.00001, "2021-03-02", "08:00:00"});
+    }
+    return points;
+  };
+  EXPECT_EQ(2u, simplifyTrack(zigzag(86400), 5).size());
+  EXPECT_EQ(3000u, simplifyTrack(zigzag(3000), 1).size());
 }
 
 // A row with a field more or less has its fields shifted, whatever day its
