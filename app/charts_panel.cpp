@@ -1,10 +1,12 @@
 #include "app/charts_panel.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "app/language.h"
 #include "app/run_command.h"
 #include "core/charts/chart_json.h"
 #include "core/charts/charts.h"
@@ -30,6 +32,11 @@ class ChartsPage : public QWebEnginePage {
 
 }  // namespace
 
+core::ChartLanguage chartLanguage() {
+  return currentLanguage() == Language::English ? core::ChartLanguage::English
+                                                : core::ChartLanguage::Korean;
+}
+
 // Resources of a static library are registered by hand.
 static void initChartsResources() { Q_INIT_RESOURCE(charts); }
 
@@ -54,7 +61,7 @@ void ChartsPanel::showCharts(const std::string& json) {
 }
 
 void ChartsPanel::showDays(std::span<const core::ChartDay> days) {
-  showCharts(core::chartsJson(core::fleetCharts(days)));
+  showCharts(core::chartsJson(core::fleetCharts(days, chartLanguage())));
 }
 
 void ChartsPanel::draw() {
@@ -88,12 +95,18 @@ void ChartsPanel::refresh() {
   stale_ = false;
   runCommand(this, [this] {
     const std::vector<core::ChartDay> days = source_();
-    std::vector<core::Chart> charts = core::fleetCharts(days);
+    std::vector<core::Chart> charts = core::fleetCharts(days, chartLanguage());
     if (moreSource_) {
       for (core::Chart& chart : moreSource_()) charts.push_back(std::move(chart));
     }
     showCharts(core::chartsJson(charts));
   });
+}
+
+void ChartsPanel::changeEvent(QEvent* event) {
+  // The titles and axes are in the language: drawn anew in the new one.
+  if (event->type() == QEvent::LanguageChange) daysChanged();
+  QWidget::changeEvent(event);
 }
 
 void ChartsPanel::setHeld(bool held) {

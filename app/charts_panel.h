@@ -15,10 +15,14 @@ QT_BEGIN_NAMESPACE
 class QWebEngineView;
 QT_END_NAMESPACE
 
+// The language of the charts and the report: that of the user interface.
+core::ChartLanguage chartLanguage();
+
 // The "차트" panel of the statistics view: the six fleet charts of the
 // current filter, drawn by Chart.js in a web view from the JSON that
-// core/charts computes. The page, Chart.js and the drawing script come from
-// the program's resources (qrc:/charts/); nothing is fetched.
+// core/charts computes, their texts in the user interface's language (drawn
+// anew when it changes). The page, Chart.js and the drawing script come
+// from the program's resources (qrc:/charts/); nothing is fetched.
 class ChartsPanel : public QWidget {
   Q_OBJECT
 
@@ -55,6 +59,9 @@ class ChartsPanel : public QWidget {
  signals:
   // The charts of the last showCharts() are on the page; `count` of them.
   void chartsDrawn(int count);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void draw();

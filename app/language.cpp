@@ -53,6 +53,17 @@ QString languageSetting(const QString& programFolder) {
   return ini.value(QStringLiteral("UI/Language")).toString();
 }
 
+namespace {
+
+Language& installedLanguage() {
+  static Language language = Language::Korean;
+  return language;
+}
+
+}  // namespace
+
+Language currentLanguage() { return installedLanguage(); }
+
 void installLanguage(Language language) {
   const QString code = language == Language::English ? QStringLiteral("en") : QStringLiteral("ko");
   // The program's own texts are Korean; only English needs a translation.
@@ -70,6 +81,7 @@ void installLanguage(Language language) {
                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       qt.reset();
   }
+  installedLanguage() = language;
   replace(programTranslator(), std::move(program));
   replace(qtTranslator(), std::move(qt));
   // The windows hear of the change now, not at the next turn of the loop.

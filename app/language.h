@@ -28,4 +28,7 @@ QString languageSetting(const QString& programFolder);
 // event and sets its captions anew. Needs a QCoreApplication.
 void installLanguage(Language language);
 
+// The language last installed; Korean before any.
+Language currentLanguage();
+
 #endif  // VOLTARYN_APP_LANGUAGE_H_

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <ctime>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/big_data.h"
+#include "app/charts_panel.h"
 #include "app/dialogs.h"
 #include "app/run_command.h"
 #include "app/settings.h"
@@ -162,7 +164,12 @@ void TfrmStatics::saveReport(const QString& path) {
     const core::SqlWhere where = core::dayWhere(filter_);
     const std::vector<core::ChartDay> days =
         core::readChartDays(dm_->conFD(), where.sql, where.parameters);
-    core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(),
-                           filterBar_->describe(filter_).toStdString(), days);
+    const core::ReportHeader header{
+        filterBar_->describe(filter_).toStdString(),
+        QDir::toNativeSeparators(
+            QFileInfo(QString::fromStdString(dm_->conFD().database())).absoluteFilePath())
+            .toStdString(),
+        core::reportTime(std::time(nullptr)), chartLanguage()};
+    core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(), header, days);
   });
 }

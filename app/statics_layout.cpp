@@ -96,7 +96,7 @@ void TfrmStatics::createParts() {
     const std::vector<core::ChartSession> sessions = core::readChartSessions(dm_->conFD(), filter_);
     const std::vector<core::ChartDrive> drives = core::readChartDrives(dm_->conFD(), filter_);
     if (sessions.empty() && drives.empty()) return std::vector<core::Chart>();
-    return core::eventCharts(sessions, drives);
+    return core::eventCharts(sessions, drives, chartLanguage());
   });
   tabLower = new QTabWidget(this);
   tabLower->setObjectName(QStringLiteral("tabLower"));

@@ -38,7 +38,7 @@ const Command kCommands[] = {
      routeCommand},
     {"report", "[--db FILE] [filters] -o FILE", "write the fleet report (doc/charts.md)",
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--charging yes|no] [--car TEXT] "
-     "-o FILE",
+     "[--lang ko|en] -o FILE",
      reportCommand},
 };
 

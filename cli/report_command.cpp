@@ -2,8 +2,11 @@
 // written as one self-contained HTML page.
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/command_table.h"
@@ -24,12 +27,29 @@ struct ReportArguments {
   std::string db;
   std::string output;
   core::DayFilter filter;  // as query reads the same options
-  std::string description;
+  core::ChartLanguage language = core::ChartLanguage::Korean;
+  std::vector<std::pair<std::string, std::string>> described;  // option, value in order
 };
 
-void describe(ReportArguments& a, const std::string& text) {
-  if (!a.description.empty()) a.description += ", ";
-  a.description += text;
+// The filters as the report's header names them, in its language.
+std::string describe(const ReportArguments& a) {
+  const core::ChartTexts say{a.language};
+  std::string text;
+  for (const auto& [option, value] : a.described) {
+    if (!text.empty()) text += ", ";
+    if (option == "--group") {
+      text += say("세부과제 ", "group ") + value;
+    } else if (option == "--month") {
+      text += say("월 ", "month ") + value;
+    } else if (option == "--region") {
+      text += say("지역 ", "region ") + value;
+    } else if (option == "--charging") {
+      text += value == "yes" ? say("충전사용", "charging") : say("충전없음", "no charging");
+    } else {
+      text += say("차량번호 ", "car number ") + value;
+    }
+  }
+  return text.empty() ? say("전체", "all days") : text;
 }
 
 bool isMonth(std::string_view text) {
@@ -47,26 +67,22 @@ void addFilter(ReportArguments& a, const std::string& option, const std::string&
       throw core::Error("Bad --group '" + value + "': a group is 1 to 5, or 9 (other)");
     }
     f.group = value[0] == '9' ? 6 : value[0] - '0';  // the group box's position
-    describe(a, "세부과제 " + value);
   } else if (option == "--month") {
     if (!isMonth(value)) throw core::Error("Bad --month '" + value + "': YYYY-MM");
     f.month = value;
-    describe(a, "월 " + value);
   } else if (option == "--region") {
     if (value.empty()) throw core::Error("Bad --region: empty");
     f.region = value;
-    describe(a, "지역 " + value);
   } else if (option == "--charging") {
     if (value != "yes" && value != "no") {
       throw core::Error("Bad --charging '" + value + "': yes or no");
     }
     f.charging = value == "yes" ? 1 : 2;
-    describe(a, value == "yes" ? "충전사용" : "충전없음");
   } else {
     if (value.empty()) throw core::Error("Bad --car: empty");
     f.carNo = value;
-    describe(a, "차량번호 " + value);
   }
+  a.described.emplace_back(option, value);
 }
 
 ReportArguments readReportArguments(const std::vector<std::string>& args) {
@@ -80,6 +96,9 @@ ReportArguments readReportArguments(const std::vector<std::string>& args) {
       a.db = value;
     } else if (option == "-o") {
       a.output = value;
+    } else if (option == "--lang") {
+      if (value != "ko" && value != "en") throw core::Error("Bad --lang '" + value + "': ko or en");
+      a.language = value == "en" ? core::ChartLanguage::English : core::ChartLanguage::Korean;
     } else if (option == "--group" || option == "--month" || option == "--region" ||
                option == "--charging" || option == "--car") {
       addFilter(a, option, value);
@@ -88,7 +107,6 @@ ReportArguments readReportArguments(const std::vector<std::string>& args) {
     }
   }
   if (a.output.empty()) throwUsage("report");
-  if (a.description.empty()) a.description = "전체";
   return a;
 }
 
@@ -107,7 +125,9 @@ int reportCommand(const Options& /*options*/, const std::vector<std::string>& ar
   const bool haveEvents = core::tableExists(connection, core::kDrivesTable.table) ||
                           core::tableExists(connection, core::kChargesTable.table);
   const core::ReportEvents events{sessions, drives};
-  core::writeFleetReport(a.output, a.description, days, haveEvents ? &events : nullptr);
+  const core::ReportHeader header{describe(a), std::filesystem::absolute(a.db).string(),
+                                  core::reportTime(std::time(nullptr)), a.language};
+  core::writeFleetReport(a.output, header, days, haveEvents ? &events : nullptr);
   std::printf("Wrote the report of %zu days to %s\n", days.size(), a.output.c_str());
   return 0;
 }

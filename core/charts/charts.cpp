@@ -37,14 +37,19 @@ int hourOf(std::string_view time) {
   return hour < 24 ? hour : -1;
 }
 
-Chart daysPerMonthChart(std::span<const ChartDay> days) {
+Chart daysPerMonthChart(std::span<const ChartDay> days, ChartLanguage language) {
+  const ChartTexts say{language};
   std::map<std::string, double> perMonth;
   for (const ChartDay& day : days) {
     if (day.date.size() >= 7) perMonth[day.date.substr(0, 7)] += 1;
   }
-  Chart chart{"daysPerMonth",           ChartKind::Bar,   "월별 운행 일수",
-              "월 (yyyy-mm)",           "일수 (차량·일)", {},
-              {{"일수", {}, {}, false}}};
+  Chart chart{"daysPerMonth",
+              ChartKind::Bar,
+              say("월별 운행 일수", "Days of operation per month"),
+              say("월 (yyyy-mm)", "Month (yyyy-mm)"),
+              say("일수 (차량·일)", "Days (vehicle-days)"),
+              {},
+              {{say("일수", "Days"), {}, {}, false}}};
   for (const auto& [month, count] : perMonth) {
     chart.labels.push_back(month);
     chart.series[0].values.push_back(count);
@@ -52,15 +57,16 @@ Chart daysPerMonthChart(std::span<const ChartDay> days) {
   return chart;
 }
 
-Chart distanceHistogramChart(std::span<const ChartDay> days) {
+Chart distanceHistogramChart(std::span<const ChartDay> days, ChartLanguage language) {
+  const ChartTexts say{language};
   const std::size_t bins = std::size(kDistanceBinsKm);
   Chart chart{"distanceHistogram",
               ChartKind::Bar,
-              "하루 주행거리 분포",
-              "주행거리 (km, DistGPS)",
-              "일수 (차량·일)",
+              say("하루 주행거리 분포", "Distance per day"),
+              say("주행거리 (km, DistGPS)", "Distance (km, DistGPS)"),
+              say("일수 (차량·일)", "Days (vehicle-days)"),
               {},
-              {{"일수", std::vector<double>(bins, 0.0), {}, false}}};
+              {{say("일수", "Days"), std::vector<double>(bins, 0.0), {}, false}}};
   for (std::size_t bin = 0; bin < bins; ++bin) chart.labels.push_back(binLabel(bin));
   for (const ChartDay& day : days) {
     if (!has(day.distGps) || day.distGps < 0) continue;
@@ -72,7 +78,8 @@ Chart distanceHistogramChart(std::span<const ChartDay> days) {
   return chart;
 }
 
-Chart hoursPerCarChart(std::span<const ChartDay> days) {
+Chart hoursPerCarChart(std::span<const ChartDay> days, ChartLanguage language) {
+  const ChartTexts say{language};
   std::map<std::string, CarHours> perCar;
   for (const ChartDay& day : days) {
     CarHours& car = perCar[day.carNo];
@@ -88,11 +95,11 @@ Chart hoursPerCarChart(std::span<const ChartDay> days) {
   });
   Chart chart{"hoursPerCar",
               ChartKind::StackedBar,
-              "차량별 운행·충전 시간",
-              "차량번호 (CarNO)",
-              "시간 (h)",
+              say("차량별 운행·충전 시간", "Driving and charging hours per car"),
+              say("차량번호 (CarNO)", "Car number (CarNO)"),
+              say("시간 (h)", "Hours (h)"),
               {},
-              {{"운행", {}, {}, false}, {"충전", {}, {}, false}}};
+              {{say("운행", "Driving"), {}, {}, false}, {say("충전", "Charging"), {}, {}, false}}};
   for (const CarHours& car : cars) {
     chart.labels.push_back(car.carNo);
     chart.series[0].values.push_back(car.driving);
@@ -101,14 +108,16 @@ Chart hoursPerCarChart(std::span<const ChartDay> days) {
   return chart;
 }
 
-Chart socStartEndChart(std::span<const ChartDay> days) {
+Chart socStartEndChart(std::span<const ChartDay> days, ChartLanguage language) {
+  const ChartTexts say{language};
   Chart chart{"socStartEnd",
               ChartKind::Scatter,
-              "하루 시작·끝 충전상태(SOC)",
-              "시작 SOC (%, SOCstr)",
-              "끝 SOC (%, SOCend)",
+              say("하루 시작·끝 충전상태(SOC)", "State of charge (SOC) at the day's start and end"),
+              say("시작 SOC (%, SOCstr)", "Start SOC (%, SOCstr)"),
+              say("끝 SOC (%, SOCend)", "End SOC (%, SOCend)"),
               {},
-              {{"차량·일", {}, {}, false}, {"시작 = 끝", {}, {{0, 0}, {100, 100}}, true}}};
+              {{say("차량·일", "Vehicle-days"), {}, {}, false},
+               {say("시작 = 끝", "Start = end"), {}, {{0, 0}, {100, 100}}, true}}};
   for (const ChartDay& day : days) {
     if (has(day.socStart) && has(day.socEnd)) {
       chart.series[0].points.push_back({day.socStart, day.socEnd});
@@ -117,14 +126,15 @@ Chart socStartEndChart(std::span<const ChartDay> days) {
   return chart;
 }
 
-Chart chargingStartHourChart(std::span<const ChartDay> days) {
+Chart chargingStartHourChart(std::span<const ChartDay> days, ChartLanguage language) {
+  const ChartTexts say{language};
   Chart chart{"chargingStartHour",
               ChartKind::Bar,
-              "하루 첫 SOC 상승 시각",
-              "첫 SOC 상승 시각 (시, ChrStart)",
-              "일수 (차량·일)",
+              say("하루 첫 SOC 상승 시각", "Time of the day's first SOC rise"),
+              say("첫 SOC 상승 시각 (시, ChrStart)", "First SOC rise (hour, ChrStart)"),
+              say("일수 (차량·일)", "Days (vehicle-days)"),
               {},
-              {{"충전한 날", std::vector<double>(24, 0.0), {}, false}}};
+              {{say("충전한 날", "Days with charging"), std::vector<double>(24, 0.0), {}, false}}};
   for (int hour = 0; hour < 24; ++hour) chart.labels.push_back(std::to_string(hour));
   for (const ChartDay& day : days) {
     if (!chargedOn(day) || day.chrStart == "00:00:00") continue;
@@ -134,14 +144,15 @@ Chart chargingStartHourChart(std::span<const ChartDay> days) {
   return chart;
 }
 
-Chart distanceSocUsedChart(std::span<const ChartDay> days) {
+Chart distanceSocUsedChart(std::span<const ChartDay> days, ChartLanguage language) {
+  const ChartTexts say{language};
   Chart chart{"distanceSocUsed",
               ChartKind::Scatter,
-              "주행거리와 사용한 SOC",
-              "주행거리 (km, DistGPS)",
-              "사용한 SOC (%p, SOCstr - SOCend)",
+              say("주행거리와 사용한 SOC", "Distance and SOC used"),
+              say("주행거리 (km, DistGPS)", "Distance (km, DistGPS)"),
+              say("사용한 SOC (%p, SOCstr - SOCend)", "SOC used (pp, SOCstr - SOCend)"),
               {},
-              {{"차량·일", {}, {}, false}}};
+              {{say("차량·일", "Vehicle-days"), {}, {}, false}}};
   for (const ChartDay& day : days) {
     if (has(day.distGps) && has(day.socStart) && has(day.socEnd)) {
       chart.series[0].points.push_back({day.distGps / 1000, day.socStart - day.socEnd});
@@ -150,14 +161,14 @@ Chart distanceSocUsedChart(std::span<const ChartDay> days) {
   return chart;
 }
 
-std::vector<Chart> fleetCharts(std::span<const ChartDay> days) {
+std::vector<Chart> fleetCharts(std::span<const ChartDay> days, ChartLanguage language) {
   std::vector<Chart> charts;
-  charts.push_back(daysPerMonthChart(days));
-  charts.push_back(distanceHistogramChart(days));
-  charts.push_back(hoursPerCarChart(days));
-  charts.push_back(socStartEndChart(days));
-  charts.push_back(chargingStartHourChart(days));
-  charts.push_back(distanceSocUsedChart(days));
+  charts.push_back(daysPerMonthChart(days, language));
+  charts.push_back(distanceHistogramChart(days, language));
+  charts.push_back(hoursPerCarChart(days, language));
+  charts.push_back(socStartEndChart(days, language));
+  charts.push_back(chargingStartHourChart(days, language));
+  charts.push_back(distanceSocUsedChart(days, language));
   return charts;
 }
 

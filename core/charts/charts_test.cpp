@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "core/charts/event_charts.h"
 
 namespace core {
 namespace {
@@ -144,6 +147,46 @@ TEST(Charts, EmptyDaysGiveEmptyCharts) {
     EXPECT_FALSE(chart.title.empty());
     EXPECT_FALSE(chart.xTitle.empty());
     EXPECT_FALSE(chart.yTitle.empty());
+  }
+}
+
+// The language changes the texts only: the same charts, kinds, labels and
+// numbers; every title, axis and series named in English, none left Korean.
+TEST(Charts, EnglishChangesTheTextsOnly) {
+  const std::vector<ChartSession> sessions = {{"1.0001", "19:00:00", 40}};
+  const std::vector<ChartDrive> drives = {{"1.0001", 5000, 1}};
+  std::vector<Chart> korean = fleetCharts(fixture());
+  std::vector<Chart> english = fleetCharts(fixture(), ChartLanguage::English);
+  for (Chart& chart : eventCharts(sessions, drives)) korean.push_back(std::move(chart));
+  for (Chart& chart : eventCharts(sessions, drives, ChartLanguage::English)) {
+    english.push_back(std::move(chart));
+  }
+  const auto hangul = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0xEA && byte <= 0xED;  // lead bytes of U+AC00..U+D7A3
+    });
+  };
+  ASSERT_EQ(10u, english.size());
+  ASSERT_EQ(korean.size(), english.size());
+  for (std::size_t i = 0; i < korean.size(); ++i) {
+    const Chart& k = korean[i];
+    const Chart& e = english[i];
+    SCOPED_TRACE(k.id);
+    EXPECT_EQ(k.id, e.id);
+    EXPECT_EQ(k.kind, e.kind);
+    EXPECT_EQ(k.labels, e.labels);
+    EXPECT_TRUE(hangul(k.title));
+    for (const std::string* text : {&e.title, &e.xTitle, &e.yTitle}) {
+      EXPECT_FALSE(text->empty());
+      EXPECT_FALSE(hangul(*text)) << *text;
+    }
+    ASSERT_EQ(k.series.size(), e.series.size());
+    for (std::size_t s = 0; s < k.series.size(); ++s) {
+      EXPECT_EQ(k.series[s].values, e.series[s].values);
+      EXPECT_EQ(k.series[s].points, e.series[s].points);
+      EXPECT_FALSE(hangul(e.series[s].label)) << e.series[s].label;
+    }
   }
 }
 

@@ -78,14 +78,16 @@ std::string text(const RowView& row, int column) {
 
 }  // namespace
 
-Chart sessionStartHourChart(std::span<const ChartSession> sessions) {
+Chart sessionStartHourChart(std::span<const ChartSession> sessions, ChartLanguage language) {
+  const ChartTexts say{language};
   Chart chart{"sessionStartHour",
               ChartKind::Bar,
-              "충전 세션 시작 시각 분포",
-              "충전 시작 시각 (시, 충전 세션의 StartTime)",
-              "충전 세션 수",
+              say("충전 세션 시작 시각 분포", "Start time of charging sessions"),
+              say("충전 시작 시각 (시, 충전 세션의 StartTime)",
+                  "Charging start (hour, the session's StartTime)"),
+              say("충전 세션 수", "Charging sessions"),
               {},
-              {{"충전 세션", std::vector<double>(24, 0.0), {}, false}}};
+              {{say("충전 세션", "Charging sessions"), std::vector<double>(24, 0.0), {}, false}}};
   for (int hour = 0; hour < 24; ++hour) chart.labels.push_back(std::to_string(hour));
   for (const ChartSession& session : sessions) {
     const int hour = hourOf(session.startTime);
@@ -94,14 +96,18 @@ Chart sessionStartHourChart(std::span<const ChartSession> sessions) {
   return chart;
 }
 
-Chart chargeGainedChart(std::span<const ChartSession> sessions) {
+Chart chargeGainedChart(std::span<const ChartSession> sessions, ChartLanguage language) {
+  const ChartTexts say{language};
   Chart chart{"chargeGained",
               ChartKind::Bar,
-              "충전 세션당 충전량",
-              "충전량 (%p, SOCgained)",
-              "충전 세션 수",
+              say("충전 세션당 충전량", "Charge gained per session"),
+              say("충전량 (%p, SOCgained)", "Charge gained (pp, SOCgained)"),
+              say("충전 세션 수", "Charging sessions"),
               binLabels(kChargeBins),
-              {{"충전 세션", std::vector<double>(std::size(kChargeBins), 0.0), {}, false}}};
+              {{say("충전 세션", "Charging sessions"),
+                std::vector<double>(std::size(kChargeBins), 0.0),
+                {},
+                false}}};
   for (const ChartSession& session : sessions) {
     if (!has(session.socGained)) continue;
     const int bin = binOf(kChargeBins, session.socGained);
@@ -110,14 +116,16 @@ Chart chargeGainedChart(std::span<const ChartSession> sessions) {
   return chart;
 }
 
-Chart driveDistanceChart(std::span<const ChartDrive> drives) {
-  Chart chart{"driveDistance",
-              ChartKind::Bar,
-              "주행 거리 분포 (100 m 이상 주행)",
-              "주행 거리 (km, 주행의 DistGPS)",
-              "주행 수",
-              binLabels(kDriveBinsKm),
-              {{"주행", std::vector<double>(std::size(kDriveBinsKm), 0.0), {}, false}}};
+Chart driveDistanceChart(std::span<const ChartDrive> drives, ChartLanguage language) {
+  const ChartTexts say{language};
+  Chart chart{
+      "driveDistance",
+      ChartKind::Bar,
+      say("주행 거리 분포 (100 m 이상 주행)", "Distance per drive (drives of 100 m or more)"),
+      say("주행 거리 (km, 주행의 DistGPS)", "Distance (km, the drive's DistGPS)"),
+      say("주행 수", "Drives"),
+      binLabels(kDriveBinsKm),
+      {{say("주행", "Drives"), std::vector<double>(std::size(kDriveBinsKm), 0.0), {}, false}}};
   for (const ChartDrive& drive : drives) {
     if (!longEnough(drive)) continue;
     const int bin = binOf(kDriveBinsKm, drive.distGps / 1000);
@@ -126,7 +134,8 @@ Chart driveDistanceChart(std::span<const ChartDrive> drives) {
   return chart;
 }
 
-Chart socPer100kmChart(std::span<const ChartDrive> drives) {
+Chart socPer100kmChart(std::span<const ChartDrive> drives, ChartLanguage language) {
+  const ChartTexts say{language};
   struct Sums {
     double socUsed = 0;
     double metres = 0;
@@ -140,11 +149,12 @@ Chart socPer100kmChart(std::span<const ChartDrive> drives) {
   }
   Chart chart{"socPer100km",
               ChartKind::Bar,
-              "차량별 100 km당 사용 SOC (100 m 이상 주행)",
-              "차량번호 (CarNO)",
-              "사용한 SOC (%p / 100 km)",
+              say("차량별 100 km당 사용 SOC (100 m 이상 주행)",
+                  "SOC used per 100 km by car (drives of 100 m or more)"),
+              say("차량번호 (CarNO)", "Car number (CarNO)"),
+              say("사용한 SOC (%p / 100 km)", "SOC used (pp / 100 km)"),
               {},
-              {{"100 km당 SOC", {}, {}, false}}};
+              {{say("100 km당 SOC", "SOC per 100 km"), {}, {}, false}}};
   for (const auto& [carNo, sums] : perCar) {
     chart.labels.push_back(carNo);
     chart.series[0].values.push_back(sums.socUsed / sums.metres * 100000);
@@ -153,9 +163,9 @@ Chart socPer100kmChart(std::span<const ChartDrive> drives) {
 }
 
 std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
-                               std::span<const ChartDrive> drives) {
-  return {sessionStartHourChart(sessions), chargeGainedChart(sessions), driveDistanceChart(drives),
-          socPer100kmChart(drives)};
+                               std::span<const ChartDrive> drives, ChartLanguage language) {
+  return {sessionStartHourChart(sessions, language), chargeGainedChart(sessions, language),
+          driveDistanceChart(drives, language), socPer100kmChart(drives, language)};
 }
 
 std::vector<ChartSession> readChartSessions(Connection& connection, const DayFilter& filter) {

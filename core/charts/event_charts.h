@@ -37,20 +37,25 @@ inline constexpr double kChargeBins[] = {0, 5, 10, 20, 30, 50, 70};
 inline constexpr double kDriveBinsKm[] = {0.1, 1, 2, 5, 10, 20, 50, 100};
 
 // Sessions per hour of StartTime, 0 to 23 (every session).
-Chart sessionStartHourChart(std::span<const ChartSession> sessions);
+Chart sessionStartHourChart(std::span<const ChartSession> sessions,
+                            ChartLanguage language = ChartLanguage::Korean);
 // Sessions per bin of SOCgained (bin i: edge[i] <= gained < edge[i+1]);
 // a session that lost charge (below 0) or has no value is left out.
-Chart chargeGainedChart(std::span<const ChartSession> sessions);
+Chart chargeGainedChart(std::span<const ChartSession> sessions,
+                        ChartLanguage language = ChartLanguage::Korean);
 // Drives of kShortestChartDrive metres or more per bin of DistGPS in km.
-Chart driveDistanceChart(std::span<const ChartDrive> drives);
+Chart driveDistanceChart(std::span<const ChartDrive> drives,
+                         ChartLanguage language = ChartLanguage::Korean);
 // Per car, the charge its drives of kShortestChartDrive metres or more used
 // per 100 km: 100,000 x sum(SOCused) / sum(DistGPS); cars in car-number
 // order. Drives without SOCused are left out.
-Chart socPer100kmChart(std::span<const ChartDrive> drives);
+Chart socPer100kmChart(std::span<const ChartDrive> drives,
+                       ChartLanguage language = ChartLanguage::Korean);
 
 // The four charts above, in that order.
 std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
-                               std::span<const ChartDrive> drives);
+                               std::span<const ChartDrive> drives,
+                               ChartLanguage language = ChartLanguage::Korean);
 
 // The sessions and drives of tables Charges and Drives that `filter` picks
 // (its group, month, region and car; core/store/day_query.h). A database

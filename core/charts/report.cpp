@@ -24,6 +24,10 @@ bool onTheMap(double degrees, double limit) { return std::fabs(degrees) <= limit
 // rounded decimal times 1000 lies within a hair of a whole number.
 long long thousandths(double degrees) { return std::llround(roundDecimal(degrees, 3) * 1000); }
 
+#ifndef VOLTARYN_VERSION
+#error "core/charts/CMakeLists.txt defines VOLTARYN_VERSION"
+#endif
+
 void appendTotalsRow(std::string& out, const FleetTotals& totals, bool withCars) {
   out += "<tr><th>";
   appendMarkupEscaped(out, totals.name);
@@ -34,17 +38,20 @@ void appendTotalsRow(std::string& out, const FleetTotals& totals, bool withCars)
          formatRounded(totals.chargingHours, 1) + "</td></tr>\n";
 }
 
-void appendTable(std::string& out, const char* caption, const char* firstColumn,
-                 const std::vector<FleetTotals>& rows, const FleetTotals& fleet, bool withCars) {
+void appendTable(std::string& out, const ChartTexts& say, const char* caption,
+                 const char* firstColumn, const std::vector<FleetTotals>& rows,
+                 const FleetTotals& fleet, bool withCars) {
   out += "<table class=\"summary\"><caption>";
   out += caption;
   out += "</caption>\n<thead><tr><th>";
   out += firstColumn;
   out += "</th>";
-  if (withCars) out += "<th>차량 수</th>";
+  if (withCars) out += say("<th>차량 수</th>", "<th>Cars</th>");
   out +=
-      "<th>일수</th><th>주행거리 (km)</th><th>운행 시간 (h)</th><th>충전 시간 (h)</th></tr>"
-      "</thead>\n<tbody>\n";
+      say("<th>일수</th><th>주행거리 (km)</th><th>운행 시간 (h)</th><th>충전 시간 (h)</th></tr>",
+          "<th>Days</th><th>Distance (km)</th><th>Driving time (h)</th><th>Charging time (h)</th>"
+          "</tr>");
+  out += "</thead>\n<tbody>\n";
   for (const FleetTotals& row : rows) appendTotalsRow(out, row, withCars);
   out += "</tbody>\n<tfoot>";
   appendTotalsRow(out, fleet, withCars);
@@ -65,7 +72,50 @@ void appendData(std::string& out, const char* id, std::string_view json) {
   out += "</script>\n";
 }
 
+// One entry of the table of contents.
+void appendLink(std::string& out, std::string_view anchor, std::string_view text) {
+  out += "<li><a href=\"#";
+  out += anchor;
+  out += "\">";
+  appendMarkupEscaped(out, text);
+  out += "</a></li>";
+}
+
+void appendChartLinks(std::string& out, const std::vector<Chart>& charts) {
+  for (const Chart& chart : charts) appendLink(out, "chart-" + chart.id, chart.title);
+}
+
+// The header line: filters, database, time made, version.
+void appendHeaderLine(std::string& out, const ChartTexts& say, const ReportHeader& header) {
+  out += "<p class=\"filter\">";
+  out += say("조건: ", "Filters: ");
+  appendMarkupEscaped(out, header.filters);
+  if (!header.database.empty()) {
+    out += say(" · 데이터베이스: ", " · Database: ");
+    appendMarkupEscaped(out, header.database);
+  }
+  if (!header.generated.empty()) {
+    out += say(" · 생성: ", " · Generated: ");
+    appendMarkupEscaped(out, header.generated);
+  }
+  out += " · Voltaryn ";
+  out += voltarynVersion();
+  out += "</p>\n";
+}
+
 }  // namespace
+
+std::string reportTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  std::string out = text;  // the offset as +hhmm
+  if (out.size() >= 5) out.insert(out.size() - 2, ":");
+  return out;
+}
+
+std::string_view voltarynVersion() { return VOLTARYN_VERSION; }
 
 std::string startPositionsJson(std::span<const ChartDay> days) {
   std::map<std::pair<long long, long long>, int> counts;
@@ -90,42 +140,62 @@ std::string startPositionsJson(std::span<const ChartDay> days) {
   return out;
 }
 
-std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDay> days,
+std::string fleetReportHtml(const ReportHeader& header, std::span<const ChartDay> days,
                             const ReportEvents* events) {
-  const FleetSummary summary = summarizeFleet(days);
-  const std::vector<Chart> charts = fleetCharts(days);
+  const ChartTexts say{header.language};
+  FleetSummary summary = summarizeFleet(days);
+  if (header.language == ChartLanguage::English) summary.fleet.name = "All";
+  const std::vector<Chart> charts = fleetCharts(days, header.language);
+  std::vector<Chart> moreCharts;
+  if (events != nullptr)
+    moreCharts = eventCharts(events->sessions, events->drives, header.language);
+  const char* mapTitle = say("하루 위치 (GPS-Lat, GPS-Lon)", "Day positions (GPS-Lat, GPS-Lon)");
   std::string out;
-  out.reserve(600000 + days.size() * 40);
+  out.reserve(700000 + days.size() * 40);
+  out += say("<!DOCTYPE html>\n<html lang=\"ko\">\n", "<!DOCTYPE html>\n<html lang=\"en\">\n");
   out +=
-      "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<head>\n<meta charset=\"utf-8\">\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>차량 운행 보고서</title>\n<style>";
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  const char* title = say("차량 운행 보고서", "Fleet operation report");
+  out += title;
+  out += "</title>\n<style>";
   out += inlineStyle("leaflet.css", web::leafletCss);
   out += inlineStyle("report.css", web::reportCss);
-  out += "</style>\n</head>\n<body>\n<h1>차량 운행 보고서</h1>\n<p class=\"filter\">조건: ";
-  appendMarkupEscaped(out, filterText);
-  out += "</p>\n<section id=\"summary\">\n";
-  appendTable(out, "세부과제별", "세부과제", summary.perGroup, summary.fleet, true);
-  appendTable(out, "차량별", "차량번호", summary.perCar, summary.fleet, false);
+  out += "</style>\n</head>\n<body>\n<h1>";
+  out += title;
+  out += "</h1>\n";
+  appendHeaderLine(out, say, header);
+  out += say("<nav class=\"toc\"><h2>목차</h2><ol>", "<nav class=\"toc\"><h2>Contents</h2><ol>");
+  appendLink(out, "summary", say("요약 표", "Summary tables"));
+  appendChartLinks(out, charts);
+  if (events != nullptr) {
+    appendLink(out, "events", say("주행 · 충전", "Drives and charging"));
+    appendChartLinks(out, moreCharts);
+  }
+  appendLink(out, "map-section", mapTitle);
+  out += "</ol></nav>\n<section id=\"summary\">\n";
+  appendTable(out, say, say("세부과제별", "By sub-project"), say("세부과제", "Sub-project"),
+              summary.perGroup, summary.fleet, true);
+  appendTable(out, say, say("차량별", "By car"), say("차량번호", "Car number"), summary.perCar,
+              summary.fleet, false);
   out += "</section>\n<section id=\"charts\" class=\"charts\"></section>\n";
   if (events != nullptr) {
-    out += "<section id=\"events\">\n<h2>주행 · 충전</h2>\n<p>주행 ";
+    out += say("<section id=\"events\">\n<h2>주행 · 충전</h2>\n<p>주행 ",
+               "<section id=\"events\">\n<h2>Drives and charging</h2>\n<p>Drives: ");
     out += formatCount(static_cast<double>(events->drives.size()));
-    out += "건, 충전 세션 ";
+    out += say("건, 충전 세션 ", ", charging sessions: ");
     out += formatCount(static_cast<double>(events->sessions.size()));
-    out +=
-        "건 (충전 여부 조건은 적용하지 않음)</p>\n"
-        "<div id=\"event-charts\" class=\"charts\"></div>\n</section>\n";
+    out += say("건 (충전 여부 조건은 적용하지 않음)</p>\n",
+               " (the charging filter does not apply)</p>\n");
+    out += "<div id=\"event-charts\" class=\"charts\"></div>\n</section>\n";
   }
-  out +=
-      "<section><h2>하루 위치 (GPS-Lat, GPS-Lon)</h2><div id=\"map\" class=\"map\"></div>"
-      "</section>\n";
+  out += "<section id=\"map-section\"><h2>";
+  out += mapTitle;
+  out += "</h2><div id=\"map\" class=\"map\"></div></section>\n";
   appendData(out, "chart-data", chartsJson(charts));
-  if (events != nullptr) {
-    appendData(out, "event-chart-data", chartsJson(eventCharts(events->sessions, events->drives)));
-  }
+  if (events != nullptr) appendData(out, "event-chart-data", chartsJson(moreCharts));
   appendData(out, "map-data", startPositionsJson(days));
   appendData(out, "geography", web::geography);
   // Leaflet asks for the SVG namespace by name; the page takes it from the
@@ -143,7 +213,8 @@ std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDa
       "function voltarynData(id) { return JSON.parse(document.getElementById(id).textContent); }\n"
       "VoltarynCharts.draw(document.getElementById('charts'), voltarynData('chart-data'));\n"
       "VoltarynCharts.drawMap(document.getElementById('map'), voltarynData('geography'),"
-      " voltarynData('map-data'));\n";
+      " voltarynData('map-data')";
+  out += say(");\n", ", {days: ' days'});\n");
   if (events != nullptr) {
     out +=
         "VoltarynCharts.draw(document.getElementById('event-charts'),"
@@ -153,10 +224,10 @@ std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDa
   return out;
 }
 
-void writeFleetReport(const std::string& path, std::string_view filterText,
+void writeFleetReport(const std::string& path, const ReportHeader& header,
                       std::span<const ChartDay> days, const ReportEvents* events) {
   StagedFile file(path);
-  file.append(fleetReportHtml(filterText, days, events));
+  file.append(fleetReportHtml(header, days, events));
   file.commit();
 }
 

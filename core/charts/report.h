@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_CHARTS_REPORT_H_
 #define VOLTARYN_CORE_CHARTS_REPORT_H_
 
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,24 +11,42 @@
 
 namespace core {
 
-// The fleet report: one self-contained HTML page (UTF-8) with a summary
-// table per car and per group, the six fleet charts and a map of the days'
-// positions (GPS-Lat, GPS-Lon) over Korea's geography. Every script, style
-// and datum is inside the page: it opens offline, fetches nothing and names
-// no http(s) address. `filterText` describes the days chosen ("전체" for
-// all). With `events`, a section "주행 · 충전" follows the charts: the drive
-// and charging session counts and the four event charts (event_charts.h).
+// What the report's header line says of the report.
+struct ReportHeader {
+  std::string filters;    // the days chosen, in the report's language ("전체" for all)
+  std::string database;   // the database file; empty: not named
+  std::string generated;  // when the report was made (reportTime()); empty: not named
+  ChartLanguage language = ChartLanguage::Korean;
+};
+
+// `when` in the machine's local time with its offset from UTC, as the
+// report's header names it: "2026-12-17 17:30:05 +09:00".
+std::string reportTime(std::time_t when);
+
+// The version of Voltaryn that the report's header names ("0.1").
+std::string_view voltarynVersion();
+
+// The fleet report: one self-contained HTML page (UTF-8) with, in the
+// header's language, a header line (the filters, the database file, the
+// time it was made and Voltaryn's version), a table of contents that links
+// the tables, every chart and the map, a summary table per car and per group,
+// the six fleet charts and a map of the days' positions (GPS-Lat, GPS-Lon)
+// over the geography of Korea and its neighbours, whose view never reaches
+// the geography's cut edges. Every script, style and datum is inside the
+// page: it opens offline, fetches nothing and names no http(s) address. With
+// `events`, a section "주행 · 충전" follows the charts: the drive and
+// charging session counts and the four event charts (event_charts.h).
 // Throws Error when a built-in library cannot be inlined (inlineScript).
 struct ReportEvents {
   std::span<const ChartSession> sessions;
   std::span<const ChartDrive> drives;
 };
-std::string fleetReportHtml(std::string_view filterText, std::span<const ChartDay> days,
+std::string fleetReportHtml(const ReportHeader& header, std::span<const ChartDay> days,
                             const ReportEvents* events = nullptr);
 
 // Writes fleetReportHtml() to `path` whole, through a staged file. Throws
 // Error "Cannot create file \"<path>\". <reason>".
-void writeFleetReport(const std::string& path, std::string_view filterText,
+void writeFleetReport(const std::string& path, const ReportHeader& header,
                       std::span<const ChartDay> days, const ReportEvents* events = nullptr);
 
 // The map's data: {"positions":[[lat,lon,days],..]} with positions rounded

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -35,8 +36,15 @@ std::vector<ChartDay> twoDays() {
   return {a, b};
 }
 
+// A Korean report's header with only its filters.
+ReportHeader headed(const char* filters) {
+  ReportHeader header;
+  header.filters = filters;
+  return header;
+}
+
 TEST(Report, SelfContainedWithoutAddresses) {
-  const std::string html = fleetReportHtml("월 2021-01 <all>", twoDays());
+  const std::string html = fleetReportHtml(headed("월 2021-01 <all>"), twoDays());
   EXPECT_FALSE(namesWebAddress(html));
   EXPECT_EQ(std::string::npos, html.find(" src="));
   EXPECT_EQ(std::string::npos, html.find("<link"));
@@ -48,14 +56,14 @@ TEST(Report, SelfContainedWithoutAddresses) {
 }
 
 TEST(Report, DrivesAndChargesSectionOnlyWithTheirTables) {
-  const std::string without = fleetReportHtml("전체", twoDays());
+  const std::string without = fleetReportHtml(headed("전체"), twoDays());
   EXPECT_EQ(std::string::npos, without.find("event-chart"));
   EXPECT_EQ(std::string::npos, without.find("주행 · 충전"));
 
   const std::vector<ChartSession> sessions = {{"1.0001", "19:00:00", 40}};
   const std::vector<ChartDrive> drives(1234, ChartDrive{"1.0001", 5000, 1});
   const ReportEvents events{sessions, drives};
-  const std::string html = fleetReportHtml("전체", twoDays(), &events);
+  const std::string html = fleetReportHtml(headed("전체"), twoDays(), &events);
   EXPECT_NE(std::string::npos, html.find("<h2>주행 · 충전</h2>\n<p>주행 1,234건, 충전 세션 1건"));
   for (const char* id : {"sessionStartHour", "chargeGained", "driveDistance", "socPer100km"}) {
     EXPECT_NE(std::string::npos, html.find("\"id\":\"" + std::string(id) + "\"")) << id;
@@ -165,18 +173,142 @@ TEST(Report, TotalsRoundTheDecimal) {
   second.date = "2021-01-06";
   second.distGps = 1362850;
   days.push_back(second);
-  const std::string html = fleetReportHtml("전체", days);
+  const std::string html = fleetReportHtml(headed("전체"), days);
   EXPECT_NE(std::string::npos, html.find("<th>1.0001</th><td>2</td><td>2362.9</td><td>3.0</td>"));
   EXPECT_EQ(std::string::npos, html.find("2362.8"));
+}
+
+// Whether `text` holds a Hangul syllable (U+AC00..U+D7A3, UTF-8 lead bytes
+// EA to ED).
+bool hasHangul(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0xEA && c <= 0xED) return true;
+  }
+  return false;
+}
+
+// The text between `from` and the next `to`.
+std::string_view between(std::string_view text, std::string_view from, std::string_view to) {
+  const std::size_t start = text.find(from);
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = text.find(to, start + from.size());
+  return text.substr(start + from.size(), end - start - from.size());
+}
+
+// The header line names filters, database, time and version; the table of
+// contents links the tables, every chart, the events and the map, each
+// anchor on the page (a chart's figure is "chart-<id>", made by charts.js).
+TEST(Report, HeaderLineAndContents) {
+  const std::vector<ChartSession> sessions = {{"1.0001", "19:00:00", 40}};
+  const std::vector<ChartDrive> drives = {{"1.0001", 5000, 1}};
+  const ReportEvents events{sessions, drives};
+  struct Case {
+    ChartLanguage language;
+    const char* filters;
+    const char* header;
+    const char* contents;
+    const char* firstChart;
+    const char* mapLink;
+  };
+  const Case cases[] = {
+      {ChartLanguage::Korean, "월 2021-01",
+       "<p class=\"filter\">조건: 월 2021-01 · 데이터베이스: /data/Big &amp; Data.db · 생성: "
+       "2026-12-17 09:30:05 +09:00 · Voltaryn ",
+       "<nav class=\"toc\"><h2>목차</h2><ol><li><a href=\"#summary\">요약 표</a></li>",
+       "<li><a href=\"#chart-daysPerMonth\">월별 운행 일수</a></li>",
+       "<li><a href=\"#map-section\">하루 위치 (GPS-Lat, GPS-Lon)</a></li></ol></nav>"},
+      {ChartLanguage::English, "month 2021-01",
+       "<p class=\"filter\">Filters: month 2021-01 · Database: /data/Big &amp; Data.db · "
+       "Generated: 2026-12-17 09:30:05 +09:00 · Voltaryn ",
+       "<nav class=\"toc\"><h2>Contents</h2><ol><li><a href=\"#summary\">Summary tables</a></li>",
+       "<li><a href=\"#chart-daysPerMonth\">Days of operation per month</a></li>",
+       "<li><a href=\"#map-section\">Day positions (GPS-Lat, GPS-Lon)</a></li></ol></nav>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filters);
+    const ReportHeader header{c.filters, "/data/Big & Data.db", "2026-12-17 09:30:05 +09:00",
+                              c.language};
+    const std::string html = fleetReportHtml(header, twoDays(), &events);
+    EXPECT_NE(std::string::npos,
+              html.find(c.header + std::string(voltarynVersion()) + "</p>\n<nav"));
+    EXPECT_NE(std::string::npos, html.find(c.contents));
+    EXPECT_NE(std::string::npos, html.find(c.firstChart));
+    EXPECT_NE(std::string::npos, html.find(c.mapLink));
+    const std::string_view contents = between(html, "<nav class=\"toc\">", "</nav>");
+    for (const Chart& chart : fleetCharts(twoDays(), c.language)) {
+      EXPECT_NE(std::string::npos, contents.find("href=\"#chart-" + chart.id + "\">" + chart.title))
+          << chart.id;
+    }
+    for (const char* id : {"sessionStartHour", "chargeGained", "driveDistance", "socPer100km"}) {
+      EXPECT_NE(std::string::npos, contents.find("href=\"#chart-" + std::string(id) + "\"")) << id;
+    }
+    for (const char* anchor : {"id=\"summary\"", "id=\"events\"", "id=\"map-section\""}) {
+      EXPECT_NE(std::string::npos, html.find(anchor)) << anchor;
+    }
+  }
+  EXPECT_FALSE(voltarynVersion().empty());
+}
+
+// Under English every text of the report's own is English: title, header,
+// contents, tables, events and the charts' titles, axes and series; the
+// data's texts stay as they are.
+TEST(Report, EnglishHasNoKoreanText) {
+  const std::vector<ChartSession> sessions = {{"1.0001", "19:00:00", 40}};
+  const std::vector<ChartDrive> drives = {{"1.0001", 5000, 1}};
+  const ReportEvents events{sessions, drives};
+  ReportHeader header{"all days", "/data/BigData.db", "2026-12-17 09:30:05 +09:00",
+                      ChartLanguage::English};
+  const std::string html = fleetReportHtml(header, twoDays(), &events);
+  EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"en\">"));
+  EXPECT_NE(std::string::npos, html.find("<title>Fleet operation report</title>"));
+  EXPECT_NE(std::string::npos,
+            html.find("<tfoot><tr><th>All</th><td>2</td><td>2</td><td>24.7</td>"));
+  EXPECT_NE(std::string::npos,
+            html.find("<p>Drives: 1, charging sessions: 1 (the charging filter does not apply)"));
+  EXPECT_NE(std::string::npos, html.find("{days: ' days'}"));
+  EXPECT_FALSE(hasHangul(between(html, "<body>", "<script")));
+  EXPECT_FALSE(hasHangul(between(html, "id=\"chart-data\">", "</script>")));
+  EXPECT_FALSE(hasHangul(between(html, "id=\"event-chart-data\">", "</script>")));
+  // The data's own texts are shown as they are.
+  header.filters = "region 서울";
+  EXPECT_NE(std::string::npos,
+            fleetReportHtml(header, twoDays()).find("Filters: region 서울 · Database"));
+}
+
+// The local time with its offset, in the zone the machine is set to.
+TEST(Report, TimeOfMaking) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  struct Case {
+    const char* zone;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"UTC0", "2026-12-17 00:30:05 +00:00"},
+      {"KST-9", "2026-12-17 09:30:05 +09:00"},
+      {"NST+3:30", "2026-12-16 21:00:05 -03:30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(c.expected, reportTime(1797467405));
+  }
+  if (zone) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(Report, WrittenWhole) {
   TempDir dir;
   const std::string path = dir.file("report.html");
-  writeFleetReport(path, "전체", twoDays());
-  EXPECT_EQ(fleetReportHtml("전체", twoDays()), readFile(path));
+  writeFleetReport(path, headed("전체"), twoDays());
+  EXPECT_EQ(fleetReportHtml(headed("전체"), twoDays()), readFile(path));
   testing_util::expectError(
-      [&] { writeFleetReport(dir.file("none/report.html"), "", {}); },
+      [&] { writeFleetReport(dir.file("none/report.html"), headed(""), {}); },
       "Cannot create file \"" + dir.file("none/report.html") + "\". No such file or directory");
 }
 

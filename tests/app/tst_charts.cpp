@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "app/charts_panel.h"
+#include "app/language.h"
 #include "core/charts/chart_json.h"
 #include "core/charts/charts.h"
 #include "core/charts/report.h"
 #include "core/charts/route_page.h"
 #include "tests/app/page_script.h"
 #include "tests/testing.h"
+
+Q_DECLARE_METATYPE(core::ChartLanguage)
 
 namespace {
 
@@ -91,6 +94,20 @@ const char kDrawnCharts[] =
     "Array.from(document.querySelectorAll('#charts canvas'))"
     ".filter(function (c) { return Chart.getChart(c) && c.width > 0 && c.height > 0; }).length";
 
+// The header of a report of every day in `language`.
+core::ReportHeader allDays(core::ChartLanguage language) {
+  core::ReportHeader header;
+  header.language = language;
+  header.filters = language == core::ChartLanguage::English ? "all days" : "전체";
+  header.database = "/data/BigData.db";
+  header.generated = core::reportTime(1797467405);
+  return header;
+}
+
+// The title of the first chart Chart.js drew in #charts.
+const char kFirstTitle[] =
+    "Chart.getChart(document.querySelector('#charts canvas')).options.plugins.title.text";
+
 void saveScreenshot(QWidget* widget, const char* name) {
   const QByteArray dir = qgetenv("VOLTARYN_SCREENSHOTS");
   if (dir.isEmpty()) return;
@@ -104,16 +121,32 @@ class TestCharts : public QObject {
   Q_OBJECT
 
  private slots:
+  void reportDrawsEveryChartAndTheMapOffline_data();
   void reportDrawsEveryChartAndTheMapOffline();
   void panelDrawsTheChartsOfItsJson();
+  void panelFollowsTheLanguage();
   void eventChartsAndARouteDrawOffline();
 };
 
+void TestCharts::reportDrawsEveryChartAndTheMapOffline_data() {
+  QTest::addColumn<core::ChartLanguage>("language");
+  QTest::addColumn<QString>("firstTitle");
+  QTest::addColumn<QString>("screenshot");
+  QTest::newRow("Korean") << core::ChartLanguage::Korean << QStringLiteral("월별 운행 일수")
+                          << QStringLiteral("report.png");
+  QTest::newRow("English") << core::ChartLanguage::English
+                           << QStringLiteral("Days of operation per month")
+                           << QStringLiteral("report_en.png");
+}
+
 void TestCharts::reportDrawsEveryChartAndTheMapOffline() {
+  QFETCH(core::ChartLanguage, language);
+  QFETCH(QString, firstTitle);
+  QFETCH(QString, screenshot);
   testing_util::TempDir dir;
   const std::string path = dir.file("report.html");
   const auto days = demoDays();
-  core::writeFleetReport(path, "전체", days);
+  core::writeFleetReport(path, allDays(language), days);
   const QByteArray html = QByteArray::fromStdString(testing_util::readFile(path));
   QVERIFY(!html.contains("http://") && !html.contains("https://"));
   QVERIFY(!html.toLower().contains("http://") && !html.toLower().contains("https://"));
@@ -144,9 +177,27 @@ void TestCharts::reportDrawsEveryChartAndTheMapOffline() {
                .toBool(),
            true);
   QCOMPARE(evaluate(page, "document.querySelectorAll('#summary table').length").toInt(), 2);
+  QCOMPARE(evaluate(page, kFirstTitle).toString(), firstTitle);
+  // The table of contents: the tables, six charts and the map, each link
+  // leading to an element of the page.
+  QCOMPARE(evaluate(page, "document.querySelectorAll('nav.toc a').length").toInt(), 8);
+  QCOMPARE(evaluate(page,
+                    "Array.from(document.querySelectorAll('nav.toc a')).filter(function (a) {"
+                    " return document.querySelector(a.getAttribute('href')); }).length")
+               .toInt(),
+           8);
   QVERIFY2(page->messages.isEmpty(), qPrintable(page->messages.join('\n')));
   for (const QUrl& request : requests.urls) QCOMPARE(request, url);
-  saveScreenshot(&view, "report.png");
+  saveScreenshot(&view, screenshot.toUtf8().constData());
+  // A link of the contents scrolls its chart to the top of a short window.
+  view.resize(1280, 600);
+  QTRY_COMPARE(evaluate(page, "window.innerHeight").toInt(), 600);
+  QCOMPARE(evaluate(page, "window.scrollY").toDouble(), 0.0);
+  evaluate(page, "document.querySelector('nav.toc a[href=\"#chart-socStartEnd\"]').click()");
+  QTRY_VERIFY(evaluate(page,
+                       "Math.abs(document.getElementById('chart-socStartEnd')"
+                       ".getBoundingClientRect().top) < 20")
+                  .toBool());
 }
 
 void TestCharts::panelDrawsTheChartsOfItsJson() {
@@ -179,6 +230,26 @@ void TestCharts::panelDrawsTheChartsOfItsJson() {
   QVERIFY2(panel.scriptMessages().isEmpty(), qPrintable(panel.scriptMessages().join('\n')));
 }
 
+// The panel draws its titles in the user interface's language, and anew
+// when the language changes.
+void TestCharts::panelFollowsTheLanguage() {
+  installLanguage(Language::English);
+  ChartsPanel panel;
+  panel.setDaysSource(demoDays);
+  panel.resize(1024, 700);
+  QSignalSpy drawn(&panel, &ChartsPanel::chartsDrawn);
+  panel.show();
+  panel.daysChanged();
+  QVERIFY(drawn.wait(20000));
+  QWebEnginePage* page = panel.view()->page();
+  QCOMPARE(evaluate(page, kFirstTitle).toString(), QStringLiteral("Days of operation per month"));
+  saveScreenshot(&panel, "charts_panel_en.png");
+  installLanguage(Language::Korean);
+  QVERIFY(drawn.wait(10000));
+  QCOMPARE(evaluate(page, kFirstTitle).toString(), QStringLiteral("월별 운행 일수"));
+  QVERIFY2(panel.scriptMessages().isEmpty(), qPrintable(panel.scriptMessages().join('\n')));
+}
+
 // The report's drives and charges section and the route page of one drive
 // draw in the browser, offline and without script errors.
 void TestCharts::eventChartsAndARouteDrawOffline() {
@@ -188,7 +259,7 @@ void TestCharts::eventChartsAndARouteDrawOffline() {
   const std::vector<core::ChartDrive> drives = {{"157.0018", 12000, 3}, {"257.0019", 800, 0.5}};
   const core::ReportEvents events{sessions, drives};
   const std::string report = dir.file("report.html");
-  core::writeFleetReport(report, "전체", demoDays(), &events);
+  core::writeFleetReport(report, allDays(core::ChartLanguage::Korean), demoDays(), &events);
   std::vector<core::RoutePosition> positions;
   for (int i = 0; i < 50; ++i) positions.push_back({37.5 + i * 0.001, 127.0 + i * 0.0005});
   const std::string route = dir.file("route.html");

@@ -7,16 +7,17 @@
 //   {"kind": "border"}  MultiLineString, the borders between countries
 // Lines are thinned with a tolerance of 0.006 degrees (about 0.6 km, below
 // what a 1:10m map shows) and coordinates rounded to 4 decimals, which keeps
-// the file under 90 KB. TOPOJSON_CLIENT is the path of topojson-client's
+// the file under 180 KB. TOPOJSON_CLIENT is the path of topojson-client's
 // dist/topojson-client.js. Run by tools/web_libs/update.
 'use strict';
 
 const fs = require('fs');
 
-// West, south, east, north in degrees: the Korean peninsula with the
-// neighbouring coasts of China (Shandong, Liaodong), Russia (Primorye) and
-// Japan (Kyushu, western Honshu).
-const kBox = [120, 32, 134, 44];
+// West, south, east, north in degrees: the Korean peninsula amid eastern
+// China from Shanghai to Manchuria, Russia's Primorye and Sakhalin, and Japan
+// from Kyushu to Hokkaido. A map of Korean days never reaches the box's
+// edges, where the land is cut straight (charts.js keeps the view inside).
+const kBox = [112, 24, 150, 50];
 const kDecimals = 4;
 const kTolerance = 0.006;
 

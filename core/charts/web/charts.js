@@ -71,6 +71,7 @@
     doc.charts.forEach(function (chart) {
       var figure = document.createElement('figure');
       figure.className = 'chart';
+      figure.id = 'chart-' + chart.id;  // the report's table of contents links it
       figure.dataset.chart = chart.id;
       var canvas = document.createElement('canvas');
       canvas.setAttribute('role', 'img');
@@ -82,17 +83,28 @@
     container.dataset.drawn = String(charts.length);
   }
 
-  function positionBounds(positions, geography) {
-    if (positions.length === 0) {
-      var b = geography.bbox;
-      return L.latLngBounds([b[1], b[0]], [b[3], b[2]]);
-    }
+  // The positions with a margin; without any, the peninsula and the coasts
+  // around it.
+  function positionBounds(positions) {
+    if (positions.length === 0) return L.latLngBounds([32, 120], [44, 134]);
     return L.latLngBounds(positions.map(function (p) { return [p[0], p[1]]; })).pad(0.15);
   }
 
-  // Draws the positions of `data` ({"positions": [[lat, lon, days], ...]})
-  // over `geography` (the land and border GeoJSON) in `container`; sets
-  // container.dataset.drawn to the number of positions drawn.
+  // Shows `bounds` on the map. The geography is cut straight at the edges of
+  // its box, so while the data lie inside the box the view stays inside it
+  // too: no zoom or pan shows a cut edge. Data beyond the box (where there
+  // is no geography to draw) leave the view free.
+  function frame(map, bounds, geography) {
+    var b = geography.bbox;
+    var box = L.latLngBounds([b[1], b[0]], [b[3], b[2]]);
+    if (box.contains(bounds)) {
+      map.setMinZoom(map.getBoundsZoom(box, true));
+      map.setMaxBounds(box);
+      map.options.maxBoundsViscosity = 1;
+    }
+    map.fitBounds(bounds);
+  }
+
   // The land and the borders of `geography` as the map's ground.
   function addGeography(map, geography) {
     L.geoJSON(geography, {
@@ -105,17 +117,22 @@
     }).addTo(map);
   }
 
-  function drawMap(container, geography, data) {
+  // Draws the positions of `data` ({"positions": [[lat, lon, days], ...]})
+  // over `geography` (the land and border GeoJSON) in `container`; sets
+  // container.dataset.drawn to the number of positions drawn. `texts`, if
+  // given, holds the word after a count of days ({days: ' days'}; '일').
+  function drawMap(container, geography, data, texts) {
+    var daysWord = (texts && texts.days) || '일';
     var map = L.map(container, { attributionControl: false, preferCanvas: true, zoomSnap: 0.25 });
     L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
     // The view must be set before a vector layer is added, or Leaflet throws.
-    map.fitBounds(positionBounds(data.positions, geography));
+    frame(map, positionBounds(data.positions), geography);
     addGeography(map, geography);
     data.positions.forEach(function (p) {
       L.circleMarker([p[0], p[1]], {
         radius: Math.min(3 + Math.sqrt(p[2]), 12), color: '#b8433f', weight: 1,
         fillColor: '#e0564f', fillOpacity: 0.6
-      }).bindTooltip(p[2] + '일').addTo(map);
+      }).bindTooltip(p[2] + daysWord).addTo(map);
     });
     L.control.scale({ imperial: false }).addTo(map);
     container.dataset.drawn = String(data.positions.length);
@@ -128,7 +145,7 @@
   function drawRoute(container, geography, data) {
     var map = L.map(container, { attributionControl: false, zoomSnap: 0.25 });
     L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
-    map.fitBounds(positionBounds(data.points, geography));
+    frame(map, positionBounds(data.points), geography);
     addGeography(map, geography);
     if (data.points.length > 0) {
       L.polyline(data.points, { color: '#b8433f', weight: 3 }).addTo(map);
