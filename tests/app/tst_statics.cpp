@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include "app/settings.h"
 #include "app/statics.h"
 #include "app/table_model.h"
+#include "core/charts/report.h"
 #include "core/error.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
@@ -1149,6 +1151,15 @@ void TstStatics::chartsAndReportFollowTheFilter() {
   const QString html = QString::fromStdString(testing_util::readFile(report.toStdString()));
   QVERIFY(html.contains(QStringLiteral("세부과제별 3세부")));
   QVERIFY(html.contains(QStringLiteral("0312")));
+  // The header names the database the view shows, and the version.
+  const QString database =
+      QFileInfo(QString::fromStdString(dm_->conFD().database())).absoluteFilePath().toHtmlEscaped();
+  QVERIFY2(
+      html.contains(QStringLiteral(" · 데이터베이스: ") + database + QStringLiteral(" · 생성: ")),
+      qPrintable(database));
+  QVERIFY(
+      html.contains(QStringLiteral(" · Voltaryn ") + QString::fromUtf8(core::voltarynVersion())));
+  QVERIFY(html.contains(QStringLiteral("<nav class=\"toc\"><h2>목차</h2>")));
   QVERIFY(!html.contains(QStringLiteral("257.0212")));
   QCOMPARE(errors(), QStringList());
 }
