@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -170,6 +171,9 @@ void TfrmStatics::saveReport(const QString& path) {
             QFileInfo(QString::fromStdString(dm_->conFD().database())).absoluteFilePath())
             .toStdString(),
         core::reportTime(std::time(nullptr)), chartLanguage()};
-    core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(), header, days);
+    const std::optional<core::EventRows> rows = core::readEventRows(dm_->conFD(), filter_);
+    core::ReportEvents events;
+    core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(), header, days,
+                           core::reportEventsOf(rows, events));
   });
 }

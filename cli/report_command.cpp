@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,14 +121,11 @@ int reportCommand(const Options& /*options*/, const std::vector<std::string>& ar
   const core::SqlWhere where = core::dayWhere(a.filter);
   const std::vector<core::ChartDay> days =
       core::readChartDays(connection, where.sql, where.parameters);
-  const std::vector<core::ChartSession> sessions = core::readChartSessions(connection, a.filter);
-  const std::vector<core::ChartDrive> drives = core::readChartDrives(connection, a.filter);
-  const bool haveEvents = core::tableExists(connection, core::kDrivesTable.table) ||
-                          core::tableExists(connection, core::kChargesTable.table);
-  const core::ReportEvents events{sessions, drives};
+  const std::optional<core::EventRows> rows = core::readEventRows(connection, a.filter);
+  core::ReportEvents events;
   const core::ReportHeader header{describe(a), std::filesystem::absolute(a.db).string(),
                                   core::reportTime(std::time(nullptr)), a.language};
-  core::writeFleetReport(a.output, header, days, haveEvents ? &events : nullptr);
+  core::writeFleetReport(a.output, header, days, core::reportEventsOf(rows, events));
   std::printf("Wrote the report of %zu days to %s\n", days.size(), a.output.c_str());
   return 0;
 }

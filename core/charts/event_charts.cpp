@@ -168,6 +168,14 @@ std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
           driveDistanceChart(drives, language), socPer100kmChart(drives, language)};
 }
 
+std::optional<EventRows> readEventRows(Connection& connection, const DayFilter& filter) {
+  if (!tableExists(connection, kDrivesTable.table) &&
+      !tableExists(connection, kChargesTable.table)) {
+    return std::nullopt;
+  }
+  return EventRows{readChartSessions(connection, filter), readChartDrives(connection, filter)};
+}
+
 std::vector<ChartSession> readChartSessions(Connection& connection, const DayFilter& filter) {
   if (!tableExists(connection, kChargesTable.table)) return {};
   PickColumns<ChartSession> sink(

@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_CHARTS_EVENT_CHARTS_H_
 #define VOLTARYN_CORE_CHARTS_EVENT_CHARTS_H_
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,6 +63,15 @@ std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
 // without those tables gives none. Throws Error with the engine's message.
 std::vector<ChartSession> readChartSessions(Connection& connection, const DayFilter& filter);
 std::vector<ChartDrive> readChartDrives(Connection& connection, const DayFilter& filter);
+
+// The sessions and drives that `filter` picks, for a report; absent when the
+// database has neither table Drives nor table Charges (a report then has no
+// drives and charges section).
+struct EventRows {
+  std::vector<ChartSession> sessions;
+  std::vector<ChartDrive> drives;
+};
+std::optional<EventRows> readEventRows(Connection& connection, const DayFilter& filter);
 
 }  // namespace core
 

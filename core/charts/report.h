@@ -2,6 +2,7 @@
 #define VOLTARYN_CORE_CHARTS_REPORT_H_
 
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,13 @@ struct ReportEvents {
   std::span<const ChartSession> sessions;
   std::span<const ChartDrive> drives;
 };
+// The events of `rows`, or none (nullptr) without rows.
+inline const ReportEvents* reportEventsOf(const std::optional<EventRows>& rows,
+                                          ReportEvents& events) {
+  if (!rows) return nullptr;
+  events = {rows->sessions, rows->drives};
+  return &events;
+}
 std::string fleetReportHtml(const ReportHeader& header, std::span<const ChartDay> days,
                             const ReportEvents* events = nullptr);
 

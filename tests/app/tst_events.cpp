@@ -168,6 +168,13 @@ void TstEvents::drivesAndSessionsOfTheFilter() {
   QCOMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
   QCOMPARE(child<QLabel>("lblChargesCount")->text(), QStringLiteral("충전 세션 0건"));
 
+  // The report the view writes has the drives and charges of the same filter.
+  const QString report = QString::fromStdString(dir_->file("report.html"));
+  view_->saveReport(report);
+  const QString html = QString::fromStdString(testing_util::readFile(report.toStdString()));
+  QVERIFY(
+      html.contains(QStringLiteral("<section id=\"events\">\n<h2>주행 · 충전</h2>\n<p>주행 1")));
+
   QCOMPARE(errors_, QStringList());
 }
 

@@ -1161,6 +1161,7 @@ void TstStatics::chartsAndReportFollowTheFilter() {
       html.contains(QStringLiteral(" · Voltaryn ") + QString::fromUtf8(core::voltarynVersion())));
   QVERIFY(html.contains(QStringLiteral("<nav class=\"toc\"><h2>목차</h2>")));
   QVERIFY(!html.contains(QStringLiteral("257.0212")));
+  QVERIFY(!html.contains(QStringLiteral("<section id=\"events\">")));  // no event tables here
   QCOMPARE(errors(), QStringList());
 }
 
