@@ -19,6 +19,7 @@
 #include "app/collection_view.h"
 #include "app/language.h"
 #include "app/main_frame.h"
+#include "app/path_label.h"
 #include "app/statics.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
