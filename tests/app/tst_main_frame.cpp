@@ -20,6 +20,7 @@
 #include "app/language.h"
 #include "app/main_frame.h"
 #include "app/path_label.h"
+#include "app/settings.h"
 #include "app/statics.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
@@ -71,6 +72,10 @@ class TestMainFrame : public QObject {
   void languageChoice_data();
   void languageChoice();
   void languageSettingFromIni();
+  void firstStartFitsTheScreen();
+  void windowComesBackAsLeft_data();
+  void windowComesBackAsLeft();
+  void windowOffEveryScreenComesBack();
 
  private:
   TfrmCollection* collection() { return program_->frmMain->frmCollection; }
@@ -476,6 +481,64 @@ void TestMainFrame::languageSettingFromIni() {
       fleet_->file("Voltaryn.ini"),
       "[Map]\r\nServerUrl=http://maps.example:8000/Map/\r\n[UI]\r\nLanguage=en\r\n");
   QCOMPARE(languageSetting(folder), QStringLiteral("en"));
+}
+
+// The design's 1384x800 is larger than a 1366x768 screen (and than the
+// test's screen): the first start's normal place lies within the screen.
+void TestMainFrame::firstStartFitsTheScreen() {
+  TfrmMain& frm = start();
+  QVERIFY(frm.windowState() & Qt::WindowMaximized);
+  const QRect available = frm.screen()->availableGeometry();
+  QVERIFY2(available.contains(frm.normalGeometry()),
+           qPrintable(QStringLiteral("%1x%2")
+                          .arg(frm.normalGeometry().width())
+                          .arg(frm.normalGeometry().height())));
+  QCOMPARE(frm.normalGeometry().center(), available.center());
+}
+
+void TestMainFrame::windowComesBackAsLeft_data() {
+  QTest::addColumn<bool>("maximized");
+  QTest::newRow("normal") << false;
+  QTest::newRow("maximised") << true;
+}
+
+// Size, place and maximised state of the last run come back at start.
+void TestMainFrame::windowComesBackAsLeft() {
+  QFETCH(bool, maximized);
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect place(available.topLeft() + QPoint(30, 20), QSize(500, 400));
+  {
+    TfrmMain& frm = start();
+    frm.setWindowState(Qt::WindowNoState);
+    frm.setGeometry(place);
+    QTRY_COMPARE(frm.geometry(), place);
+    if (maximized) frm.setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(frm.isMaximized(), maximized);
+    frm.btnQuit->click();
+    QTRY_VERIFY(!frm.isVisible());
+    program_.reset();
+  }
+  TfrmMain& frm = start();
+  QTRY_COMPARE(frm.isMaximized(), maximized);
+  QCOMPARE(frm.normalGeometry().size(), place.size());
+  if (!maximized) QTRY_COMPARE(frm.geometry(), place);
+}
+
+// A place saved on a screen that is gone comes back on one that is there.
+void TestMainFrame::windowOffEveryScreenComesBack() {
+  {
+    TfrmMain& frm = start();
+    frm.setWindowState(Qt::WindowNoState);
+    frm.setGeometry(QRect(20000, 15000, 500, 400));
+    QTRY_COMPARE(frm.geometry().topLeft(), QPoint(20000, 15000));
+    frm.btnQuit->click();
+    program_.reset();
+  }
+  TfrmMain& frm = start();
+  QVERIFY(!frm.isMaximized());
+  const QRect available = frm.screen()->availableGeometry();
+  QVERIFY(available.contains(QRect(frm.pos(), frm.size())));
+  QCOMPARE(frm.size(), QSize(500, 400));
 }
 
 QTEST_MAIN(TestMainFrame)
