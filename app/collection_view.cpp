@@ -185,9 +185,6 @@ void TfrmCollection::createHeader() {
   lbListFile = named(new PathLabel(pnlHeader), "lbListFile");
   lbListFile->setTextFormat(Qt::PlainText);
   lbListFile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // A long path must not widen the window: the label takes the room left
-  // and shortens the path in its middle.
-  lbListFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* bar = new QHBoxLayout;
   bar->setSpacing(6);
@@ -220,7 +217,7 @@ void TfrmCollection::createHeader() {
   options->addWidget(cbKeepGoing);
   options->addSpacing(12);
   options->addWidget(btnSaveLog);
-  options->addWidget(pnlSavedLog, 1);
+  options->addWidget(pnlSavedLog);
   options->addSpacing(12);
   options->addWidget(lbListFile, 1);
 

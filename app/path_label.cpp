@@ -19,9 +19,15 @@ qsizetype nameStart(const QString& path) {
 void PathLabel::setPath(const QString& path) {
   setText(path);
   setToolTip(path);
+}
+
+QSize PathLabel::minimumSizeHint() const {
   const QFontMetrics metrics = fontMetrics();
+  const QString path = text();
   const int name = metrics.horizontalAdvance(kEllipsis + path.mid(nameStart(path) - 1));
-  setMinimumWidth(std::min(name + 2 * margin() + 2, 30 * metrics.averageCharWidth()));
+  const int width = std::min(name, 30 * metrics.averageCharWidth());
+  const QSize whole = QLabel::minimumSizeHint();
+  return QSize(std::min(whole.width(), width + 2 * margin() + 2), whole.height());
 }
 
 QString PathLabel::shownText(const QString& path, const QFontMetrics& metrics, int width) {

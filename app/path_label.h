@@ -14,10 +14,12 @@ class PathLabel : public QLabel {
  public:
   using QLabel::QLabel;
 
-  // Shows `path` (or a caption such as "List File"), with `path` as tooltip,
-  // and asks the layout for room for at least the file name (up to about
-  // 30 characters).
+  // Shows `path` (or a caption such as "List File"), with `path` as tooltip.
   void setPath(const QString& path);
+
+  // The whole path is what the label would like; the file name (up to about
+  // 30 characters) is the least it asks a layout for.
+  QSize minimumSizeHint() const override;
 
   // What `path` shows as in `width` pixels: the whole path where it fits,
   // else its folder shortened in the middle ("…") before the whole file

@@ -19,8 +19,6 @@ SavedFileNote::SavedFileNote(QWidget* parent) : QWidget(parent) {
   lblSavedPath = new PathLabel(this);
   lblSavedPath->setObjectName(QStringLiteral("lblSavedPath"));
   lblSavedPath->setTextFormat(Qt::PlainText);
-  // A long path must not widen the window; the file name keeps its room.
-  lblSavedPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   btnOpenSaved = new QToolButton(this);
   btnOpenSaved->setObjectName(QStringLiteral("btnOpenSaved"));
   btnOpenSavedFolder = new QToolButton(this);

@@ -48,8 +48,8 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
   bar->setSpacing(6);
   bar->addWidget(lblRowCount);
   bar->addSpacing(12);
-  bar->addWidget(pnlSaved, 1);
-  bar->addStretch(0);
+  bar->addWidget(pnlSaved);
+  bar->addStretch(1);
   bar->addWidget(btnExport);
   bar->addWidget(btnRouteExport);
   bar->addWidget(btnReport);
