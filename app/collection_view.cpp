@@ -4,8 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
@@ -27,12 +31,15 @@
 #include "app/dialogs.h"
 #include "app/least_size.h"
 #include "app/path_label.h"
+#include "app/run_command.h"
+#include "app/saved_file_note.h"
 #include "app/settings.h"
 #include "app/signal_widgets.h"
 #include "core/collection/collection.h"
 #include "core/collection/steps.h"
 #include "core/error.h"
 #include "core/text/paths.h"
+#include "core/text/staged_file.h"
 
 namespace {
 
@@ -96,6 +103,7 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   connect(btnAuto, &QPushButton::clicked, this, &TfrmCollection::btnAutoClick);
   connect(btnStop, &QPushButton::clicked, this, &TfrmCollection::requestStop);
   connect(btnMerge, &QPushButton::clicked, this, &TfrmCollection::btnMergeClick);
+  connect(btnSaveLog, &QPushButton::clicked, this, &TfrmCollection::btnSaveLogClick);
   // A double click anywhere in the list acts on the selected item, which the
   // first click of a double click on an item has made it.
   connect(lbList, &QListWidget::itemDoubleClicked, this, &TfrmCollection::lbListDblClick);
@@ -177,9 +185,6 @@ void TfrmCollection::createHeader() {
   lbListFile = named(new PathLabel(pnlHeader), "lbListFile");
   lbListFile->setTextFormat(Qt::PlainText);
   lbListFile->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // A long path must not widen the window: the label takes the room left
-  // and shortens the path in its middle.
-  lbListFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* bar = new QHBoxLayout;
   bar->setSpacing(6);
@@ -193,11 +198,15 @@ void TfrmCollection::createHeader() {
   bar->addWidget(btnMerge);
   bar->addSpacing(12);
   for (QCheckBox* box : stepBoxes) bar->addWidget(box);
-  bar->addSpacing(12);
-  bar->addWidget(lbListFile, 1);
+  bar->addStretch(1);
 
-  // The options of a run, which the design's bar has no room for, on a row
-  // of their own below it.
+  btnSaveLog = named(new QPushButton(pnlHeader), "btnSaveLog");
+  pnlSavedLog = new SavedFileNote(pnlHeader);
+
+  // The options of a run and the log's own button, which the design's bar
+  // has no room for, on a row of their own below it; the list file's path
+  // takes what is left there, at the right edge, where a narrow window
+  // still leaves room for its file name.
   auto* options = new QHBoxLayout;
   options->setSpacing(6);
   options->addWidget(lbJobs);
@@ -206,7 +215,11 @@ void TfrmCollection::createHeader() {
   options->addWidget(cbChangedOnly);
   options->addSpacing(12);
   options->addWidget(cbKeepGoing);
-  options->addStretch(1);
+  options->addSpacing(12);
+  options->addWidget(btnSaveLog);
+  options->addWidget(pnlSavedLog);
+  options->addSpacing(12);
+  options->addWidget(lbListFile, 1);
 
   auto* rows = new QVBoxLayout(pnlHeader);
   rows->setContentsMargins(8, 3, 8, 3);
@@ -245,6 +258,7 @@ void TfrmCollection::createBody() {
   mmOut->setWordWrapMode(QTextOption::NoWrap);
   mmOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  followLog();
   pbRun = named(new QProgressBar(right), "pbRun");
   pbRun->setRange(0, 1000);
   pbRun->setVisible(false);
@@ -290,9 +304,11 @@ void TfrmCollection::retranslateUi() {
   // Once a list is loaded the label shows its path, which stays.
   const QString caption = tr("List File");
   if (listFileCaption_.isNull() || lbListFile->text() == listFileCaption_)
-    lbListFile->setText(caption);
+    lbListFile->setPath(caption);
   listFileCaption_ = caption;
   OpenDialog1->setWindowTitle(tr("열기"));
+  btnSaveLog->setText(tr("로그 저장"));
+  btnSaveLog->setToolTip(tr("메시지 로그를 UTF-8 텍스트 파일로 저장합니다"));
   setLeastSize(btnOpen, QSize(75, 25));
   setLeastSize(cbIV, QSize(38, 0));
   setLeastSize(btnAuto, QSize(75, 25));
@@ -327,6 +343,8 @@ bool TfrmCollection::beginCommand() {
   lbList->setSelectionMode(QAbstractItemView::NoSelection);
   btnStop->setEnabled(true);
   escape_->setEnabled(true);
+  // A new command's lines are followed, wherever the user left the log.
+  mmOut->verticalScrollBar()->setValue(mmOut->verticalScrollBar()->maximum());
   return true;
 }
 
@@ -557,8 +575,7 @@ void TfrmCollection::forgetList() {
   lbList->clear();
   selectRow(-1);
   lbList->setEnabled(true);
-  lbListFile->setText(QStringLiteral("List File"));
-  lbListFile->setToolTip(QStringLiteral("List File"));
+  lbListFile->setPath(listFileCaption_);
   btnAuto->setEnabled(false);
   btnMerge->setEnabled(false);
 }
@@ -566,9 +583,7 @@ void TfrmCollection::forgetList() {
 // The list enabled with its first item selected, its path in the label.
 void TfrmCollection::showList(const QString& path, const std::vector<std::string>& items) {
   lbList->setEnabled(true);
-  lbListFile->setText(path);
-  // The whole path, for when the label is too narrow to show it.
-  lbListFile->setToolTip(path);
+  lbListFile->setPath(path);
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(items.size()));
   for (const std::string& text : items) texts.append(QString::fromStdString(text));
@@ -605,7 +620,7 @@ void TfrmCollection::logStarted(int item) {
 
 void TfrmCollection::line(std::string_view text) {
   const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  post([this, shown] { mmOut->appendPlainText(shown); });
+  post([this, shown] { appendLog(shown); });
 }
 
 bool TfrmCollection::stopRequested() { return stop_.load(); }
@@ -676,4 +691,48 @@ void TfrmCollection::showProgress() {
     pbRun->setFormat(QStringLiteral("%1%").arg(permille_ / 10));
   }
   pbRun->setVisible(true);
+}
+
+// The log follows its end while the user leaves it there; scrolled up, it
+// stays where the user put it. While it follows, it stays at its end
+// whatever moves the end: new lines, or the progress bar that takes room
+// below it while a command runs.
+void TfrmCollection::followLog() {
+  QScrollBar* bar = mmOut->verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (bar->value() >= logEnd_) bar->setValue(maximum);
+    logEnd_ = maximum;
+  });
+}
+
+// The text pane itself jumps to the end on every line; a user who has
+// scrolled up is put back where they were.
+void TfrmCollection::appendLog(const QString& text) {
+  QScrollBar* bar = mmOut->verticalScrollBar();
+  const int kept = bar->value();
+  const bool atEnd = kept >= bar->maximum();
+  mmOut->appendPlainText(text);
+  bar->setValue(atEnd ? bar->maximum() : kept);
+}
+
+void TfrmCollection::btnSaveLogClick() {
+  const QString listFile = lbListFile->text() != listFileCaption_ ? lbListFile->text() : QString();
+  const QString folder =
+      listFile.isEmpty() ? app_settings::openFolder() : QFileInfo(listFile).absolutePath();
+  const QString name =
+      QStringLiteral("Voltaryn_log_%1.txt")
+          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+  const QString path = dialogs::saveFileName(this, tr("로그 저장"), QDir(folder).filePath(name),
+                                             tr("텍스트 (*.txt);;모든 파일 (*)"));
+  if (path.isEmpty()) return;
+  const bool saved = runCommand(this, [&] {
+    core::StagedFile file(QDir::toNativeSeparators(path).toStdString());
+    // The log's own lines, each ended as every text file of the program is.
+    QString text = mmOut->toPlainText();
+    if (!text.isEmpty())
+      text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")) += QStringLiteral("\r\n");
+    file.append(text.toStdString());
+    file.commit();
+  });
+  if (saved) pnlSavedLog->showSaved(path);
 }

@@ -33,6 +33,8 @@ QT_END_NAMESPACE
 namespace core {
 struct ProgramState;
 }  // namespace core
+class PathLabel;
+class SavedFileNote;
 
 // The data-collection view: opens list files and runs the commands of
 // core::Collection, whose events it shows in its widgets; the message log
@@ -72,11 +74,15 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   QSpinBox* seJobs = nullptr;          // logs analysed at the same time
   QCheckBox* cbChangedOnly = nullptr;  // skip logs whose outputs are up to date
   QCheckBox* cbKeepGoing = nullptr;    // go on past a log whose analysis fails
-  QLabel* lbListFile = nullptr;
+  PathLabel* lbListFile = nullptr;
   QListWidget* lbList = nullptr;
   QSplitter* Splitter1 = nullptr;
+  // The message log. It follows its end as lines come, unless the user has
+  // scrolled up; a new command goes back to the end.
   QPlainTextEdit* mmOut = nullptr;
-  QProgressBar* pbRun = nullptr;  // month list, vehicle log, share of bytes, time left
+  QPushButton* btnSaveLog = nullptr;     // "로그 저장": the log as UTF-8 text
+  SavedFileNote* pnlSavedLog = nullptr;  // where the log was saved last
+  QProgressBar* pbRun = nullptr;         // month list, vehicle log, share of bytes, time left
   QFileDialog* OpenDialog1 = nullptr;
 
   // True from the start of a command until it has ended and the view has
@@ -95,6 +101,9 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   void btnAutoClick();
   void btnMergeClick();
   void lbListDblClick();
+  // Asks for a file and writes the message log into it whole (UTF-8, CR LF
+  // line ends); a failure shows the error box and leaves no file.
+  void btnSaveLogClick();
 
   // core::RunEvents, called on the command's thread.
   void line(std::string_view text) override;
@@ -118,6 +127,9 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   void createHeader();
   void createStepBoxes();
   void createBody();
+  // Keeps the message log's end in view until the user scrolls away from it.
+  void followLog();
+  void appendLog(const QString& text);
   // Sets every caption in the program's language.
   void retranslateUi();
   // What a stage of a command leaves to do on the user-interface thread
@@ -160,6 +172,7 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   QShortcut* escape_ = nullptr;
   std::atomic<bool> stop_{false};
   QString listFileCaption_;  // what lbListFile shows until a list is loaded
+  int logEnd_ = 0;           // the log's scroll range end before its latest change
 
   // The latest progress, written by the command's thread.
   std::mutex progressMutex_;

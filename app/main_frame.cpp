@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QToolBar>
@@ -15,15 +16,26 @@
 #include "app/dialogs.h"
 #include "app/least_size.h"
 #include "app/run_command.h"
+#include "app/settings.h"
 #include "app/statics.h"
 #include "core/collection/program_state.h"
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("Main/Geometry");
+
+}  // namespace
 
 TfrmMain::TfrmMain(core::ProgramState& shared, QWidget* parent)
     : QMainWindow(parent), shared_(shared) {
   Q_INIT_RESOURCE(resources);  // the images live in a static library
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Voltaryn"));
-  resize(1384, 800);
+  // The design size where the screen has room for it, centred on it.
+  const QRect available = screen()->availableGeometry();
+  QRect place(QPoint(), QSize(1384, 800).boundedTo(available.size()));
+  place.moveCenter(available.center());
+  setGeometry(place);
 
   tbMain = new QToolBar(this);
   tbMain->setObjectName(QStringLiteral("tbMain"));
@@ -60,6 +72,7 @@ TfrmMain::TfrmMain(core::ProgramState& shared, QWidget* parent)
 
   retranslateUi();
   FormCreate();
+  restoreWindow();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -96,6 +109,15 @@ void TfrmMain::changeEvent(QEvent* event) {
 
 void TfrmMain::FormCreate() { setWindowState(windowState() | Qt::WindowMaximized); }
 
+// restoreGeometry also brings back onto a screen a place saved on a
+// screen that is gone.
+void TfrmMain::restoreWindow() {
+  const QByteArray saved = app_settings::value(kGeometryKey).toByteArray();
+  if (!saved.isEmpty()) restoreGeometry(saved);
+}
+
+void TfrmMain::rememberWindow() { app_settings::setValue(kGeometryKey, saveGeometry()); }
+
 void TfrmMain::showView(QWidget* view) {
   if (views_->indexOf(view) < 0) {
     // Borderless and opaque, so that the view underneath never shows through.
@@ -128,6 +150,7 @@ void TfrmMain::btnQuitClick() { close(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (frmCollection == nullptr || !frmCollection->running()) {
+    rememberWindow();
     QMainWindow::closeEvent(event);
     return;
   }
@@ -137,6 +160,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!frmCollection->running()) {  // it ended while the question was open
+    rememberWindow();
     event->accept();
     return;
   }

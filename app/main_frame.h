@@ -21,7 +21,9 @@ class TfrmStatics;
 // The program's one top-level window: the tool bar tbMain that picks a view,
 // the panel pnlLayout that hosts the views and the status bar StatusBar1.
 // Each view is created on the first click of its button, owned by this
-// window, and afterwards only brought to the front, keeping its state.
+// window, and afterwards only brought to the front, keeping its state. At
+// the first start it is maximised over a normal place of the design size
+// cut to the screen; later it comes back as the user left it.
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
@@ -66,6 +68,11 @@ class TfrmMain : public QMainWindow {
   void addSeparator(int width);
   // Embeds `view` in pnlLayout (on its first showing) and brings it to the front.
   void showView(QWidget* view);
+  // The size, place and maximised state of the last run (app/settings.h),
+  // put back on a screen when they lie off every screen; nothing when none
+  // was saved. rememberWindow() saves them as the window closes.
+  void restoreWindow();
+  void rememberWindow();
 
   core::ProgramState& shared_;
   TdmBigData* dmBigData_ = nullptr;

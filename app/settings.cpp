@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSplitter>
 #include <QWidget>
+#include <numeric>
 
 #include "core/text/paths.h"
 
@@ -49,13 +51,65 @@ void restoreComboText(const QString& key, QComboBox* box) {
   }
 }
 
+namespace {
+
+// The splitter's length for its panes, without the handles.
+int paneLength(const QSplitter* splitter) {
+  const int length =
+      splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height();
+  return length - (splitter->count() - 1) * splitter->handleWidth();
+}
+
+// Gives a splitter its saved shares once it is shown at its size: before
+// that its length is not yet the window's.
+class SharesOnShow : public QObject {
+ public:
+  SharesOnShow(QSplitter* splitter, QList<double> shares)
+      : QObject(splitter), splitter_(splitter), shares_(std::move(shares)) {
+    splitter->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool sized = event->type() == QEvent::Show || event->type() == QEvent::Resize;
+    if (watched != splitter_ || !sized || !splitter_->isVisible() || paneLength(splitter_) <= 0)
+      return false;
+    QList<int> sizes;
+    for (const double share : shares_) sizes << qRound(share * paneLength(splitter_));
+    // QSplitter keeps each pane at least its minimum size.
+    splitter_->setSizes(sizes);
+    splitter_->removeEventFilter(this);
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QSplitter* splitter_;
+  QList<double> shares_;
+};
+
+}  // namespace
+
 void saveSplitter(const QString& key, const QSplitter* splitter) {
-  setValue(key, splitter->saveState());
+  const QList<int> sizes = splitter->sizes();
+  const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+  if (total <= 0) return;
+  QStringList shares;
+  for (const int size : sizes) shares << QString::number(size / total, 'f', 4);
+  setValue(key, shares.join(QLatin1Char(' ')));
 }
 
 void restoreSplitter(const QString& key, QSplitter* splitter) {
-  const QVariant saved = value(key);
-  if (saved.isValid()) splitter->restoreState(saved.toByteArray());
+  const QStringList texts = value(key).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (texts.size() != splitter->count()) return;
+  QList<double> shares;
+  for (const QString& text : texts) {
+    bool ok = false;
+    const double share = text.toDouble(&ok);
+    if (!ok || share <= 0 || share > 1) return;
+    shares << share;
+  }
+  new SharesOnShow(splitter, shares);
 }
 
 void saveWindowSize(const QString& key, const QWidget* window) {

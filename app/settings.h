@@ -31,7 +31,11 @@ void restoreCheck(const QString& key, QAbstractButton* box);
 // selects the item of that text, or leaves the box as it is when it has none.
 void saveComboText(const QString& key, const QComboBox* box);
 void restoreComboText(const QString& key, QComboBox* box);
-// A splitter's sizes; restore ignores a saved state that does not fit.
+// A splitter's sizes as shares of its length, so that they fit a window of
+// another size. restore applies them once the splitter is first shown at
+// its size, each pane no smaller than its minimum size; it ignores a saved
+// value that does not fit the splitter (another count of panes, an older
+// form).
 void saveSplitter(const QString& key, const QSplitter* splitter);
 void restoreSplitter(const QString& key, QSplitter* splitter);
 // A top-level window's size; restore does nothing for a child widget.

@@ -58,14 +58,15 @@ void writeTable(const QString& path, const std::function<void(core::RowSink&)>& 
 
 void TfrmStatics::exportTable(const QString& path) {
   if (sqlRunning()) return;  // the connection is the SQL run's
-  runCommand(this, [&] {
+  const bool written = runCommand(this, [&] {
     writeTable(path,
                [this](core::RowSink& sink) { core::readDays(dm_->conFD(), filter_, sort_, sink); });
   });
+  if (written) exportBar_->showSaved(path);
 }
 
 void TfrmStatics::exportResult(const QString& path) {
-  runCommand(this, [&] {
+  const bool written = runCommand(this, [&] {
     const core::SqlQuery& query = dm_->qryFDSQL();
     if (!query.isOpen()) throw core::Error(tr("내보낼 SQL 결과가 없습니다.").toStdString());
     writeTable(path, [&](core::RowSink& sink) {
@@ -78,6 +79,7 @@ void TfrmStatics::exportResult(const QString& path) {
       sink.end();
     });
   });
+  if (written) exportBar_->showSaved(path);
 }
 
 // The GPS file of the current day: its listed name as a path when it is
@@ -152,16 +154,17 @@ void TfrmStatics::exportRoute(const QString& path) {
   // The dialog offers GPX first: a name of no known extension is GPX.
   const core::RouteFormat format =
       core::routeFormatOfName(path.toStdString()).value_or(core::RouteFormat::Gpx);
-  runCommand(this, [&] {
+  const bool written = runCommand(this, [&] {
     const core::DayRoute route =
         core::readDayRoute(QDir::toNativeSeparators(gps).toStdString(), day);
     core::writeRoute(route, format, QDir::toNativeSeparators(path).toStdString());
   });
+  if (written) exportBar_->showSaved(path);
 }
 
 void TfrmStatics::saveReport(const QString& path) {
   if (sqlRunning()) return;  // the connection is the SQL run's
-  runCommand(this, [&] {
+  const bool written = runCommand(this, [&] {
     const core::SqlWhere where = core::dayWhere(filter_);
     const std::vector<core::ChartDay> days =
         core::readChartDays(dm_->conFD(), where.sql, where.parameters);
@@ -176,4 +179,5 @@ void TfrmStatics::saveReport(const QString& path) {
     core::writeFleetReport(QDir::toNativeSeparators(path).toStdString(), header, days,
                            core::reportEventsOf(rows, events));
   });
+  if (written) exportBar_->showSaved(path);
 }

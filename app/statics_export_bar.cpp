@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "app/dialogs.h"
+#include "app/saved_file_note.h"
 #include "app/settings.h"
 #include "core/text/paths.h"
 
@@ -23,6 +24,7 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlGridBar"));
   lblRowCount = new QLabel(this);
   lblRowCount->setObjectName(QStringLiteral("lblRowCount"));
+  pnlSaved = new SavedFileNote(this);
   btnExport = new QToolButton(this);
   btnExport->setObjectName(QStringLiteral("btnExport"));
   btnExport->setPopupMode(QToolButton::InstantPopup);
@@ -45,6 +47,8 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
   bar->setContentsMargins(8, 2, 8, 2);
   bar->setSpacing(6);
   bar->addWidget(lblRowCount);
+  bar->addSpacing(12);
+  bar->addWidget(pnlSaved);
   bar->addStretch(1);
   bar->addWidget(btnExport);
   bar->addWidget(btnRouteExport);
@@ -53,6 +57,8 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
 }
 
 void StaticsExportBar::setRowCount(const QString& text) { lblRowCount->setText(text); }
+
+void StaticsExportBar::showSaved(const QString& path) { pnlSaved->showSaved(path); }
 
 void StaticsExportBar::setDatabaseBusy(bool busy) {
   btnExport->menu()->actions()[0]->setEnabled(!busy);

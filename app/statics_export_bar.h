@@ -9,11 +9,15 @@ class QPushButton;
 class QToolButton;
 QT_END_NAMESPACE
 
+class SavedFileNote;
+
 // The bar pnlGridBar below the table grid: the row count lblRowCount at the
 // left, the export actions at the right ("내보내기" with the table's rows or
-// the SQL result, "경로 내보내기", "보고서"). It asks for the file name, in
-// the folder of the last export (the program folder at first), remembers
-// that folder and reports the chosen path; writing the file is the view's.
+// the SQL result, "경로 내보내기", "보고서"), and between them where the last
+// file went (SavedFileNote). It asks for the file name, in the folder of the
+// last export (the program folder at first), remembers that folder and
+// reports the chosen path; writing the file is the view's, which then
+// calls showSaved().
 class StaticsExportBar : public QWidget {
   Q_OBJECT
 
@@ -21,6 +25,8 @@ class StaticsExportBar : public QWidget {
   explicit StaticsExportBar(QWidget* parent);
 
   void setRowCount(const QString& text);
+  // Says that `path` has just been written, with actions to open it.
+  void showSaved(const QString& path);
   // While the database is busy the exports that read it (the table's rows,
   // the report) are not offered.
   void setDatabaseBusy(bool busy);
@@ -45,6 +51,7 @@ class StaticsExportBar : public QWidget {
   void retranslateUi();
 
   QLabel* lblRowCount;
+  SavedFileNote* pnlSaved;
   QToolButton* btnExport;
   QPushButton* btnRouteExport;
   QPushButton* btnReport;

@@ -29,6 +29,11 @@ namespace {
 
 constexpr int kUpperHeight = 300;
 constexpr int kBrowserWidth = 500;
+// The least that still shows a pane's content however the splitters were
+// left: a few rows of the table grid, a chart, the route.
+constexpr int kLeastGridHeight = 100;
+constexpr QSize kLeastLowerSize(360, 200);
+constexpr int kLeastRouteWidth = 240;
 
 // A pane of the view that stacks `parts` top to bottom without margins; a
 // stretch of 1 goes to `stretched`.
@@ -159,6 +164,9 @@ void TfrmStatics::placeParts(QWidget* pnlMain) {
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
   Splitter1->setHandleWidth(5);
   Splitter1->setChildrenCollapsible(false);
+  tabLower->setMinimumSize(kLeastLowerSize);
+  routePane_->setMinimumWidth(kLeastRouteWidth);
+  dbgBigDataSource->setMinimumHeight(kLeastGridHeight);
   Splitter1->addWidget(tabLower);
   Splitter1->addWidget(routePane_);
   Splitter1->setStretchFactor(0, 1);

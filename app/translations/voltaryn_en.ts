@@ -213,6 +213,44 @@
     </message>
 </context>
 <context>
+    <name>SavedFileNote</name>
+    <message>
+        <location filename="../saved_file_note.cpp" line="49"/>
+        <source>%1 을 열 프로그램이 없습니다.</source>
+        <translation>No program could open %1.</translation>
+    </message>
+    <message>
+        <location filename="../saved_file_note.cpp" line="56"/>
+        <source>%1 을 열 수 없습니다.</source>
+        <translation>Cannot open %1.</translation>
+    </message>
+    <message>
+        <location filename="../saved_file_note.cpp" line="61"/>
+        <source>저장함:</source>
+        <translation>Saved:</translation>
+    </message>
+    <message>
+        <location filename="../saved_file_note.cpp" line="62"/>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <location filename="../saved_file_note.cpp" line="63"/>
+        <source>파일을 엽니다</source>
+        <translation>Opens the file</translation>
+    </message>
+    <message>
+        <location filename="../saved_file_note.cpp" line="64"/>
+        <source>폴더 열기</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <location filename="../saved_file_note.cpp" line="65"/>
+        <source>파일이 있는 폴더를 엽니다</source>
+        <translation>Opens the folder that holds the file</translation>
+    </message>
+</context>
+<context>
     <name>StaticsExportBar</name>
     <message>
         <location filename="../statics_export_bar.cpp" line="74"/>
@@ -567,6 +605,21 @@ Run it?</translation>
         <location filename="../collection_view.cpp" line="673"/>
         <source>차량 로그 %1 / %2 · %3%</source>
         <translation>Vehicle log %1 / %2 · %3%</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="313"/>
+        <source>로그 저장</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="314"/>
+        <source>메시지 로그를 UTF-8 텍스트 파일로 저장합니다</source>
+        <translation>Saves the message log as a UTF-8 text file</translation>
+    </message>
+    <message>
+        <location filename="../collection_view.cpp" line="729"/>
+        <source>텍스트 (*.txt);;모든 파일 (*)</source>
+        <translation>Text (*.txt);;All files (*)</translation>
     </message>
 </context>
 <context>

@@ -151,6 +151,18 @@ void Connection::disconnect() {
   db_ = nullptr;
 }
 
+WriteLockScope::WriteLockScope(Connection& connection) : db_(connection.handle()) {
+  // In normal mode a commit drops the write lock at once.
+  sqlite3_exec(db_, "PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
+}
+
+WriteLockScope::~WriteLockScope() {
+  // The mode applies from the next access, which takes the read lock again
+  // and keeps it, as connect() did.
+  sqlite3_exec(db_, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr,
+               nullptr, nullptr);
+}
+
 TableQuery::TableQuery(Connection& connection) : connection_(connection) {}
 
 int TableQuery::fieldIndex(std::string_view name) {
@@ -245,9 +257,12 @@ void TableQuery::deleteRow(std::size_t row) {
   checkRow(row, visible_.size());
   std::size_t index = visible_[row];
   connection_.connect();
-  Statement stmt(connection_.handle(), "DELETE FROM BigData WHERE rowid = ?1");
-  stmt.bind(1, rowids_[index]);
-  stmt.step();
+  {
+    const WriteLockScope writing(connection_);
+    Statement stmt(connection_.handle(), "DELETE FROM BigData WHERE rowid = ?1");
+    stmt.bind(1, rowids_[index]);
+    stmt.step();
+  }
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
   rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(index));
   visible_.erase(visible_.begin() + static_cast<std::ptrdiff_t>(row));

@@ -40,7 +40,8 @@ std::string_view expectedTypeName(FieldType type);
 
 // The connection conFD to one SQLite database file. While connected the file
 // is held in exclusive locking mode: other programs can read it but cannot
-// write it until disconnect(). Non-copyable.
+// write it until disconnect(). Every change runs inside a WriteLockScope,
+// so that no write lock outlives it. Non-copyable.
 class Connection {
  public:
   explicit Connection(std::string path = {});
@@ -73,6 +74,24 @@ class Connection {
   std::string path_;
   sqlite3* db_ = nullptr;
   bool createMissing_ = true;
+};
+
+// Held around statements that change the file. Exclusive locking mode
+// keeps the write lock a change takes until the file is closed, which would
+// shut other programs out even from reading; within the scope a change
+// holds it only until it commits or rolls back, and when the scope ends the
+// connection again holds the read lock alone. `connection` must be
+// connected and outlive the scope. Never throws: a read lock that cannot be
+// taken back now is taken by the next read.
+class WriteLockScope {
+ public:
+  explicit WriteLockScope(Connection& connection);
+  ~WriteLockScope();
+  WriteLockScope(const WriteLockScope&) = delete;
+  WriteLockScope& operator=(const WriteLockScope&) = delete;
+
+ private:
+  sqlite3* db_;
 };
 
 // The table query qryFD: "select * from BigData" read whole into the 22

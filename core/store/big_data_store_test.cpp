@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/error.h"
 #include "core/records/day_record_format.h"
+#include "core/store/day_query.h"
+#include "core/store/row_view.h"
+#include "core/store/sql_run.h"
 #include "tests/big_data_fixture.h"
 #include "tests/testing.h"
 
@@ -140,6 +144,69 @@ TEST(Connection, LockHeldUntilDisconnect) {
   connection.disconnect();
   EXPECT_FALSE(connection.connected());
   EXPECT_EQ(SQLITE_OK, other.run("DELETE FROM BigData WHERE No = 1")) << other.message();
+}
+
+// A change takes the write lock only for as long as it runs: afterwards
+// other programs read the file again, and still cannot write it while the
+// connection is open. A change that fails gives the lock back as well.
+TEST(Connection, ChangeKeepsOnlyTheReadLock) {
+  struct NoRows : RowSink {
+    void begin(const std::vector<std::string>&) override {}
+    void row(const RowView&) override {}
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Connection&)> change;
+  };
+  const Case cases[] = {
+      {"update",
+       [](Connection& c) {
+         NoRows sink;
+         runSql(c, "UPDATE BigData SET Region = 'x' WHERE No = 1", SqlAccess::ReadWrite, sink);
+       }},
+      {"failed update",
+       [](Connection& c) {
+         NoRows sink;
+         expectError(
+             [&] {
+               runSql(c, "UPDATE BigData SET No = 5; SELECT * FROM NoTable", SqlAccess::ReadWrite,
+                      sink);
+             },
+             "no such table: NoTable");
+       }},
+      {"table grid row",
+       [](Connection& c) {
+         TableQuery query(c);
+         query.open();
+         query.deleteRow(0);
+       }},
+      {"result grid row",
+       [](Connection& c) {
+         SqlQuery query(c);
+         query.setSql({"select * from BigData"});
+         query.open();
+         query.deleteRow(0);
+       }},
+      {"day by rowid, pages open",
+       [](Connection& c) {
+         DayQuery query(c);
+         query.open({}, {}, 1);
+         deleteDay(c, query.rowid(0));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = makeDatabase(dir);
+    Connection connection(path);
+    connection.connect();
+    c.change(connection);
+    OtherProgram other(path);
+    EXPECT_EQ(SQLITE_OK, other.run("SELECT count(*) FROM BigData")) << other.message();
+    EXPECT_EQ(SQLITE_BUSY, other.run("DELETE FROM BigData WHERE No = 2"));
+    connection.disconnect();
+    EXPECT_EQ(SQLITE_OK, other.run("DELETE FROM BigData WHERE No = 2")) << other.message();
+  }
 }
 
 TEST(Connection, CreatesMissingFileAndReportsEngineErrors) {

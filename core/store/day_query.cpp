@@ -266,6 +266,7 @@ void readEvents(Connection& connection, const EventTable& table, const DayFilter
 void deleteDay(Connection& connection, std::int64_t rowid) {
   requireTable(connection);
   sqlite3* db = connection.handle();
+  const WriteLockScope writing(connection);
   Statement stmt(db, "DELETE FROM BigData WHERE rowid = ?1");
   if (sqlite3_bind_int64(stmt.get(), 1, rowid) != SQLITE_OK) throwEngineError(db);
   stmt.step();

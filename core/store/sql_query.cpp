@@ -104,6 +104,7 @@ void SqlQuery::deleteRow(std::size_t row) {
     sql += quoteIdentifier(sourceColumns_[c]) + " IS ?" + std::to_string(c + 1);
   }
   sql += " LIMIT 1)";
+  const WriteLockScope writing(connection_);
   Statement del(db, sql);
   for (std::size_t c = 0; c < sourceColumns_.size(); ++c) {
     del.bind(static_cast<int>(c + 1), rows_[row][c]);

@@ -137,6 +137,9 @@ SqlOutcome runSql(Connection& connection, std::string_view sql, SqlAccess access
   SqlOutcome outcome;
   bool ran = false;
   std::optional<HeldResult> held;
+  // Declared before the batch, so that it ends after the batch's rollback.
+  std::optional<WriteLockScope> writing;
+  if (access == SqlAccess::ReadWrite) writing.emplace(connection);
   Batch batch(db);
   TransactionWatch watch(db);
   std::string_view rest = sql;

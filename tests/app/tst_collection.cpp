@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -14,12 +15,17 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QThread>
+#include <QToolButton>
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "app/collection_view.h"
+#include "app/desktop_open.h"
+#include "app/language.h"
+#include "app/path_label.h"
+#include "app/saved_file_note.h"
 #include "core/collection/program_state.h"
 #include "tests/app/fleet_fixture.h"
 #include "tests/app/ui_checks.h"
@@ -74,6 +80,7 @@ class TestCollection : public QObject {
     view_->show();
   }
   void cleanup() {
+    installLanguage(Language::Korean);
     view_.reset();
     shared_.reset();
     fleet_.reset();
@@ -84,6 +91,12 @@ class TestCollection : public QObject {
   void layout_data();
   void layout();
   void tabOrder();
+  void pathShownInWidth_data();
+  void pathShownInWidth();
+  void listPathKeepsItsFileName_data();
+  void listPathKeepsItsFileName();
+  void logFollowsItsEnd();
+  void saveLog();
   void open_data();
   void open();
   void missingIndexFile();
@@ -137,6 +150,7 @@ void TestCollection::startState() {
   QCOMPARE(v.cbMapfile->text(), QStringLiteral("Map file"));
   QVERIFY(!v.cbMapfile->isChecked());
   QCOMPARE(v.lbListFile->text(), QStringLiteral("List File"));
+  QCOMPARE(v.lbListFile->toolTip(), QStringLiteral("List File"));
   QVERIFY(v.lbListFile->alignment() & Qt::AlignRight);
 
   QCOMPARE(v.lbList->count(), 0);
@@ -198,12 +212,14 @@ void TestCollection::layout() {
 
   const QStringList faults = ui_checks::layoutFaults(&v);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-  const QList<QWidget*> order = {v.btnOpen,  v.cbIV,      v.Label1,    v.btnAuto,   v.btnStop,
-                                 v.btnMerge, v.cbGPSfile, v.cbOutFile, v.cbMapfile, v.lbListFile};
+  const QList<QWidget*> order = {v.btnOpen,  v.cbIV,      v.Label1,    v.btnAuto,  v.btnStop,
+                                 v.btnMerge, v.cbGPSfile, v.cbOutFile, v.cbMapfile};
   for (int i = 1; i < order.size(); ++i)
     QVERIFY2(order[i]->x() > order[i - 1]->geometry().right(), qPrintable(order[i]->objectName()));
-  // The options of a run on a row below, in this order.
-  const QList<QWidget*> options = {v.lbJobs, v.seJobs, v.cbChangedOnly, v.cbKeepGoing};
+  // The options of a run, the log's button and the list's path on a row
+  // below, in this order.
+  const QList<QWidget*> options = {v.lbJobs,      v.seJobs,     v.cbChangedOnly,
+                                   v.cbKeepGoing, v.btnSaveLog, v.lbListFile};
   for (int i = 0; i < options.size(); ++i) {
     QVERIFY2(options[i]->y() > v.btnOpen->geometry().bottom(),
              qPrintable(options[i]->objectName()));
@@ -246,6 +262,182 @@ void TestCollection::tabOrder() {
     }
   }
   QCOMPARE(order, expected);
+}
+
+void TestCollection::pathShownInWidth_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("room");  // the width: what this text takes
+  QTest::addColumn<QString>("begins");
+  QTest::addColumn<QString>("ends");
+
+  const QString path = QStringLiteral("/data/fleet study/2021-03/Idata_1_List.csv");
+  QTest::newRow("fits") << path << path << path << path;
+  QTest::newRow("folder shortened, the name whole")
+      << path << QStringLiteral("/data/fle…/Idata_1_List.csv") << QStringLiteral("/d")
+      << QStringLiteral("/Idata_1_List.csv");
+  QTest::newRow("only the name and an ellipsis")
+      << path << QStringLiteral("…/Idata_1_List.csv") << QStringLiteral("…")
+      << QStringLiteral("/Idata_1_List.csv");
+  QTest::newRow("name shortened in its middle")
+      << path << QStringLiteral("Idata…t.csv") << QStringLiteral("Ida") << QStringLiteral("…t.csv");
+  QTest::newRow("Windows separators")
+      << QStringLiteral("C:\\data\\fleet study\\Idata_1_List.csv")
+      << QStringLiteral("C:\\d…\\Idata_1_List.csv") << QStringLiteral("C")
+      << QStringLiteral("…y\\Idata_1_List.csv");
+  QTest::newRow("no folder") << QStringLiteral("Idata_1_List.csv") << QStringLiteral("Idata…t.csv")
+                             << QStringLiteral("Ida") << QStringLiteral("…t.csv");
+}
+
+// A path too wide for its label gives up its folder before its file name,
+// and what shows fits.
+void TestCollection::pathShownInWidth() {
+  QFETCH(QString, path);
+  QFETCH(QString, room);
+  QFETCH(QString, begins);
+  QFETCH(QString, ends);
+  const QFontMetrics metrics(view_->font());
+  const int width = metrics.horizontalAdvance(room);
+  const QString shown = PathLabel::shownText(path, metrics, width);
+  QVERIFY2(shown.startsWith(begins) && shown.endsWith(ends), qPrintable(shown));
+  QCOMPARE(shown.contains(QStringLiteral("…")), room != path);
+  QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+}
+
+void TestCollection::listPathKeepsItsFileName_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Language>("language");
+  QTest::newRow("1024, Korean") << QSize(1024, 700) << Language::Korean;
+  QTest::newRow("1024, English") << QSize(1024, 700) << Language::English;
+  QTest::newRow("1920, Korean") << QSize(1920, 1080) << Language::Korean;
+}
+
+// The loaded list's path keeps its file name in view in a narrow window,
+// and the tooltip gives the whole path.
+void TestCollection::listPathKeepsItsFileName() {
+  QFETCH(QSize, size);
+  QFETCH(Language, language);
+  installLanguage(language);
+  TfrmCollection& v = *view_;
+  const std::string folder =
+      "Fleet study of the electric vehicles, all groups/second half of the year/month lists";
+  std::filesystem::create_directories(fleet_->file(folder + "/2021-03"));
+  std::filesystem::copy_file(fleet_->file("2021-03/Idata_1_List.csv"),
+                             fleet_->file(folder + "/2021-03/Idata_1_List.csv"));
+  const QString path = fleet_->path(folder + "/2021-03/Idata_1_List.csv");
+  v.openPath(path);
+  QVERIFY(ended(v));
+  v.resize(size);
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  QTRY_COMPARE(v.size(), size);
+
+  QCOMPARE(v.lbListFile->text(), path);
+  QCOMPARE(v.lbListFile->toolTip(), path);
+  const QString shown =
+      PathLabel::shownText(path, v.lbListFile->fontMetrics(), v.lbListFile->contentsRect().width());
+  QVERIFY2(shown.endsWith(QStringLiteral("/Idata_1_List.csv")), qPrintable(shown));
+  if (size.width() < 1200) QVERIFY2(shown.contains(QStringLiteral("…")), qPrintable(shown));
+  const QStringList faults = ui_checks::layoutFaults(&v);
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The log keeps its last line in view as lines come, unless the user has
+// scrolled up; back at the end it follows again, and a new command goes
+// back to the end whatever the user left.
+void TestCollection::logFollowsItsEnd() {
+  TfrmCollection& v = *view_;
+  v.resize(1024, 700);
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  QScrollBar* bar = v.mmOut->verticalScrollBar();
+  int next = 0;
+  const auto feed = [&](int count) {
+    for (int i = 0; i < count; ++i, ++next) v.line("--- Line : " + std::to_string(next));
+    const QString last = QStringLiteral("--- Line : %1").arg(next - 1);
+    return QTest::qWaitFor([&] { return logLines(v).last() == last; }, 10000);
+  };
+  QVERIFY(feed(200));
+  QVERIFY(bar->maximum() > 0);
+  QCOMPARE(bar->value(), bar->maximum());
+
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  const int kept = bar->value();
+  QVERIFY(kept < bar->maximum());
+  QVERIFY(feed(50));
+  QCOMPARE(bar->value(), kept);
+
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  QVERIFY(feed(50));
+  QCOMPARE(bar->value(), bar->maximum());
+
+  // Auto over a month list, the user looking at the top of the old lines:
+  // the run's last lines are in view at its end.
+  fixture::Boxes boxes;
+  v.cbGPSfile->setChecked(true);
+  v.openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(ended(v));
+  QVERIFY(feed(200));
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  v.btnAutoClick();
+  QVERIFY(ended(v));
+  QVERIFY(logLines(v).size() > 200);
+  QCOMPARE(boxes.shown.size(), 0);
+  QCOMPARE(bar->value(), bar->maximum());
+}
+
+// "로그 저장" writes the log whole as UTF-8 with CR LF, says where it went
+// and opens it on request; a file that cannot be written is reported and
+// leaves nothing behind.
+void TestCollection::saveLog() {
+  TfrmCollection& v = *view_;
+  fixture::Boxes boxes;
+  QCOMPARE(v.btnSaveLog->text(), QStringLiteral("로그 저장"));
+  QVERIFY(v.pnlSavedLog->isHidden());
+  v.line("--- Read : 서울/Car18.csv");
+  v.line("   1, 157.0018, 2021-03-01");
+  QTRY_COMPARE(logLines(v).size(), 2);
+
+  testing_util::TempDir out;
+  QString answer;
+  QStringList asked;
+  dialogs::setFileHook([&](const QString&, const QString& start) {
+    asked << start;
+    return answer;
+  });
+  QList<QUrl> opened;
+  desktop_open::setHook([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+
+  answer.clear();  // cancelled
+  v.btnSaveLog->click();
+  QCOMPARE(asked.size(), 1);
+  QVERIFY(asked[0].endsWith(QStringLiteral(".txt")));
+  QVERIFY(v.pnlSavedLog->isHidden());
+
+  answer = QString::fromStdString(out.file("log.txt"));
+  v.btnSaveLog->click();
+  QCOMPARE(QString::fromStdString(testing_util::readFile(out.file("log.txt"))),
+           QStringLiteral("--- Read : 서울/Car18.csv\r\n   1, 157.0018, 2021-03-01\r\n"));
+  QVERIFY(!v.pnlSavedLog->isHidden());
+  QCOMPARE(v.pnlSavedLog->path(), QDir::toNativeSeparators(answer));
+  v.pnlSavedLog->findChild<QToolButton*>(QStringLiteral("btnOpenSaved"))->click();
+  v.pnlSavedLog->findChild<QToolButton*>(QStringLiteral("btnOpenSavedFolder"))->click();
+  QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(answer),
+                                QUrl::fromLocalFile(QFileInfo(answer).absolutePath())}));
+
+  const QString missing = QString::fromStdString(out.file("gone/log.txt"));
+  answer = missing;
+  v.btnSaveLog->click();
+  QCOMPARE(boxes.texts(Kind::Error),
+           QStringList({QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                            .arg(QDir::toNativeSeparators(missing))}));
+  QCOMPARE(v.pnlSavedLog->path(),
+           QDir::toNativeSeparators(QString::fromStdString(out.file("log.txt"))));
+  QCOMPARE(QDir(QString::fromStdString(out.path()))
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList({QStringLiteral("log.txt")}));
+  dialogs::setFileHook(nullptr);
+  desktop_open::setHook(nullptr);
 }
 
 void TestCollection::open_data() {

@@ -6,19 +6,24 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 
 #include "app/big_data.h"
 #include "app/collection_view.h"
 #include "app/language.h"
 #include "app/main_frame.h"
+#include "app/path_label.h"
+#include "app/settings.h"
 #include "app/statics.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
@@ -70,6 +75,12 @@ class TestMainFrame : public QObject {
   void languageChoice_data();
   void languageChoice();
   void languageSettingFromIni();
+  void firstStartFitsTheScreen();
+  void windowComesBackAsLeft_data();
+  void windowComesBackAsLeft();
+  void windowOffEveryScreenComesBack();
+  void splittersKeepTheirShares_data();
+  void splittersKeepTheirShares();
 
  private:
   TfrmCollection* collection() { return program_->frmMain->frmCollection; }
@@ -475,6 +486,125 @@ void TestMainFrame::languageSettingFromIni() {
       fleet_->file("Voltaryn.ini"),
       "[Map]\r\nServerUrl=http://maps.example:8000/Map/\r\n[UI]\r\nLanguage=en\r\n");
   QCOMPARE(languageSetting(folder), QStringLiteral("en"));
+}
+
+// The design's 1384x800 is larger than a 1366x768 screen (and than the
+// test's screen): the first start's normal place lies within the screen.
+void TestMainFrame::firstStartFitsTheScreen() {
+  TfrmMain& frm = start();
+  QVERIFY(frm.windowState() & Qt::WindowMaximized);
+  const QRect available = frm.screen()->availableGeometry();
+  QVERIFY2(available.contains(frm.normalGeometry()),
+           qPrintable(QStringLiteral("%1x%2")
+                          .arg(frm.normalGeometry().width())
+                          .arg(frm.normalGeometry().height())));
+  QCOMPARE(frm.normalGeometry().center(), available.center());
+}
+
+void TestMainFrame::windowComesBackAsLeft_data() {
+  QTest::addColumn<bool>("maximized");
+  QTest::newRow("normal") << false;
+  QTest::newRow("maximised") << true;
+}
+
+// Size, place and maximised state of the last run come back at start.
+void TestMainFrame::windowComesBackAsLeft() {
+  QFETCH(bool, maximized);
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect place(available.topLeft() + QPoint(30, 20), QSize(500, 400));
+  {
+    TfrmMain& frm = start();
+    frm.setWindowState(Qt::WindowNoState);
+    frm.setGeometry(place);
+    QTRY_COMPARE(frm.geometry(), place);
+    if (maximized) frm.setWindowState(Qt::WindowMaximized);
+    QTRY_COMPARE(frm.isMaximized(), maximized);
+    frm.btnQuit->click();
+    QTRY_VERIFY(!frm.isVisible());
+    program_.reset();
+  }
+  TfrmMain& frm = start();
+  QTRY_COMPARE(frm.isMaximized(), maximized);
+  QCOMPARE(frm.normalGeometry().size(), place.size());
+  if (!maximized) QTRY_COMPARE(frm.geometry(), place);
+}
+
+// A place saved on a screen that is gone comes back on one that is there.
+void TestMainFrame::windowOffEveryScreenComesBack() {
+  {
+    TfrmMain& frm = start();
+    frm.setWindowState(Qt::WindowNoState);
+    frm.setGeometry(QRect(20000, 15000, 500, 400));
+    QTRY_COMPARE(frm.geometry().topLeft(), QPoint(20000, 15000));
+    frm.btnQuit->click();
+    program_.reset();
+  }
+  TfrmMain& frm = start();
+  QVERIFY(!frm.isMaximized());
+  const QRect available = frm.screen()->availableGeometry();
+  QVERIFY(available.contains(QRect(frm.pos(), frm.size())));
+  QCOMPARE(frm.size(), QSize(500, 400));
+}
+
+void TestMainFrame::splittersKeepTheirShares_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("smaller window") << QSize(1024, 700);
+  QTest::newRow("larger window") << QSize(1920, 1080);
+}
+
+// The statistics view's splitters, left at 1366x768, come back in the same
+// shares of a window of another size, each pane at least its minimum: the
+// charts are not squeezed by a route pane that kept its width in pixels.
+void TestMainFrame::splittersKeepTheirShares() {
+  QFETCH(QSize, size);
+  fixture::Boxes boxes;
+  const auto shares = [](const QSplitter* splitter) {
+    const QList<int> sizes = splitter->sizes();
+    const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    QList<double> result;
+    for (const int s : sizes) result << s / total;
+    return result;
+  };
+  const auto showStatics = [&](QSize at) -> TfrmStatics* {
+    TfrmMain& frm = start();
+    frm.setWindowState(Qt::WindowNoState);
+    frm.resize(at);
+    if (!QTest::qWaitForWindowExposed(&frm)) return nullptr;
+    if (!QTest::qWaitFor([&] { return frm.size() == at; })) return nullptr;
+    frm.btnStatics->click();
+    return frm.frmStatics;
+  };
+  QList<double> vertical;
+  QList<double> horizontal;
+  {
+    TfrmStatics* view = showStatics(QSize(1366, 768));
+    QVERIFY(view != nullptr);
+    auto* upper = view->findChild<QSplitter*>(QStringLiteral("splUpper"));
+    auto* lower = view->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+    QTRY_VERIFY(upper->sizes().value(2) > 0);
+    // The user gives the route pane more room and the grid more rows.
+    lower->setSizes({700, lower->width() - 700 - lower->handleWidth()});
+    const int rest = upper->height() - 2 * upper->handleWidth() - 330 - upper->sizes()[1];
+    upper->setSizes({330, upper->sizes()[1], rest});
+    vertical = shares(upper);
+    horizontal = shares(lower);
+    program_->frmMain->btnQuit->click();
+    program_.reset();
+  }
+  TfrmStatics* view = showStatics(size);
+  QVERIFY(view != nullptr);
+  auto* upper = view->findChild<QSplitter*>(QStringLiteral("splUpper"));
+  auto* lower = view->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+  auto* charts = view->findChild<QTabWidget*>(QStringLiteral("tabLower"));
+  QTRY_VERIFY(lower->isVisible() && upper->sizes().value(2) > 0);
+  for (int i = 0; i < 2; ++i) QVERIFY(qAbs(shares(lower)[i] - horizontal[i]) < 0.01);
+  // The SQL bar keeps its own height; the grid and the lower panes share
+  // the rest as they did.
+  const QList<double> now = shares(upper);
+  QVERIFY(qAbs(now[0] / (now[0] + now[2]) - vertical[0] / (vertical[0] + vertical[2])) < 0.03);
+  QVERIFY(charts->width() >= charts->minimumWidth() && charts->height() >= charts->minimumHeight());
+  QVERIFY(charts->minimumWidth() > 0 && charts->minimumHeight() > 0);
+  QVERIFY(boxes.shown.isEmpty());
 }
 
 QTEST_MAIN(TestMainFrame)
