@@ -136,7 +136,6 @@ RunSummary Collection::run(const CollectionRequest& request, RunEvents& events) 
   engine.jobs = request.jobs;
   engine.skipUpToDate = request.skipUpToDate;
   engine.keepGoing = request.keepGoing;
-  engine.indexFile = programFolder_ + kIndexFileName;
   engine.settingsFile = programFolder_ + kSettingsFileName;
   CollectionRun run(std::move(engine), state_.index);
   {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "core/maps/make_maps.h"
 #include "core/progress.h"
 #include "core/text/paths.h"
+#include "core/vehicles/vehicle_index.h"
 
 namespace core {
 namespace {
@@ -248,16 +250,24 @@ void CollectionRun::Engine::work() {
         sink.line("File Not Found : " + s.fn);
         outcome = LogOutcome::NotFound;
       } else {
-        const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
-        if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
+        const StampInputs in{s.fn, s.itemText, request_.settingsFile};
+        const auto claim = [&] { claimPages(static_cast<int>(i), sink, true); };
+        if (!request_.skipUpToDate) {
+          removeStamp(s.fn);
+          analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, progress, claim);
+        } else if (isUpToDate(in, request_.settings, index_)) {
           outcome = LogOutcome::Skipped;
           progress.step = &mapPagesStep();
           skipOrRedoMaps(static_cast<int>(i), sink);
         } else {
           removeStamp(s.fn);
-          analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, progress,
-                     [&] { claimPages(static_cast<int>(i), sink, true); });
-          if (request_.skipUpToDate) writeStamp(in, request_.settings);
+          // The log's own copy of the index notes the vehicles whose lines
+          // its outputs come from; the stamp names them.
+          VehicleIndex noting = index_;
+          std::set<int> vehicles;
+          noting.noteLookupsIn(&vehicles);
+          analyzeLog(s.fn, s.itemText, request_.settings, noting, sink, progress, claim);
+          writeStamp(in, request_.settings, index_, vehicles);
         }
       }
     } catch (const RunStopped&) {
