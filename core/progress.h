@@ -22,7 +22,8 @@ struct RunProgress {
   // The share of the vehicle logs' bytes analysed, of all their bytes.
   std::uint64_t bytesDone = 0;
   std::uint64_t bytesTotal = 0;
-  // Estimated from the bytes done; -1 while unknown.
+  // Estimated from the throughput of the logs analysed so far, their bytes
+  // per second of a worker's work; -1 until the first of them has ended.
   double secondsLeft = -1;
 };
 

@@ -11,6 +11,7 @@
 #include "core/collection/log_failure.h"
 #include "core/collection/month_list.h"
 #include "core/collection/program_state.h"
+#include "core/collection/up_to_date.h"
 #include "core/text/line_list.h"
 #include "core/text/paths.h"
 #include "core/text/strings.h"
@@ -136,7 +137,6 @@ RunSummary Collection::run(const CollectionRequest& request, RunEvents& events) 
   engine.jobs = request.jobs;
   engine.skipUpToDate = request.skipUpToDate;
   engine.keepGoing = request.keepGoing;
-  engine.indexFile = programFolder_ + kIndexFileName;
   engine.settingsFile = programFolder_ + kSettingsFileName;
   CollectionRun run(std::move(engine), state_.index);
   {
@@ -186,6 +186,9 @@ void Collection::analyze(const std::string& fn, const std::string& item, const S
   }
   const AnalysisSettings settings = settingsFor(steps, speed);
   AnalysisProgress progress;
+  // Outputs made now with other settings must not pass for those that a
+  // run's stamp names.
+  removeStamp(fn);
   try {
     analyzeLog(fn, item, settings, state_.index, sink, progress);
   } catch (const RunStopped&) {

@@ -125,7 +125,8 @@ class Collection {
   RunSummary run(const CollectionRequest& request, RunEvents& events);
 
   // The double click: analyses the vehicle log `fn` (item text `item`, the
-  // GPS-File column) with `steps` and `speed` as in CollectionRequest. A
+  // GPS-File column) with `steps` and `speed` as in CollectionRequest, and
+  // removes its up-to-date stamp, which a run that skips writes. A
   // missing log is logged ("File Not Found : <fn>"); a stop logs where it
   // stopped ("--- Stopped : <fn> (<step>)") and ends quietly; a failure of
   // a step is thrown as LogFailed.

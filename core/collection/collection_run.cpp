@@ -9,18 +9,21 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
+#include "core/collection/time_left.h"
 #include "core/collection/up_to_date.h"
 #include "core/maps/make_maps.h"
 #include "core/progress.h"
 #include "core/text/paths.h"
+#include "core/vehicles/vehicle_index.h"
 
 namespace core {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using TimePoint = std::chrono::steady_clock::time_point;
 
 constexpr auto kCoordinatorTick = std::chrono::milliseconds(40);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
@@ -42,6 +45,7 @@ struct Slot {
   bool done = false;
   std::vector<std::string> lines;
   std::vector<std::size_t> warnings;  // the lines that are warnings, in order
+  TimePoint begun;                    // when a worker took the log
   LogOutcome outcome = LogOutcome::Analysed;
   const LogStep* step = nullptr;
   LogFailure failure;
@@ -117,9 +121,11 @@ int workerCount(int jobs) {
 // The pool, the slots and the coordinator's bookkeeping of one run.
 class CollectionRun::Engine {
  public:
-  Engine(const RunRequest& request, const VehicleIndex& index, std::atomic<bool>& stop)
-      : request_(request), index_(index), stop_(stop) {
+  Engine(const RunRequest& request, const VehicleIndex& index, const Clock& clock,
+         std::atomic<bool>& stop)
+      : request_(request), index_(index), clock_(clock), stop_(stop) {
     queueSlots();
+    timeLeft_ = TimeLeft(workers());
   }
 
   RunSummary run(ProgressSink& sink, const LogStarted& logStarted, const LogEnded& logEnded);
@@ -139,10 +145,16 @@ class CollectionRun::Engine {
   bool failedBefore(std::size_t i) const { return failedAt_.load() < i; }
   void collectEvents(std::vector<Event>& events, RunSummary& summary);
   void tally(const Slot& s, std::vector<Event>& events, RunSummary& summary);
-  RunProgress progress(Clock::time_point start) const;
+  RunProgress progress() const;
+  TimePoint now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
+  // How many logs are analysed at once.
+  int workers() const {
+    return std::min<int>(workerCount(request_.jobs), static_cast<int>(slots_.size()));
+  }
 
   const RunRequest& request_;
   const VehicleIndex& index_;
+  const Clock& clock_;
   std::atomic<bool>& stop_;
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::string> trailingHeadings_;  // of empty month lists at the end
@@ -158,6 +170,7 @@ class CollectionRun::Engine {
   std::atomic<std::size_t> failedAt_{kNoSlot};
   int workersLeft_ = 0;
   std::map<std::string, std::vector<int>> claims_;  // map page -> slots that write it
+  TimeLeft timeLeft_{1};                            // measures the logs analysed
 
   std::size_t head_ = 0;       // slot whose lines the coordinator passes on
   std::size_t headTaken_ = 0;  // lines of the head slot passed on so far
@@ -231,11 +244,13 @@ void CollectionRun::Engine::queueSlots() {
 void CollectionRun::Engine::work() {
   for (;;) {
     std::size_t i;
+    const TimePoint begun = now();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stop_.load() || next_ >= slots_.size() || failedAt_.load() != kNoSlot) break;
       i = next_++;
       slots_[i]->started = true;
+      slots_[i]->begun = begun;
     }
     changed_.notify_all();
     Slot& s = *slots_[i];
@@ -248,16 +263,24 @@ void CollectionRun::Engine::work() {
         sink.line("File Not Found : " + s.fn);
         outcome = LogOutcome::NotFound;
       } else {
-        const StampInputs in{s.fn, s.itemText, request_.indexFile, request_.settingsFile};
-        if (request_.skipUpToDate && isUpToDate(in, request_.settings)) {
+        const StampInputs in{s.fn, s.itemText, request_.settingsFile};
+        const auto claim = [&] { claimPages(static_cast<int>(i), sink, true); };
+        if (!request_.skipUpToDate) {
+          removeStamp(s.fn);
+          analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, progress, claim);
+        } else if (isUpToDate(in, request_.settings, index_)) {
           outcome = LogOutcome::Skipped;
           progress.step = &mapPagesStep();
           skipOrRedoMaps(static_cast<int>(i), sink);
         } else {
           removeStamp(s.fn);
-          analyzeLog(s.fn, s.itemText, request_.settings, index_, sink, progress,
-                     [&] { claimPages(static_cast<int>(i), sink, true); });
-          if (request_.skipUpToDate) writeStamp(in, request_.settings);
+          // The log's own copy of the index notes the vehicles whose lines
+          // its outputs come from; the stamp names them.
+          VehicleIndex noting = index_;
+          std::set<int> vehicles;
+          noting.noteLookupsIn(&vehicles);
+          analyzeLog(s.fn, s.itemText, request_.settings, noting, sink, progress, claim);
+          writeStamp(in, request_.settings, index_, vehicles);
         }
       }
     } catch (const RunStopped&) {
@@ -268,6 +291,10 @@ void CollectionRun::Engine::work() {
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (outcome == LogOutcome::Analysed) {
+        const std::chrono::duration<double> work = now() - s.begun;
+        timeLeft_.analysed(s.bytes, work.count());
+      }
       if (!s.pagesKnown) markPagesKnown(static_cast<int>(i), {});
       s.mapsDone = true;
       s.outcome = outcome;
@@ -423,19 +450,26 @@ void CollectionRun::Engine::tally(const Slot& s, std::vector<Event>& events, Run
   events.push_back(logEvent(Event::Kind::LogEnded, s));
 }
 
-RunProgress CollectionRun::Engine::progress(Clock::time_point start) const {
+RunProgress CollectionRun::Engine::progress() const {
   RunProgress p;
   p.lists = static_cast<int>(request_.lists.size());
   p.logs = static_cast<int>(slots_.size());
   p.bytesTotal = bytesTotal_;
+  std::vector<TimeLeft::Pending> pending;
   std::lock_guard<std::mutex> lock(mutex_);
+  const TimePoint at = now();
   for (const auto& slot : slots_) {
     if (slot->done) {
       p.bytesDone += slot->bytes;
       ++p.log;
-    } else if (slot->started) {
-      p.bytesDone += std::min(slot->bytes, slot->bytesDone.load());
+      continue;
     }
+    TimeLeft::Pending log{slot->bytes, 0};
+    if (slot->started) {
+      p.bytesDone += std::min(slot->bytes, slot->bytesDone.load());
+      log.seconds = std::chrono::duration<double>(at - slot->begun).count();
+    }
+    pending.push_back(log);
   }
   p.log = std::min(p.logs, p.log + 1);
   if (head_ < slots_.size()) {
@@ -444,20 +478,16 @@ RunProgress CollectionRun::Engine::progress(Clock::time_point start) const {
   } else {
     p.list = p.lists;
   }
-  const std::chrono::duration<double> elapsed = Clock::now() - start;
-  if (p.bytesDone > 0 && p.bytesTotal >= p.bytesDone) {
-    p.secondsLeft = elapsed.count() * static_cast<double>(p.bytesTotal - p.bytesDone) /
-                    static_cast<double>(p.bytesDone);
-  }
+  p.secondsLeft = timeLeft_.secondsLeft(pending);
   return p;
 }
 
 RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logStarted,
                                       const LogEnded& logEnded) {
-  const Clock::time_point start = Clock::now();
+  const TimePoint start = now();
   RunSummary summary;
   if (sink.stopRequested()) stop_.store(true);  // held before the run began
-  const int workers = std::min<int>(workerCount(request_.jobs), static_cast<int>(slots_.size()));
+  const int workers = this->workers();
   workersLeft_ = workers;
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(workers));
@@ -477,7 +507,7 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
   } joiner{*this, pool};
   for (int w = 0; w < workers; ++w) pool.emplace_back([this] { work(); });
 
-  Clock::time_point lastProgress = start;
+  TimePoint lastProgress = start;
   std::vector<Event> events;
   for (bool finished = false; !finished;) {
     {
@@ -505,9 +535,9 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
       stop_.store(true);
       changed_.notify_all();
     }
-    if (Clock::now() - lastProgress >= kProgressInterval || finished) {
-      lastProgress = Clock::now();
-      sink.runProgress(progress(start));
+    if (now() - lastProgress >= kProgressInterval || finished) {
+      lastProgress = now();
+      sink.runProgress(progress());
     }
   }
   for (std::thread& worker : pool) worker.join();
@@ -522,19 +552,19 @@ RunSummary CollectionRun::Engine::run(ProgressSink& sink, const LogStarted& logS
   } else if (!stop_.load()) {
     for (const std::string& heading : trailingHeadings_) sink.line(heading);
   }
-  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  summary.seconds = std::chrono::duration<double>(now() - start).count();
   sink.line(summaryLine(summary));
   return summary;
 }
 
-CollectionRun::CollectionRun(RunRequest request, const VehicleIndex& index)
-    : request_(std::move(request)), index_(index) {}
+CollectionRun::CollectionRun(RunRequest request, const VehicleIndex& index, Clock clock)
+    : request_(std::move(request)), index_(index), clock_(std::move(clock)) {}
 
 CollectionRun::~CollectionRun() = default;
 
 RunSummary CollectionRun::run(ProgressSink& sink, const LogStarted& logStarted,
                               const LogEnded& logEnded) {
-  Engine engine(request_, index_, stop_);
+  Engine engine(request_, index_, clock_, stop_);
   return engine.run(sink, logStarted, logEnded);
 }
 

@@ -2,6 +2,7 @@
 #define VOLTARYN_CORE_COLLECTION_COLLECTION_RUN_H_
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +34,6 @@ struct RunRequest {
   int jobs = 0;               // workers; 0 or less: the number of cores
   bool skipUpToDate = false;  // skip logs whose stamp says their outputs are current
   bool keepGoing = false;     // go on past a failed log instead of ending the run there
-  std::string indexFile;      // the vehicle index the run was loaded with
   std::string settingsFile;   // Voltaryn.ini, which shapes the map pages
 };
 
@@ -80,8 +80,14 @@ int workerCount(int jobs);
 // written, also of a log whose later step was stopped or failed.
 class CollectionRun {
  public:
-  // `index` must outlive the run and stay unchanged while it goes on.
-  CollectionRun(RunRequest request, const VehicleIndex& index);
+  // The time of a run: the seconds of its summary, and of the work on each
+  // log, from which the progress estimates the time left. Called from the
+  // workers as well as from the calling thread.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // `index` must outlive the run and stay unchanged while it goes on. Without
+  // a clock the run reads std::chrono::steady_clock.
+  CollectionRun(RunRequest request, const VehicleIndex& index, Clock clock = {});
   ~CollectionRun();
   CollectionRun(const CollectionRun&) = delete;
   CollectionRun& operator=(const CollectionRun&) = delete;
@@ -108,6 +114,7 @@ class CollectionRun {
   class Engine;
   RunRequest request_;
   const VehicleIndex& index_;
+  Clock clock_;
   std::atomic<bool> stop_{false};
 };
 

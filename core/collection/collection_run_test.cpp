@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/progress.h"
@@ -240,6 +247,78 @@ TEST(CollectionRun, ProgressCoversTheWholeRun) {
   EXPECT_EQ(last.bytesTotal, last.bytesDone);
   EXPECT_GT(last.bytesTotal, std::filesystem::file_size(dir.path() + "a/V3.csv"));
   for (const RunProgress& p : sink.progress) EXPECT_LE(p.bytesDone, p.bytesTotal);
+}
+
+// The time left comes from the run's clock, here a fake one that moves on
+// 10 s whenever the worker reads it (as it goes for a log, and as a log
+// ends) and stands still for the calling thread. One worker analyses logs of
+// b1, b2 and b3 bytes. The time left is unknown until the first log has
+// ended after 10 s of work; then it is (b2 + b3) at b1 bytes per 10 s, and
+// once the second has ended, b3 at (b1 + b2) bytes per 20 s; at the end 0.
+// Before it takes the second and the third log the worker waits until the
+// estimate of that moment has been reported, so each one is seen.
+TEST(CollectionRun, TimeLeftFromTheLogsAnalysed) {
+  TempDir dir;
+  writeFile(dir.file("V1.csv"), vehicleLog(1, 1, 100));
+  writeFile(dir.file("V2.csv"), vehicleLog(2, 1, 300));
+  writeFile(dir.file("V3.csv"), vehicleLog(3, 1, 200));
+  const auto bytes = [&](const char* log) {
+    return static_cast<double>(std::filesystem::file_size(dir.file(log)));
+  };
+  const double b1 = bytes("V1.csv"), b2 = bytes("V2.csv"), b3 = bytes("V3.csv");
+  const std::vector<double> phases{-1, (b2 + b3) / (b1 / 10), b3 / ((b1 + b2) / 20), 0};
+  const auto isPhase = [&](double left, std::size_t phase) {
+    return std::abs(left - phases[phase]) < 1e-9;
+  };
+
+  struct Sink : StopAfterLines {
+    std::mutex mutex;
+    std::condition_variable reported;
+    void runProgress(const RunProgress& p) override {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        StopAfterLines::runProgress(p);
+      }
+      reported.notify_all();
+    }
+  } sink;
+  // Before tick 3 (the worker goes for V2) and tick 5 (for V3).
+  const auto waitForReport = [&](std::size_t phase) {
+    std::unique_lock<std::mutex> lock(sink.mutex);
+    const bool seen = sink.reported.wait_for(lock, std::chrono::minutes(1), [&] {
+      return std::any_of(sink.progress.begin(), sink.progress.end(),
+                         [&](const RunProgress& p) { return isPhase(p.secondsLeft, phase); });
+    });
+    EXPECT_TRUE(seen) << "no time left of phase " << phase << " reported";
+  };
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> ticks{0};
+  const auto at = [](int tick) {
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(10 * tick));
+  };
+  RunRequest request;
+  request.lists = {{dir.file("Idata_1_List.csv"), {"V1", "V2", "V3"}, false}};
+  request.settings = allSteps();
+  request.jobs = 1;
+  const VehicleIndex index = fleetIndex();
+  CollectionRun run(request, index, [&] {
+    if (std::this_thread::get_id() == caller) return at(ticks.load());
+    if (ticks.load() == 2) waitForReport(1);
+    if (ticks.load() == 4) waitForReport(2);
+    return at(++ticks);
+  });
+  const RunSummary summary = run.run(sink);
+
+  EXPECT_EQ(3, summary.analysed);
+  // The worker's last tick, when it finds no log left, comes before the end.
+  EXPECT_DOUBLE_EQ(70, summary.seconds);
+  ASSERT_FALSE(sink.progress.empty());
+  std::size_t phase = 0;
+  for (const RunProgress& p : sink.progress) {
+    while (phase < phases.size() && !isPhase(p.secondsLeft, phase)) ++phase;
+    ASSERT_LT(phase, phases.size()) << "time left " << p.secondsLeft << " out of order";
+  }
+  EXPECT_EQ(0, sink.progress.back().secondsLeft);
 }
 
 // Two logs of one car that cover the same day: the later item's page

@@ -384,6 +384,24 @@ TEST_F(CollectionTest, AnalyzeRunsTheStepsInOrder) {
   EXPECT_NE(std::string::npos, readFile(path("m/A1_Out.txt")).find("              A1,"));
 }
 
+// A double click rewrites the outputs with its own speed: the stamp of a
+// run at another speed no longer stands for them, so the next run with
+// skipping analyses the log again.
+TEST_F(CollectionTest, AnalyzeRemovesTheStampOfARun) {
+  writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
+  writeFile(path("m/A1.csv"), crlf({kLogRecord}));
+  collection_.beginOpen(path("m/Idata_1_List.csv"), events_);
+  request_.steps.set(gpsStep(), true);
+  request_.skipUpToDate = true;
+  const CollectionRequest skipping = autoRequest(path("m/Idata_1_List.csv"));
+  EXPECT_EQ(1, collection_.run(skipping, events_).analysed);
+  ASSERT_TRUE(fileExists(path("m/A1_Done.txt")));
+  EXPECT_EQ(1, collection_.run(skipping, events_).skipped);
+  collection_.analyze(path("m/A1.csv"), "A1", request_.steps, "72", events_);
+  EXPECT_FALSE(fileExists(path("m/A1_Done.txt")));
+  EXPECT_EQ(1, collection_.run(skipping, events_).analysed);
+}
+
 TEST_F(CollectionTest, SpeedSetsMinSpeedForTheSummaryAndTheMaps) {
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
   state_.OutHeader = kOutHeader;  // as the index load of an Open sets it

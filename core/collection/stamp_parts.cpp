@@ -36,6 +36,13 @@ std::string stampFingerprint(std::string_view text) {
   return hex;
 }
 
+std::string stampSamples(std::uint64_t seconds, std::int32_t interval) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%llx %d", static_cast<unsigned long long>(seconds),
+                static_cast<int>(interval));
+  return text;
+}
+
 std::vector<std::string> mapPagesOf(const std::string& fn) {
   const std::string out = daySummaryFileOfLog(fn);
   std::vector<std::string> pages;

@@ -5,6 +5,7 @@
 // inputs of a log and the stamp's forms of values, and the map pages that a
 // day summary file names.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,6 @@ std::vector<std::string> mapPagesOf(const std::string& fn);
 struct StampInputs {
   std::string log;           // the vehicle log, full path
   std::string itemText;      // the GPS-File column
-  std::string indexFile;     // Index_ID_Num_ANSI.txt
   std::string settingsFile;  // Voltaryn.ini (it may be missing)
 };
 
@@ -31,6 +31,10 @@ struct StampInputs {
 std::string stampIdentity(const std::string& path);
 std::string stampReal(double value);
 std::string stampFingerprint(std::string_view text);
+
+// The stamp's form of the rows a run processes: SampleSeconds in
+// hexadecimal and SampleInterval, "fffffffffffffff 1".
+std::string stampSamples(std::uint64_t seconds, std::int32_t interval);
 
 }  // namespace core
 

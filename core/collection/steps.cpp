@@ -23,8 +23,12 @@ std::vector<std::string> daySummaryOutputs(const std::string& fn) {
 // The GPS file depends on the log alone.
 void noStampLines(const StampInputs&, const AnalysisSettings&, std::string&) {}
 
+// OutHeader is the file's first line; the samples choose and weigh the rows.
 void daySummaryStampLines(const StampInputs& in, const AnalysisSettings& settings,
                           std::string& text) {
+  const DaySummaryOptions& summary = settings.summary;
+  text += "header " + stampFingerprint(summary.header) + "\n";
+  text += "samples " + stampSamples(summary.sampleSeconds, summary.sampleInterval) + "\n";
   text += "minspeed " + stampReal(settings.MinSpeed) + "\n";
   text += "item " + in.itemText + "\n";
 }
@@ -48,9 +52,12 @@ std::vector<std::string> drivesOutputs(const std::string& fn) {
 // The drives split at the same gap whatever the run; the speed, the rows
 // processed and the GPS-File column shape them.
 void drivesStampLines(const StampInputs& in, const AnalysisSettings& settings, std::string& text) {
+  const bool summary = settings.steps.has(daySummaryStep());
+  const DaySummaryOptions& rows = settings.summary;
+  if (!summary) text += "samples " + stampSamples(rows.sampleSeconds, rows.sampleInterval) + "\n";
   text += "drivespeed " + stampReal(settings.MinSpeed) + "\n";
   text += "sessiongap " + std::to_string(EventOptions{}.sessionGap) + "\n";
-  if (!settings.steps.has(daySummaryStep())) text += "item " + in.itemText + "\n";
+  if (!summary) text += "item " + in.itemText + "\n";
 }
 
 void runGpsExtraction(const LogJob& job) { ExtractGPS(job.fn, job.sink); }

@@ -41,7 +41,7 @@ struct LogStep {
   // as far as they can be known now.
   std::vector<std::string> (*outputs)(const std::string& fn);
   // Appends the run stamp's lines of what the step's outputs depend on
-  // beyond the log and the vehicle index (doc/run_stamp.md).
+  // beyond the log and the index lines of its vehicles (doc/run_stamp.md).
   void (*stampLines)(const StampInputs& in, const AnalysisSettings& settings, std::string& text);
   // Runs the step over one vehicle log. Throws RunStopped and Error as the
   // step's module does.

@@ -12,6 +12,8 @@
 #include "core/records/file_names.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
+#include "core/values/parse.h"
+#include "core/vehicles/vehicle_index.h"
 
 namespace core {
 namespace {
@@ -37,54 +39,92 @@ std::vector<std::string> outputsOf(const std::string& fn, const AnalysisSettings
   return outputs;
 }
 
+constexpr std::string_view kFirstLine = "voltaryn run stamp 2\n";
+constexpr std::string_view kVehicle = "vehicle ";
+
+// The index numbers of the "vehicle" lines of a stamp; false when one does
+// not read as a number.
+bool vehiclesNamed(std::string_view stamp, std::set<int>& vehicles) {
+  while (!stamp.empty()) {
+    const std::size_t end = stamp.find('\n');
+    const std::string_view line = stamp.substr(0, end);
+    stamp = end == std::string_view::npos ? std::string_view() : stamp.substr(end + 1);
+    if (!line.starts_with(kVehicle)) continue;
+    const std::string_view rest = line.substr(kVehicle.size());
+    try {
+      vehicles.insert(parseInt(rest.substr(0, rest.find(' '))));
+    } catch (const Error&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string readStamp(const std::string& path) {
+  std::string text;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  std::fclose(file);
+  return text;
+}
+
 }  // namespace
 
 std::string stampPathOf(const std::string& fn) {
   return withoutLastFourCharacters(fn) + "_Done.txt";
 }
 
-std::string stampText(const StampInputs& in, const AnalysisSettings& settings) {
-  std::string text = "voltaryn run stamp 1\n";
+std::string stampText(const StampInputs& in, const AnalysisSettings& settings,
+                      const VehicleIndex& index, const std::set<int>& vehicles) {
+  std::string text(kFirstLine);
   text += "log " + stampIdentity(in.log) + "\n";
-  text += "index " + stampIdentity(in.indexFile) + "\n";
   text += "steps";
   for (const LogStep& step : logSteps()) {
     if (settings.steps.has(step)) text += std::string(" ") + step.name;
   }
   text += "\n";
+  // The index holds no comma in its texts, so the three stay apart.
+  for (int n : vehicles) {
+    text += std::string(kVehicle) + std::to_string(n) + " ";
+    text += index.carNoOf(n);
+    text += ",";
+    text += index.regionOf(n);
+    text += ",";
+    text += index.usageOf(n);
+    text += "\n";
+  }
   for (const LogStep& step : logSteps()) {
     if (settings.steps.has(step)) step.stampLines(in, settings, text);
   }
   return text;
 }
 
-bool isUpToDate(const StampInputs& in, const AnalysisSettings& settings) {
+bool isUpToDate(const StampInputs& in, const AnalysisSettings& settings,
+                const VehicleIndex& index) {
   const std::string stampPath = stampPathOf(in.log);
   if (!fileExists(stampPath)) return false;
-  std::string recorded;
-  {
-    std::FILE* file = std::fopen(stampPath.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) recorded.append(buffer, n);
-    std::fclose(file);
-  }
-  if (recorded != stampText(in, settings)) return false;
-  timespec log{}, index{};
+  const std::string recorded = readStamp(stampPath);
+  // A stamp of another format, an earlier one included, is never current.
+  if (!recorded.starts_with(kFirstLine)) return false;
+  std::set<int> vehicles;
+  if (!vehiclesNamed(recorded, vehicles)) return false;
+  if (recorded != stampText(in, settings, index, vehicles)) return false;
+  timespec log{};
   if (!modifiedAt(in.log, log)) return false;
-  const bool haveIndex = modifiedAt(in.indexFile, index);
   for (const std::string& output : outputsOf(in.log, settings)) {
     timespec made{};
     if (!modifiedAt(output, made) || !notOlder(made, log)) return false;
-    if (haveIndex && !notOlder(made, index)) return false;
   }
   return true;
 }
 
-void writeStamp(const StampInputs& in, const AnalysisSettings& settings) {
+void writeStamp(const StampInputs& in, const AnalysisSettings& settings, const VehicleIndex& index,
+                const std::set<int>& vehicles) {
   StagedFile stamp(stampPathOf(in.log));
-  stamp.append(stampText(in, settings));
+  stamp.append(stampText(in, settings, index, vehicles));
   stamp.commit();
 }
 

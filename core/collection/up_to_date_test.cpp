@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/collection/collection_run.h"
+#include "core/records/day_record_format.h"
 #include "core/text/code_page.h"
 #include "core/text/paths.h"
 #include "tests/fleet_test_util.h"
@@ -48,7 +50,6 @@ class UpToDateTest : public ::testing::Test {
     request.settings = settings_;
     request.jobs = 2;
     request.skipUpToDate = skip;
-    request.indexFile = dir_.file("Index_ID_Num_ANSI.txt");
     request.settingsFile = dir_.file("Voltaryn.ini");
     CollectionRun collectionRun(request, index_);
     sink_.lines.clear();
@@ -78,48 +79,79 @@ TEST_F(UpToDateTest, UnchangedRerunIsSkipped) {
 }
 
 // What makes a log's outputs out of date: each case changes one thing after
-// a complete run; V1 is analysed again and V2, untouched, is skipped (unless
-// the change concerns both).
+// a complete run and names the logs analysed again; the others are skipped.
+// V1 is vehicle 21 and V2 vehicle 22 of the index.
 TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
   struct Case {
     const char* name;
     std::function<void(UpToDateTest&)> change;
-    int analysed;
+    std::vector<std::string> analysed;
   };
   const Case cases[] = {
-      {"log touched", [](UpToDateTest& t) { touchLater(t.dir_.file("V1.csv")); }, 1},
+      {"log touched", [](UpToDateTest& t) { touchLater(t.dir_.file("V1.csv")); }, {"V1"}},
       {"log rewritten with other bytes",
-       [](UpToDateTest& t) { writeFile(t.dir_.file("V1.csv"), vehicleLog(1, 3, 100)); }, 1},
+       [](UpToDateTest& t) { writeFile(t.dir_.file("V1.csv"), vehicleLog(1, 3, 100)); },
+       {"V1"}},
       {"GPS file removed",
-       [](UpToDateTest& t) { std::filesystem::remove(t.dir_.file("V1_GPS.csv")); }, 1},
+       [](UpToDateTest& t) { std::filesystem::remove(t.dir_.file("V1_GPS.csv")); },
+       {"V1"}},
       {"map page removed",
        [](UpToDateTest& t) {
          std::filesystem::remove(t.dir_.file("Map_100.0021_2021-03-02.html"));
        },
-       1},
+       {"V1"}},
       {"day summary older than the log",
        [](UpToDateTest& t) {
          touchLater(t.dir_.file("V1.csv"), 2);
          touchLater(t.dir_.file("V1_Out.txt"), 1);
        },
-       1},
-      {"vehicle index changed",
-       [](UpToDateTest& t) { touchLater(t.dir_.file("Index_ID_Num_ANSI.txt")); }, 2},
-      {"settings file changed", [](UpToDateTest& t) { touchLater(t.dir_.file("Voltaryn.ini")); },
-       2},
-      {"speed changed", [](UpToDateTest& t) { t.settings_.MinSpeed = minSpeedOfKmh("10"); }, 2},
-      {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, 2},
+       {"V1"}},
+      {"index file rewritten unchanged",
+       [](UpToDateTest& t) { touchLater(t.dir_.file("Index_ID_Num_ANSI.txt")); },
+       {}},
+      {"V1's index line changed", [](UpToDateTest& t) { t.index_.setRegion(21, "R2"); }, {"V1"}},
+      {"V2's index line changed", [](UpToDateTest& t) { t.index_.setUsage(22, "U2"); }, {"V2"}},
+      {"a line of a vehicle not in the run changed",
+       [](UpToDateTest& t) { t.index_.setCarNo(29, "100.0099"); },
+       {}},
+      {"settings file changed",
+       [](UpToDateTest& t) { touchLater(t.dir_.file("Voltaryn.ini")); },
+       {"V1", "V2"}},
+      {"day summary header changed",
+       [](UpToDateTest& t) { t.settings_.summary.header += " "; },
+       {"V1", "V2"}},
+      {"seconds sampled changed",
+       [](UpToDateTest& t) { t.settings_.summary.sampleSeconds &= ~std::uint64_t{1}; },
+       {"V1", "V2"}},
+      {"sample interval changed",
+       [](UpToDateTest& t) { t.settings_.summary.sampleInterval = 2; },
+       {"V1", "V2"}},
+      {"speed changed",
+       [](UpToDateTest& t) { t.settings_.MinSpeed = minSpeedOfKmh("10"); },
+       {"V1", "V2"}},
+      {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, {"V1", "V2"}},
       {"map step no longer ticked",
-       [](UpToDateTest& t) { t.settings_.steps.set(mapPagesStep(), false); }, 2},
+       [](UpToDateTest& t) { t.settings_.steps.set(mapPagesStep(), false); },
+       {"V1", "V2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Logs that an earlier case moved into the future would stay newer than
+    // their outputs.
+    writeFile(dir_.file("V1.csv"), vehicleLog(1, 2, 100));
     settings_ = allSteps();
+    index_ = fleetIndex();
     run(true);
     c.change(*this);
-    const RunSummary summary = run(true);
-    EXPECT_EQ(c.analysed, summary.analysed);
-    EXPECT_EQ(2 - c.analysed, summary.skipped);
+    run(true);
+    std::vector<std::string> analysed;
+    for (const char* log : {"V1", "V2"}) {
+      const std::string skipped = "--- Up to date, skipped : " + dir_.file(log) + ".csv";
+      if (std::find(sink_.lines.begin(), sink_.lines.end(), skipped) == sink_.lines.end()) {
+        analysed.emplace_back(log);
+      }
+    }
+    EXPECT_EQ(c.analysed, analysed);
   }
 }
 
@@ -142,28 +174,42 @@ TEST_F(UpToDateTest, FailureLeavesNoStampOverChangedOutputs) {
                                          "--- Up to date, skipped : " + dir_.file("V1.csv")));
 }
 
-// The stamp holds the ticked steps in run order and, for each, what its
-// outputs depend on; a stamp written by an earlier build must still match.
+// The stamp holds the ticked steps in run order, the index lines of the
+// vehicles looked up and, for each step, what its outputs depend on.
 TEST(StampText, LinesOfTheTickedSteps) {
   TempDir dir;
   writeFile(dir.file("V1.csv"), "x");
-  writeFile(dir.file("Index_ID_Num_ANSI.txt"), "21,100.0021,R,U\r\n");
-  const StampInputs in{dir.file("V1.csv"), "sub\\V1", dir.file("Index_ID_Num_ANSI.txt"),
-                       dir.file("Voltaryn.ini")};
-  const std::string head = "voltaryn run stamp 1\nlog " + stampIdentity(in.log) + "\nindex " +
-                           stampIdentity(in.indexFile) + "\n";
-  const std::string out = "minspeed 1.3888888888888888\nitem sub\\V1\n";
+  const StampInputs in{dir.file("V1.csv"), "sub\\V1", dir.file("Voltaryn.ini")};
+  const std::string head = "voltaryn run stamp 2\nlog " + stampIdentity(in.log) + "\n";
+  const std::string out = "header " + stampFingerprint(kOutHeader) +
+                          "\nsamples fffffffffffffff 1\n"
+                          "minspeed 1.3888888888888888\nitem sub\\V1\n";
   const std::string map = "mapspeed 1.3888888888888888\nsettings -\nlibrary " +
                           stampFingerprint("maps.example\nkey") + "\n";
+  const std::string drives = "drivespeed 1.3888888888888888\nsessiongap 300\n";
+  VehicleIndex index;
+  index.set(21, "100.0021", "광주", "법인 택시");
   struct Case {
     std::vector<const char*> steps;
+    std::set<int> vehicles;
     std::string text;
   };
   const Case cases[] = {
-      {{"gps"}, head + "steps gps\n"},
-      {{"out"}, head + "steps out\n" + out},
-      {{"map", "gps"}, head + "steps gps map\n" + map},
-      {{"gps", "out", "map"}, head + "steps gps out map\n" + out + map},
+      {{"gps"}, {}, head + "steps gps\n"},
+      {{"out"}, {21}, head + "steps out\nvehicle 21 100.0021,광주,법인 택시\n" + out},
+      {{"map", "gps"}, {}, head + "steps gps map\n" + map},
+      // A slot no line named, and a number with a fixed code.
+      {{"gps", "out", "map"},
+       {22, 9997},
+       head + "steps gps out map\nvehicle 22 ,,\nvehicle 9997 944.4444,-,-\n" + out + map},
+      {{"out", "drives"},
+       {21},
+       head + "steps out drives\nvehicle 21 100.0021,광주,법인 택시\n" + out + drives},
+      // Without the daily summary the drives name the rows and the item.
+      {{"drives"},
+       {21},
+       head + "steps drives\nvehicle 21 100.0021,광주,법인 택시\nsamples fffffffffffffff 1\n" +
+           drives + "item sub\\V1\n"},
   };
   AnalysisSettings settings = allSteps();
   settings.map.sdkHost = "maps.example";
@@ -171,11 +217,62 @@ TEST(StampText, LinesOfTheTickedSteps) {
   for (const Case& c : cases) {
     settings.steps = StepSet();
     for (const char* name : c.steps) settings.steps.set(*findLogStep(name), true);
-    EXPECT_EQ(c.text, stampText(in, settings));
+    EXPECT_EQ(c.text, stampText(in, settings, index, c.vehicles));
   }
   EXPECT_EQ("cbf29ce484222325", stampFingerprint(""));
   EXPECT_EQ("af63dc4c8601ec8c", stampFingerprint("a"));
   EXPECT_EQ("0.5", stampReal(0.5));
+}
+
+// A stamp that a run of today would not write is never taken for current:
+// one of the earlier format, which held the index file's size and time, and
+// one whose vehicle line does not read as today's.
+TEST_F(UpToDateTest, StampsOfOtherFormsAreNotCurrent) {
+  run(true);
+  const std::string stamp = dir_.file("V1_Done.txt");
+  const std::string current = readFile(stamp);
+  const StampInputs in{dir_.file("V1.csv"), "V1", dir_.file("Voltaryn.ini")};
+  ASSERT_TRUE(isUpToDate(in, settings_, index_));
+  // The stamp less its lines that begin with one of `prefixes`.
+  const auto without = [&](std::initializer_list<std::string_view> prefixes) {
+    std::string kept;
+    for (std::size_t at = 0, end; at < current.size(); at = end) {
+      end = current.find('\n', at) + 1;
+      const std::string_view line = std::string_view(current).substr(at, end - at);
+      if (std::none_of(prefixes.begin(), prefixes.end(),
+                       [&](std::string_view p) { return line.starts_with(p); })) {
+        kept += line;
+      }
+    }
+    return kept;
+  };
+  const std::string steps = without({"voltaryn", "log", "vehicle", "header", "samples"});
+  const std::string vehicleless = without({"vehicle"});
+  const std::size_t vehicle = current.find("vehicle 21 ");
+  ASSERT_NE(std::string::npos, vehicle);
+  const std::string before = current.substr(0, vehicle);
+  const std::string after = current.substr(current.find('\n', vehicle) + 1);
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"earlier format", "voltaryn run stamp 1\nlog " + stampIdentity(in.log) + "\nindex " +
+                             stampIdentity(dir_.file("Index_ID_Num_ANSI.txt")) + "\n" + steps},
+      {"first line of the earlier format",
+       "voltaryn run stamp 1" + current.substr(current.find('\n'))},
+      {"vehicle line that does not read", before + "vehicle x21 100.0021,R,U\n" + after},
+      {"vehicle number written otherwise", before + "vehicle 021 100.0021,R,U\n" + after},
+      {"vehicle line of other texts", before + "vehicle 21 100.0021,R,U2\n" + after},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(stamp, c.text);
+    EXPECT_FALSE(isUpToDate(in, settings_, index_));
+  }
+  writeFile(stamp, current);
+  EXPECT_TRUE(isUpToDate(in, settings_, index_));
 }
 
 TEST(MapPagesOf, NamesFromTheDaySummary) {

@@ -81,8 +81,35 @@ void VehicleIndex::setUsage(int n, std::string_view usage) {
   if (hasSlot(n)) usage_[n - kFirst] = usage;
 }
 
-std::string_view VehicleIndex::ToCarNo(std::string_view vehicleId) const {
+VehicleIndex::VehicleIndex(const VehicleIndex& other)
+    : carNo_(other.carNo_), region_(other.region_), usage_(other.usage_) {}
+
+VehicleIndex& VehicleIndex::operator=(const VehicleIndex& other) {
+  carNo_ = other.carNo_;
+  region_ = other.region_;
+  usage_ = other.usage_;
+  return *this;
+}
+
+int VehicleIndex::lookUp(std::string_view vehicleId) const {
   const int n = indexNumber(vehicleId);
+  if (asked_ != nullptr) asked_->insert(n);
+  return n;
+}
+
+std::string_view VehicleIndex::ToCarNo(std::string_view vehicleId) const {
+  return carNoOf(lookUp(vehicleId));
+}
+
+std::string_view VehicleIndex::ToCarInfo1(std::string_view vehicleId) const {
+  return regionOf(lookUp(vehicleId));
+}
+
+std::string_view VehicleIndex::ToCarInfo2(std::string_view vehicleId) const {
+  return usageOf(lookUp(vehicleId));
+}
+
+std::string_view VehicleIndex::carNoOf(int n) const {
   if (hasSlot(n)) return carNo_[n - kFirst];
   for (const FixedCarCode& code : kFixedCarCodes) {
     if (code.n == n) return code.carNo;
@@ -90,13 +117,11 @@ std::string_view VehicleIndex::ToCarNo(std::string_view vehicleId) const {
   return kOtherCarCode;
 }
 
-std::string_view VehicleIndex::ToCarInfo1(std::string_view vehicleId) const {
-  const int n = indexNumber(vehicleId);
+std::string_view VehicleIndex::regionOf(int n) const {
   return hasSlot(n) ? std::string_view(region_[n - kFirst]) : kNoInfo;
 }
 
-std::string_view VehicleIndex::ToCarInfo2(std::string_view vehicleId) const {
-  const int n = indexNumber(vehicleId);
+std::string_view VehicleIndex::usageOf(int n) const {
   return hasSlot(n) ? std::string_view(usage_[n - kFirst]) : kNoInfo;
 }
 

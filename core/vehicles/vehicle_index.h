@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ class VehicleIndex {
  public:
   static constexpr int kFirst = 18;
   static constexpr int kLast = 218;
+
+  VehicleIndex() = default;
+  // A copy has the tables only: it notes no lookups.
+  VehicleIndex(const VehicleIndex& other);
+  VehicleIndex& operator=(const VehicleIndex& other);
 
   // Stores one index-file line's texts; n must lie in kFirst..kLast.
   void set(int n, std::string_view carNo, std::string_view region, std::string_view usage);
@@ -38,11 +44,24 @@ class VehicleIndex {
   std::string_view ToCarInfo1(std::string_view vehicleId) const;
   std::string_view ToCarInfo2(std::string_view vehicleId) const;
 
+  // The same answers for an index number.
+  std::string_view carNoOf(int n) const;
+  std::string_view regionOf(int n) const;
+  std::string_view usageOf(int n) const;
+
+  // From now on, every lookup by vehicle identifier adds its index number to
+  // `asked` (nullptr: no longer). Lookups then write to `asked`, so an index
+  // that notes them belongs to one thread: a run gives each log a copy.
+  void noteLookupsIn(std::set<int>* asked) { asked_ = asked; }
+
  private:
+  int lookUp(std::string_view vehicleId) const;
+
   static constexpr int kSlots = kLast - kFirst + 1;
   std::array<std::string, kSlots> carNo_;   // CarNoTable
   std::array<std::string, kSlots> region_;  // CarInfo1Table
   std::array<std::string, kSlots> usage_;   // CarInfo2Table
+  std::set<int>* asked_ = nullptr;
 };
 
 // What each complete load of the vehicle index sets besides its tables.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "core/error.h"
@@ -58,7 +59,42 @@ TEST(VehicleIndex, AnswersByIndexNumber) {
     EXPECT_EQ(c.carNo, index.ToCarNo(c.id));
     EXPECT_EQ(c.region, index.ToCarInfo1(c.id));
     EXPECT_EQ(c.usage, index.ToCarInfo2(c.id));
+    // The same answers by index number.
+    const int n = VehicleIndex::indexNumber(c.id);
+    EXPECT_EQ(c.carNo, index.carNoOf(n));
+    EXPECT_EQ(c.region, index.regionOf(n));
+    EXPECT_EQ(c.usage, index.usageOf(n));
   }
+}
+
+// A run stamps each log with the index lines of the vehicles its analysis
+// looked up: every lookup is noted, and a copy of the index (each log gets
+// one) starts without the notes of the original.
+TEST(VehicleIndex, NotesTheIndexNumbersLookedUp) {
+  VehicleIndex index;
+  index.set(21, "100.0021", "R", "U");
+  std::set<int> asked;
+  index.noteLookupsIn(&asked);
+  index.ToCarNo(vehicleId("0021"));
+  index.ToCarInfo1(vehicleId("0219"));
+  index.ToCarInfo2(vehicleId("0030"));
+  index.ToCarNo(vehicleId("0021"));
+  EXPECT_EQ((std::set<int>{21, 30, 219}), asked);
+
+  VehicleIndex copy = index;
+  copy.ToCarNo(vehicleId("0022"));
+  EXPECT_EQ("100.0021", copy.ToCarNo(vehicleId("0021")));
+  copy = index;
+  copy.ToCarNo(vehicleId("0023"));
+  EXPECT_EQ((std::set<int>{21, 30, 219}), asked);
+
+  std::set<int> own;
+  copy.noteLookupsIn(&own);
+  copy.ToCarInfo1(vehicleId("0023"));
+  EXPECT_EQ(std::set<int>{23}, own);
+  index.noteLookupsIn(nullptr);
+  index.ToCarNo(vehicleId("0024"));
+  EXPECT_EQ((std::set<int>{21, 30, 219}), asked);
 }
 
 TEST(VehicleIndex, IdentifierWithoutIndexNumberFails) {
