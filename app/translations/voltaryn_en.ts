@@ -113,12 +113,12 @@
 <context>
     <name>Collection</name>
     <message>
-        <location filename="../collection_view.cpp" line="443"/>
+        <location filename="../collection_view.cpp" line="461"/>
         <source>데이터 수집 자동화 (5분이상 소요)</source>
         <translation>Automated data collection (takes 5 minutes or more)</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="445"/>
+        <location filename="../collection_view.cpp" line="463"/>
         <source>데이터 수집 자동화 취소</source>
         <translation>Automated data collection cancelled</translation>
     </message>
@@ -126,88 +126,88 @@
 <context>
     <name>EventsTab</name>
     <message>
-        <location filename="../events_tab.cpp" line="25"/>
+        <location filename="../events_tab.cpp" line="26"/>
         <source>초 (s)</source>
         <translation>seconds (s)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="26"/>
+        <location filename="../events_tab.cpp" line="27"/>
         <source>미터 (m)</source>
         <translation>metres (m)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="28"/>
+        <location filename="../events_tab.cpp" line="29"/>
         <source>SOC %p</source>
         <translation>SOC %p</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="29"/>
+        <location filename="../events_tab.cpp" line="30"/>
         <source>SOC %p / 100 km</source>
         <translation>SOC %p per 100 km</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="32"/>
+        <location filename="../events_tab.cpp" line="33"/>
         <source>도 (°)</source>
         <translation>degrees (°)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="35"/>
+        <location filename="../events_tab.cpp" line="36"/>
         <source>GPS 파일의 줄 번호</source>
         <translation>line number in the GPS file</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="198"/>
-        <location filename="../events_tab.cpp" line="199"/>
+        <location filename="../events_tab.cpp" line="214"/>
+        <location filename="../events_tab.cpp" line="215"/>
         <source>DB 연결 후에 보입니다</source>
         <translation>Shown once the database is linked</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="204"/>
+        <location filename="../events_tab.cpp" line="220"/>
         <source>주행</source>
         <translation>Drives</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="205"/>
+        <location filename="../events_tab.cpp" line="221"/>
         <source>충전 세션</source>
         <translation>Charging sessions</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="214"/>
+        <location filename="../events_tab.cpp" line="230"/>
         <source>표 %1 이 없습니다: 주행 파일 단계, Merge, load-db 로 만드세요</source>
         <translation>No table %1: make it with the Drives file step, Merge and load-db</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="220"/>
+        <location filename="../events_tab.cpp" line="236"/>
         <source>%1 %2건</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="222"/>
+        <location filename="../events_tab.cpp" line="238"/>
         <source> (처음 %1건 표시)</source>
         <translation> (the first %1 shown)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="226"/>
+        <location filename="../events_tab.cpp" line="242"/>
         <source>조건에 맞는 %1 없음</source>
         <translation>No %1 match the filters</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="245"/>
+        <location filename="../events_tab.cpp" line="261"/>
         <source>주행 · %1 · %2 · %3 km</source>
         <translation>Drive · %1 · %2 · %3 km</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="248"/>
+        <location filename="../events_tab.cpp" line="264"/>
         <source>충전 · %1 · %2 · SOC +%3 %p</source>
         <translation>Charge · %1 · %2 · SOC +%3 %p</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="267"/>
+        <location filename="../events_tab.cpp" line="283"/>
         <source>주행 (주행 속도가 MinSpeed 넘는 줄, %1초 넘게 끊기면 나눔)</source>
         <translation>Drives (rows faster than MinSpeed, split at gaps of more than %1 s)</translation>
     </message>
     <message>
-        <location filename="../events_tab.cpp" line="268"/>
+        <location filename="../events_tab.cpp" line="284"/>
         <source>충전 세션 (충전 표시 C인 줄, %1초 넘게 끊기면 나눔)</source>
         <translation>Charging sessions (rows flagged C, split at gaps of more than %1 s)</translation>
     </message>
@@ -215,37 +215,37 @@
 <context>
     <name>SavedFileNote</name>
     <message>
-        <location filename="../saved_file_note.cpp" line="49"/>
+        <location filename="../saved_file_note.cpp" line="47"/>
         <source>%1 을 열 프로그램이 없습니다.</source>
         <translation>No program could open %1.</translation>
     </message>
     <message>
-        <location filename="../saved_file_note.cpp" line="56"/>
+        <location filename="../saved_file_note.cpp" line="54"/>
         <source>%1 을 열 수 없습니다.</source>
         <translation>Cannot open %1.</translation>
     </message>
     <message>
-        <location filename="../saved_file_note.cpp" line="61"/>
+        <location filename="../saved_file_note.cpp" line="59"/>
         <source>저장함:</source>
         <translation>Saved:</translation>
     </message>
     <message>
-        <location filename="../saved_file_note.cpp" line="62"/>
+        <location filename="../saved_file_note.cpp" line="60"/>
         <source>열기</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../saved_file_note.cpp" line="63"/>
+        <location filename="../saved_file_note.cpp" line="61"/>
         <source>파일을 엽니다</source>
         <translation>Opens the file</translation>
     </message>
     <message>
-        <location filename="../saved_file_note.cpp" line="64"/>
+        <location filename="../saved_file_note.cpp" line="62"/>
         <source>폴더 열기</source>
         <translation>Open folder</translation>
     </message>
     <message>
-        <location filename="../saved_file_note.cpp" line="65"/>
+        <location filename="../saved_file_note.cpp" line="63"/>
         <source>파일이 있는 폴더를 엽니다</source>
         <translation>Opens the folder that holds the file</translation>
     </message>
@@ -253,58 +253,58 @@
 <context>
     <name>StaticsExportBar</name>
     <message>
-        <location filename="../statics_export_bar.cpp" line="74"/>
+        <location filename="../statics_export_bar.cpp" line="80"/>
         <source>표의 행 내보내기</source>
         <translation>Export table rows</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="74"/>
+        <location filename="../statics_export_bar.cpp" line="80"/>
         <source>SQL 결과 내보내기</source>
         <translation>Export SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="76"/>
+        <location filename="../statics_export_bar.cpp" line="82"/>
         <source>CSV (UTF-8) (*.csv);;Excel 통합 문서 (*.xlsx)</source>
         <translation>CSV (UTF-8) (*.csv);;Excel workbook (*.xlsx)</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="86"/>
-        <location filename="../statics_export_bar.cpp" line="100"/>
+        <location filename="../statics_export_bar.cpp" line="92"/>
+        <location filename="../statics_export_bar.cpp" line="106"/>
         <source>경로 내보내기</source>
         <translation>Export route</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="87"/>
+        <location filename="../statics_export_bar.cpp" line="93"/>
         <source>GPX (*.gpx);;GeoJSON (*.geojson)</source>
         <translation>GPX (*.gpx);;GeoJSON (*.geojson)</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="92"/>
+        <location filename="../statics_export_bar.cpp" line="98"/>
         <source>보고서 저장</source>
         <translation>Save report</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="92"/>
+        <location filename="../statics_export_bar.cpp" line="98"/>
         <source>HTML (*.html)</source>
         <translation>HTML (*.html)</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="97"/>
+        <location filename="../statics_export_bar.cpp" line="103"/>
         <source>내보내기</source>
         <translation>Export</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="98"/>
+        <location filename="../statics_export_bar.cpp" line="104"/>
         <source>표의 행 (현재 필터)…</source>
         <translation>Table rows (current filter)…</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="99"/>
+        <location filename="../statics_export_bar.cpp" line="105"/>
         <source>SQL 결과…</source>
         <translation>SQL result…</translation>
     </message>
     <message>
-        <location filename="../statics_export_bar.cpp" line="101"/>
+        <location filename="../statics_export_bar.cpp" line="107"/>
         <source>보고서</source>
         <translation>Report</translation>
     </message>
@@ -312,88 +312,88 @@
 <context>
     <name>StaticsFilterBar</name>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="185"/>
+        <location filename="../statics_filter_bar.cpp" line="184"/>
         <source>세부과제별</source>
         <translation>Sub-project</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="186"/>
+        <location filename="../statics_filter_bar.cpp" line="185"/>
         <source>전체</source>
         <translation>All</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="187"/>
+        <location filename="../statics_filter_bar.cpp" line="186"/>
         <source>1세부</source>
         <translation>Sub-project 1</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="187"/>
+        <location filename="../statics_filter_bar.cpp" line="186"/>
         <source>2세부</source>
         <translation>Sub-project 2</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="187"/>
+        <location filename="../statics_filter_bar.cpp" line="186"/>
         <source>3세부</source>
         <translation>Sub-project 3</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="188"/>
+        <location filename="../statics_filter_bar.cpp" line="187"/>
         <source>4세부</source>
         <translation>Sub-project 4</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="188"/>
+        <location filename="../statics_filter_bar.cpp" line="187"/>
         <source>5세부</source>
         <translation>Sub-project 5</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="188"/>
+        <location filename="../statics_filter_bar.cpp" line="187"/>
         <source>기타</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="190"/>
+        <location filename="../statics_filter_bar.cpp" line="189"/>
         <source>월별</source>
         <translation>Month</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="193"/>
+        <location filename="../statics_filter_bar.cpp" line="192"/>
         <source>지역별</source>
         <translation>Region</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="197"/>
+        <location filename="../statics_filter_bar.cpp" line="196"/>
         <source>충전사용</source>
         <translation>Charging</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="198"/>
+        <location filename="../statics_filter_bar.cpp" line="197"/>
         <source>충전사용</source>
         <comment>days with charging</comment>
         <translation>Charged</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="198"/>
+        <location filename="../statics_filter_bar.cpp" line="197"/>
         <source>충전없음</source>
         <translation>Not charged</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="200"/>
+        <location filename="../statics_filter_bar.cpp" line="199"/>
         <source>차량번호 4자리</source>
         <translation>Car no. (4 digits)</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="201"/>
+        <location filename="../statics_filter_bar.cpp" line="200"/>
         <source>검색</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="202"/>
+        <location filename="../statics_filter_bar.cpp" line="201"/>
         <source>지도</source>
         <translation>Map</translation>
     </message>
     <message>
-        <location filename="../statics_filter_bar.cpp" line="203"/>
+        <location filename="../statics_filter_bar.cpp" line="202"/>
         <source>DB 연결</source>
         <translation>DB link</translation>
     </message>
@@ -402,7 +402,7 @@
     <name>StaticsRoutePane</name>
     <message>
         <location filename="../statics_route_pane.cpp" line="27"/>
-        <location filename="../statics_route_pane.cpp" line="124"/>
+        <location filename="../statics_route_pane.cpp" line="126"/>
         <source>차량 · 날짜 · km · 주행 h · 충전 h</source>
         <translation>car · day · km · driving h · charging h</translation>
     </message>
@@ -412,37 +412,37 @@
         <translation>%1 · %2 · %3 km · driving %4 h · charging %5 h</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="74"/>
+        <location filename="../statics_route_pane.cpp" line="75"/>
         <source>표시할 경로가 없습니다</source>
         <translation>No route to show</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="97"/>
+        <location filename="../statics_route_pane.cpp" line="98"/>
         <source>지도 서버에 %1 차량의 %2 지도 페이지가 없습니다.</source>
         <translation>The map server has no map page for car %1 on %2.</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="98"/>
+        <location filename="../statics_route_pane.cpp" line="99"/>
         <source>지도 서버가 %1 차량의 %2 지도 페이지 대신 HTTP %3 오류로 답했습니다.</source>
         <translation>The map server answered HTTP error %3 instead of the map page for car %1 on %2.</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="101"/>
+        <location filename="../statics_route_pane.cpp" line="102"/>
         <source>지도 서버가 응답하지 않아 %1 차량의 %2 지도 페이지를 불러오지 못했습니다 (%3).</source>
         <translation>The map server does not answer, so the map page for car %1 on %2 could not be loaded (%3).</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="105"/>
+        <location filename="../statics_route_pane.cpp" line="106"/>
         <source>지도 페이지는 데이터 수집 화면의 &quot;Map file&quot; 단계가 만들고, voltaryn-cli publish-maps 가 지도 서버의 폴더로 복사합니다.</source>
         <translation>Map pages are made by the &quot;Map file&quot; step of the data collection view; voltaryn-cli publish-maps copies them to the map server&apos;s folder.</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="107"/>
+        <location filename="../statics_route_pane.cpp" line="108"/>
         <source>설정된 지도 서버 주소 (Voltaryn.ini 의 [Map] ServerUrl): %1</source>
         <translation>Configured map server address ([Map] ServerUrl in Voltaryn.ini): %1</translation>
     </message>
     <message>
-        <location filename="../statics_route_pane.cpp" line="108"/>
+        <location filename="../statics_route_pane.cpp" line="109"/>
         <source>지도 페이지를 불러오지 못했습니다</source>
         <translation>The map page could not be loaded</translation>
     </message>
@@ -496,32 +496,32 @@ Run it?</translation>
 <context>
     <name>TfrmCollection</name>
     <message>
-        <location filename="../collection_view.cpp" line="276"/>
+        <location filename="../collection_view.cpp" line="290"/>
         <source>Open</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="277"/>
+        <location filename="../collection_view.cpp" line="291"/>
         <source>km/h 이상</source>
         <translation>km/h or more</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="278"/>
+        <location filename="../collection_view.cpp" line="292"/>
         <source>Auto</source>
         <translation>Auto</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="279"/>
+        <location filename="../collection_view.cpp" line="293"/>
         <source>중지</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="280"/>
+        <location filename="../collection_view.cpp" line="294"/>
         <source>진행 중인 작업을 멈춥니다 (Esc)</source>
         <translation>Stops the work in progress (Esc)</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="281"/>
+        <location filename="../collection_view.cpp" line="295"/>
         <source>Merge Static</source>
         <translation>Merge Static</translation>
     </message>
@@ -538,47 +538,47 @@ Run it?</translation>
         <translation type="vanished">Map file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="282"/>
+        <location filename="../collection_view.cpp" line="296"/>
         <source>동시 작업</source>
         <translation>Jobs</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="283"/>
+        <location filename="../collection_view.cpp" line="297"/>
         <source>동시에 분석하는 차량 로그의 수</source>
         <translation>How many vehicle logs are analysed at the same time</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="284"/>
+        <location filename="../collection_view.cpp" line="298"/>
         <source>변경된 로그만</source>
         <translation>Changed only</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="286"/>
+        <location filename="../collection_view.cpp" line="300"/>
         <source>선택한 단계의 출력이 로그, 차량 색인과 설정보다 새로우면 그 로그를 건너뜁니다</source>
         <translation>Skips a log whose outputs of the ticked steps are newer than the log, the vehicle index and the settings</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="287"/>
+        <location filename="../collection_view.cpp" line="301"/>
         <source>오류가 나도 계속</source>
         <translation>Keep going</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="288"/>
+        <location filename="../collection_view.cpp" line="302"/>
         <source>분석에 실패한 로그를 기록하고 다음 로그로 넘어갑니다 (끄면 첫 실패에서 실행을 끝냅니다)</source>
         <translation>Logs a vehicle log whose analysis fails and goes on with the next (else the first failure ends the run)</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="291"/>
+        <location filename="../collection_view.cpp" line="305"/>
         <source>List File</source>
         <translation>List File</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="295"/>
+        <location filename="../collection_view.cpp" line="309"/>
         <source>열기</source>
         <translation>Open</translation>
     </message>
     <message numerus="yes">
-        <location filename="../collection_view.cpp" line="510"/>
+        <location filename="../collection_view.cpp" line="528"/>
         <source>그 밖에 %n개</source>
         <translation>
             <numerusform>and %n more</numerusform>
@@ -586,7 +586,7 @@ Run it?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../collection_view.cpp" line="511"/>
+        <location filename="../collection_view.cpp" line="529"/>
         <source>일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 다시 요약되지 않아 예전 내용 그대로 병합되었습니다:
 %1</source>
         <translation>
@@ -597,27 +597,28 @@ Run it?</translation>
         </translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="664"/>
+        <location filename="../collection_view.cpp" line="679"/>
         <source>목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6</source>
         <translation>List %1/%2 · log %3/%4 · %5% · %6 left</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="673"/>
+        <location filename="../collection_view.cpp" line="688"/>
         <source>차량 로그 %1 / %2 · %3%</source>
         <translation>Vehicle log %1 / %2 · %3%</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="313"/>
+        <location filename="../collection_view.cpp" line="310"/>
+        <location filename="../collection_view.cpp" line="725"/>
         <source>로그 저장</source>
         <translation>Save log</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="314"/>
+        <location filename="../collection_view.cpp" line="311"/>
         <source>메시지 로그를 UTF-8 텍스트 파일로 저장합니다</source>
         <translation>Saves the message log as a UTF-8 text file</translation>
     </message>
     <message>
-        <location filename="../collection_view.cpp" line="729"/>
+        <location filename="../collection_view.cpp" line="726"/>
         <source>텍스트 (*.txt);;모든 파일 (*)</source>
         <translation>Text (*.txt);;All files (*)</translation>
     </message>
@@ -625,27 +626,27 @@ Run it?</translation>
 <context>
     <name>TfrmMain</name>
     <message>
-        <location filename="../main_frame.cpp" line="85"/>
+        <location filename="../main_frame.cpp" line="98"/>
         <source>데이터 수집</source>
         <translation>Collection</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="86"/>
+        <location filename="../main_frame.cpp" line="99"/>
         <source>통계 분석</source>
         <translation>Statistics</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="87"/>
+        <location filename="../main_frame.cpp" line="100"/>
         <source>종료</source>
         <translation>Quit</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="136"/>
+        <location filename="../main_frame.cpp" line="159"/>
         <source>데이터 수집이 진행 중입니다. 중지하고 종료할까요?</source>
         <translation>Data collection is running. Stop it and quit?</translation>
     </message>
     <message>
-        <location filename="../main_frame.cpp" line="144"/>
+        <location filename="../main_frame.cpp" line="168"/>
         <source>작업을 중지하는 중...</source>
         <translation>Stopping the work...</translation>
     </message>
@@ -657,17 +658,17 @@ Run it?</translation>
         <translation type="vanished">Delete record?</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="256"/>
+        <location filename="../statics_layout.cpp" line="264"/>
         <source>SQL 결과</source>
         <translation>SQL result</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="257"/>
+        <location filename="../statics_layout.cpp" line="265"/>
         <source>차트</source>
         <translation>Charts</translation>
     </message>
     <message>
-        <location filename="../statics_layout.cpp" line="258"/>
+        <location filename="../statics_layout.cpp" line="266"/>
         <source>주행 · 충전</source>
         <translation>Drives · charges</translation>
     </message>
@@ -728,22 +729,22 @@ Run it?</translation>
         <translation>Delete the record of %1?</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="67"/>
+        <location filename="../statics_export.cpp" line="71"/>
         <source>내보낼 SQL 결과가 없습니다.</source>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="106"/>
+        <location filename="../statics_export.cpp" line="111"/>
         <source>GPS 파일 %1 을 찾지 못했습니다. 경로 내보내기로 한 번 찾아 주면 같은 폴더에서 찾습니다.</source>
         <translation>GPS file %1 was not found. Find it once with Export route, and the other files are looked for in its folder.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="142"/>
+        <location filename="../statics_export.cpp" line="147"/>
         <source>%1 의 GPS 파일 찾기</source>
         <translation>Find the GPS file %1</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="144"/>
+        <location filename="../statics_export.cpp" line="149"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
     </message>
@@ -751,7 +752,7 @@ Run it?</translation>
 <context>
     <name>app_settings</name>
     <message>
-        <location filename="../settings.cpp" line="82"/>
+        <location filename="../settings.cpp" line="136"/>
         <source>목록 파일 (*_List*.csv Auto_Collect.txt Result_Merge.txt)</source>
         <translation>List files (*_List*.csv Auto_Collect.txt Result_Merge.txt)</translation>
     </message>
@@ -759,7 +760,7 @@ Run it?</translation>
 <context>
     <name>runCommand</name>
     <message>
-        <location filename="../collection_view.cpp" line="344"/>
+        <location filename="../collection_view.cpp" line="362"/>
         <location filename="../run_command.cpp" line="16"/>
         <location filename="../sql_runner.cpp" line="42"/>
         <source>알 수 없는 오류</source>
