@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Usage: tests/cli/run_program_folder.sh VOLTARYN_CLI
+# Usage: tests/cli/run_program_folder.sh VOLTARYN_CLI [VOLTARYN]
 # An installed voltaryn-cli (in a folder its user may not write) without
 # --home or VOLTARYN_HOME: every command that uses the program folder stops
 # at once and says what to do; --home, VOLTARYN_HOME, --db and the commands
-# that need no program folder run as before.
+# that need no program folder run as before. The desktop program, when
+# given, says the same on stderr (and in an error box).
 
 cli=$1
+app=${2:-}
 . "$(dirname "$0")/common.sh" program-folder
 
 # The program in a folder its user may not write: for root, whom no mode
@@ -56,6 +58,23 @@ for args in "${others[@]}"; do
 done
 err=$(VOLTARYN_HOME=$work/home run load-db "$work/BigData_ANSI.csv") || true
 case $err in *"not writable"*) fail "VOLTARYN_HOME: $err" ;; esac
+
+if [ -n "$app" ]; then
+  cp "$app" "$bin/voltaryn"
+  mkdir -m 700 "$work/run"
+  [ "$(id -u)" != 0 ] || chown nobody "$work/run"
+  "${as_user[@]}" env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" "$bin/voltaryn" \
+    >/dev/null 2>"$work/app.err" &
+  pid=$!
+  for _ in $(seq 600); do
+    grep -q '^voltaryn: ' "$work/app.err" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  grep -qxF "voltaryn: $advice" "$work/app.err" || fail "voltaryn without --home: $(cat "$work/app.err")"
+fi
 
 [ $failed = 0 ] && echo "OK: the unwritable program folder is named before any work"
 exit $failed
