@@ -1,44 +1,84 @@
-// The program entry: the application, its language, the main window, the
-// data module, then the event loop.
+// The program entry: the command line, the application, its language, the
+// main window, the data module, then the event loop.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "app/browser_sandbox.h"
+#include "app/command_line.h"
 #include "app/language.h"
 #include "app/main_frame.h"
 #include "app/run_command.h"
 #include "core/collection/program_state.h"
+#include "core/error.h"
 #include "core/maps/map_settings.h"
 #include "core/text/paths.h"
 
+namespace {
+
+// Adds kAppOptions, --help and --version to `parser`; returns the options of
+// kAppOptions in their order.
+std::vector<QCommandLineOption> addOptions(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QString::fromUtf8(kAppDescription));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  std::vector<QCommandLineOption> options;
+  for (const AppOption& option : kAppOptions) {
+    options.emplace_back(QString::fromUtf8(option.name), QString::fromUtf8(option.help),
+                         QString::fromUtf8(option.value));
+    parser.addOption(options.back());
+  }
+  return options;
+}
+
+// True when an argument asks for the help or the version, which are answered
+// before the window system is reached, so that they work without a display.
+bool asksForHelpOrVersion(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") return false;
+    if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+        arg == "--version") {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName(QStringLiteral("Voltaryn"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VOLTARYN_VERSION));
+  if (asksForHelpOrVersion(argc, argv)) {
+    const QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app);  // prints the help or the version and exits
+  }
+
   // Before the application exists: the browser reads the environment once.
   if (turnOffBrowserSandboxForRoot(geteuid() == 0)) {
     std::fprintf(stderr, "%s\n", kBrowserSandboxNotice);
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Voltaryn"));
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Fleet study of electric vehicles"));
-  parser.addHelpOption();
-  const QCommandLineOption home(
-      QStringLiteral("home"),
-      QStringLiteral("Program folder (index file, BigData.db, Voltaryn.ini); "
-                     "else VOLTARYN_HOME, else the executable's folder."),
-      QStringLiteral("DIR"));
-  const QCommandLineOption lang(
-      QStringLiteral("lang"),
-      QStringLiteral("Language of the windows: ko or en; else Language in section [UI] of "
-                     "Voltaryn.ini, else the system's language."),
-      QStringLiteral("ko|en"));
-  parser.addOption(home);
-  parser.addOption(lang);
+  const std::vector<QCommandLineOption> options = addOptions(parser);
+  const QCommandLineOption& home = options[0];
+  const QCommandLineOption& lang = options[1];
   parser.process(app);
   core::initProgramFolder(parser.value(home).toStdString());
+  const std::string advice = core::programFolderAdvice();
+  if (!advice.empty()) {
+    std::fprintf(stderr, "voltaryn: %s\n", advice.c_str());
+    runCommand(nullptr, [&] { throw core::Error(advice); });
+    return 2;
+  }
 
   const QString folder = QString::fromStdString(core::programFolder());
   Language language = Language::Korean;

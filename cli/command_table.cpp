@@ -19,13 +19,14 @@ const Command kCommands[] = {
      mergeCommand},
     {"analyze", "PATH N", "open a month list, then analyse its item N (from 0)", "PATH N [--yes]",
      analyzeCommand},
-    {"plan", "LIST", "list the vehicle logs of a month or collection list", nullptr, planCommand},
+    {"plan", "LIST", "list the vehicle logs of a month or collection list", nullptr, planCommand,
+     false},
     {"analyze-task", "PLANFILE N", "analyse task N (from 0) of a plan", nullptr,
      analyzeTaskCommand},
     {"load-db", "CSVFILE [--db FILE]", "load a merged table file into the database", nullptr,
      loadDbCommand},
     {"publish-maps", "FOLDER MAPROOT", "copy the map pages below FOLDER to the map server", nullptr,
-     publishMapsCommand},
+     publishMapsCommand, false},
     {"query", "[--db FILE] [filters] [--sql SQL]",
      "print day records, drives, charges or an SQL result (doc/cli.md)",
      "[--db FILE] [--table drives|charges|quality] [--group N] [--month YYYY-MM] "
@@ -35,7 +36,7 @@ const Command kCommands[] = {
     {"route", "GPSFILE (DATE | --drive N) [-o FILE]", "one day's route, or one drive's",
      "GPSFILE (DATE | --drive N) [--moving] [--simplify METRES] [--format gpx|geojson] "
      "[-o FILE]",
-     routeCommand},
+     routeCommand, false},
     {"report", "[--db FILE] [filters] -o FILE", "write the fleet report (doc/charts.md)",
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--charging yes|no] [--car TEXT] "
      "[--lang ko|en] -o FILE",
@@ -128,6 +129,7 @@ const std::vector<GlobalOption>& optionList() {
                     "names the failed logs, and the exit status is 2",
                     [](Options& o, const char*) { return o.keepGoing = true; }});
     list.push_back({"--help", nullptr, "show this text", nullptr});
+    list.push_back({"--version", nullptr, "print the version", nullptr});
     return list;
   }();
   return options;

@@ -26,11 +26,14 @@ struct Command {
   // nullptr when the synopsis shows them all.
   const char* options;
   CommandFunction run;
+  // Whether it reads or writes the program folder (vehicle index, settings,
+  // or BigData.db where no --db names another database).
+  bool usesProgramFolder = true;
 };
 
 // An option before the command name. `set` stores its value (nullptr for a
 // flag) and returns false for a value it refuses; a step option ticks
-// `step`; --help alone has neither.
+// `step`; --help and --version have neither.
 struct GlobalOption {
   std::string name;   // "--jobs"
   const char* value;  // the value's name in the help ("N"), or nullptr for a flag

@@ -4,6 +4,7 @@
 // stderr and exits with 1 (a failed vehicle log with the place the failure
 // is about in front).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,7 +22,7 @@ namespace {
 
 // Reads the options before the command name; returns the index of the
 // command name, or -1 after printing what is wrong.
-int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
+int readOptions(int argc, char** argv, cli::Options& options, bool& help, bool& version) {
   int i = 1;
   for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
     const cli::GlobalOption* option = cli::findGlobalOption(argv[i]);
@@ -34,7 +35,7 @@ int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
       continue;
     }
     if (option->set == nullptr) {
-      help = true;
+      (option->name == "--version" ? version : help) = true;
       continue;
     }
     if (option->value && i + 1 >= argc) {
@@ -50,18 +51,29 @@ int readOptions(int argc, char** argv, cli::Options& options, bool& help) {
   return i;
 }
 
+// True when `args` name the database with --db, so that the program folder's
+// BigData.db is not used.
+bool namesDatabase(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--db") != args.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   cli::Options options;
   bool help = false;
-  const int at = readOptions(argc, argv, options, help);
+  bool version = false;
+  const int at = readOptions(argc, argv, options, help, version);
   if (at < 0) {
     std::fprintf(stderr, "see voltaryn-cli --help\n");
     return 1;
   }
   if (help) {
     std::fputs(cli::helpText().c_str(), stdout);
+    return 0;
+  }
+  if (version) {
+    std::puts("voltaryn-cli " VOLTARYN_VERSION);
     return 0;
   }
   if (at >= argc) {
@@ -76,6 +88,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + at + 1, argv + argc);
   try {
     core::initProgramFolder(options.home);
+    if (command->usesProgramFolder && !namesDatabase(args)) {
+      const std::string advice = core::programFolderAdvice();
+      if (!advice.empty()) throw core::Error(advice);
+    }
     return command->run(options, args);
   } catch (const core::LogFailed& e) {
     std::fflush(stdout);

@@ -26,6 +26,12 @@ std::string& programFolderValue() {
   return folder;
 }
 
+// True when the last initProgramFolder fell back to the executable's folder.
+bool& programFolderIsExecutables() {
+  static bool fallback = false;
+  return fallback;
+}
+
 std::string withTrailingSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   return folder;
@@ -103,9 +109,26 @@ const std::string& programFolder() {
 void setProgramFolder(const std::string& folder) {
   std::lock_guard<std::mutex> lock(programFolderMutex());
   programFolderValue() = withTrailingSlash(folder);
+  programFolderIsExecutables() = false;
 }
 
-void initProgramFolder(const std::string& home) { setProgramFolder(resolveProgramFolder(home)); }
+void initProgramFolder(const std::string& home) {
+  const char* env = std::getenv("VOLTARYN_HOME");
+  const bool fallback = home.empty() && (env == nullptr || *env == '\0');
+  setProgramFolder(resolveProgramFolder(home));
+  std::lock_guard<std::mutex> lock(programFolderMutex());
+  programFolderIsExecutables() = fallback;
+}
+
+std::string programFolderAdvice() {
+  std::lock_guard<std::mutex> lock(programFolderMutex());
+  const std::string& folder = programFolderValue();
+  if (!programFolderIsExecutables() || access(folder.c_str(), W_OK) == 0) return {};
+  return "The program folder " + folder +
+         " (the executable's folder) is not writable. Name a folder for "
+         "Index_ID_Num_ANSI.txt, BigData.db and Voltaryn.ini with --home DIR or with the "
+         "environment variable VOLTARYN_HOME.";
+}
 
 bool fileExists(const std::string& path) {
   struct stat info;

@@ -27,6 +27,10 @@ void setProgramFolder(const std::string& folder);
 // Resolves the program folder once at start: `home` when not empty, else the
 // environment variable VOLTARYN_HOME when set, else the executable's folder.
 void initProgramFolder(const std::string& home);
+// What to do when initProgramFolder chose the executable's folder (no `home`,
+// no VOLTARYN_HOME) and this user may not write there, as in an installed
+// /usr/bin; empty otherwise.
+std::string programFolderAdvice();
 
 // True for an existing file; false for a folder and for a missing path.
 bool fileExists(const std::string& path);

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Usage: tests/cli/run_program_folder.sh VOLTARYN_CLI [VOLTARYN]
+# An installed voltaryn-cli (in a folder its user may not write) without
+# --home or VOLTARYN_HOME: every command that uses the program folder stops
+# at once and says what to do; --home, VOLTARYN_HOME, --db and the commands
+# that need no program folder run as before. The desktop program, when
+# given, says the same on stderr (and in an error box).
+
+cli=$1
+app=${2:-}
+. "$(dirname "$0")/common.sh" program-folder
+
+# The program in a folder its user may not write: for root, whom no mode
+# stops, the user nobody runs it.
+bin=$work/bin
+mkdir -p "$bin" "$work/home"
+cp "$cli" "$bin/voltaryn-cli"
+chmod 755 "$work" "$bin"
+chmod 777 "$work/home"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  chmod 555 "$bin"
+fi
+run() { "${as_user[@]}" "$bin/voltaryn-cli" "$@" 2>&1 >/dev/null; }
+
+advice="The program folder $bin/ (the executable's folder) is not writable. Name a folder for \
+Index_ID_Num_ANSI.txt, BigData.db and Voltaryn.ini with --home DIR or with the environment \
+variable VOLTARYN_HOME."
+cases=(
+  "open $work/list.txt --yes"
+  "auto $work/Idata_1_List.csv"
+  "analyze-task $work/plan.txt 0"
+  "load-db $work/BigData_ANSI.csv"
+  "query"
+  "report -o $work/report.html"
+)
+for args in "${cases[@]}"; do
+  # shellcheck disable=SC2086
+  err=$(run $args) && fail "$args ran without a usable program folder"
+  [ "$err" = "$advice" ] || fail "$args: $err"
+done
+
+# A usable program folder, a named database, or a command that needs none:
+# whatever the command says then, it is not the advice.
+others=(
+  "--home $work/home load-db $work/BigData_ANSI.csv"
+  "query --db $work/none.db"
+  "route $work/A_GPS.csv 2021-03-02"
+  "publish-maps $work/none $work/maps"
+  "plan $work/Idata_1_List.csv"
+)
+for args in "${others[@]}"; do
+  # shellcheck disable=SC2086
+  err=$(run $args) || true
+  case $err in *"not writable"*) fail "$args: $err" ;; esac
+done
+err=$(VOLTARYN_HOME=$work/home run load-db "$work/BigData_ANSI.csv") || true
+case $err in *"not writable"*) fail "VOLTARYN_HOME: $err" ;; esac
+
+if [ -n "$app" ]; then
+  cp "$app" "$bin/voltaryn"
+  mkdir -m 700 "$work/run"
+  [ "$(id -u)" != 0 ] || chown nobody "$work/run"
+  "${as_user[@]}" env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" "$bin/voltaryn" \
+    >/dev/null 2>"$work/app.err" &
+  pid=$!
+  for _ in $(seq 600); do
+    grep -q '^voltaryn: ' "$work/app.err" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  grep -qxF "voltaryn: $advice" "$work/app.err" || fail "voltaryn without --home: $(cat "$work/app.err")"
+fi
+
+[ $failed = 0 ] && echo "OK: the unwritable program folder is named before any work"
+exit $failed
