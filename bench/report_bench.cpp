@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
     for (auto _ : state) {
       core::Connection connection(small);
       const auto days = core::readChartDays(connection, "", {});
-      core::writeFleetReport(report, core::ReportHeader{"전체", "", "", core::ChartLanguage::Korean}, days);
+      core::writeFleetReport(report,
+                             core::ReportHeader{"전체", "", "", core::ChartLanguage::Korean}, days);
       bytes = std::filesystem::file_size(report);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
