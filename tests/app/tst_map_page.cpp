@@ -5,17 +5,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
-#include <map>
 #include <string>
 
 #include "core/maps/make_maps.h"
 #include "core/maps/map_settings.h"
 #include "core/records/day_record_format.h"
+#include "tests/app/page_server.h"
 #include "tests/testing.h"
 
 namespace {
@@ -38,54 +36,6 @@ const char kGpsFile[] =
     "V,2021-01-05,08:00:04,37.5070,127.0080,4.0,14,5,0\r\n"
     "V,2021-01-05,08:00:05,37.5100,127.0100,0.0,0,5,0\r\n"
     "V,2021-01-06,09:00:00,37.5100,127.0100,0.0,0,5,0\r\n";
-
-// Answers GET requests with the files it was given, by path without query,
-// and keeps every request target it saw.
-class PageServer : public QObject {
- public:
-  PageServer() {
-    connect(&server_, &QTcpServer::newConnection, this, &PageServer::accept);
-    server_.listen(QHostAddress::LocalHost);
-  }
-  quint16 port() const { return server_.serverPort(); }
-  void addFile(const QByteArray& path, const QByteArray& type, const QByteArray& body) {
-    files_[path] = {type, body};
-  }
-  QList<QByteArray> requests;
-  QList<QByteArray> missing;  // requests answered with 404
-
- private:
-  void accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-  }
-  void answer(QTcpSocket* socket) {
-    QByteArray& request = pending_[socket];
-    request += socket->readAll();
-    if (!request.contains("\r\n\r\n")) return;
-    const QByteArray target = request.split(' ').value(1);
-    pending_.erase(socket);
-    requests << target;
-    const auto found = files_.find(target.split('?').value(0));
-    QByteArray reply;
-    if (found == files_.end()) {
-      missing << target;
-      reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    } else {
-      reply = "HTTP/1.1 200 OK\r\nContent-Type: " + found->second.first +
-              "\r\nContent-Length: " + QByteArray::number(found->second.second.size()) +
-              "\r\nConnection: close\r\n\r\n" + found->second.second;
-    }
-    socket->write(reply);
-    socket->disconnectFromHost();
-  }
-
-  QTcpServer server_;
-  std::map<QByteArray, std::pair<QByteArray, QByteArray>> files_;
-  std::map<QTcpSocket*, QByteArray> pending_;
-};
 
 QByteArray readBytes(const QString& path) {
   QFile file(path);

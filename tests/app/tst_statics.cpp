@@ -1401,8 +1401,7 @@ void TstStatics::mapFailuresHaveOneFace() {
   QVERIFY(!text.contains(QStringLiteral("8000")));
   QCOMPARE(text.contains(failed), !published);
   if (serverUp) {
-    QVERIFY(
-        server.requests().contains(QStringLiteral("/Map/2021-01/Map_957.0236_2021-01-05.html")));
+    QVERIFY(server.requests.contains(QByteArray("/Map/2021-01/Map_957.0236_2021-01-05.html")));
   }
   QCOMPARE(errors(), QStringList());
 }
