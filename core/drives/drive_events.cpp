@@ -16,7 +16,6 @@ namespace core {
 namespace {
 
 constexpr double kLongestStep = 200.0 / 9;  // metres: 80 km/h held for one second
-constexpr std::int64_t kLongGap = 60;       // seconds
 
 void setVehicle(EventVehicle& vehicle, const DayRow& row) {
   if (vehicle.carNo != row.carNo) vehicle.carNo = row.carNo;
@@ -115,9 +114,7 @@ void DriveEvents::addRow(const DayRow& row, std::int64_t instant) {
       day_.firstLine = static_cast<std::int32_t>(row.line);
     }
   } else if (dayOpen_) {
-    const std::int64_t gap = instant - prevInstant_;
-    day_.longestGap = std::max(day_.longestGap, gap);
-    if (gap > kLongGap) ++day_.gapsOver60;
+    countGap(instant);
     if (row.gpsSpeed > options_.minSpeed) {
       const double distance = GetDistanceLatLongitude(prevLat_, prevLon_, row.lat, row.lon);
       if (distance > 0 && distance < kLongestStep) step = distance;

@@ -1,7 +1,9 @@
 #ifndef VOLTARYN_CORE_DRIVES_DRIVE_EVENTS_H_
 #define VOLTARYN_CORE_DRIVES_DRIVE_EVENTS_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +92,17 @@ class DriveEvents {
   // date origin (the date's days × 86400 plus the time's seconds): the time
   // is then read only from a row that drives or charges.
   void addRow(const DayRow& row, std::int64_t instant);
+  // addRow for a row that neither drives nor charges and has the date and
+  // vehicle columns of the previous row: only its instant counts (its
+  // position is then not known).
+  void addPassingRow(std::int64_t instant) {
+    if (dayOpen_) {
+      countGap(instant);
+      ++day_.rows;
+    }
+    prevInstant_ = instant;
+    prevLat_ = prevLon_ = std::numeric_limits<double>::quiet_NaN();
+  }
   // The position of the previous processed row, for a caller that reads
   // positions only where they count: a row that neither drives nor charges
   // may come with NaN for its position, and then this must be called with
@@ -118,6 +131,14 @@ class DriveEvents {
     std::int64_t lastInstant = 0;
   };
 
+  static constexpr std::int64_t kLongGap = 60;  // seconds
+
+  // The gap from the previous row of the open day to `instant`.
+  void countGap(std::int64_t instant) {
+    const std::int64_t gap = instant - prevInstant_;
+    day_.longestGap = std::max(day_.longestGap, gap);
+    if (gap > kLongGap) ++day_.gapsOver60;
+  }
   void closeDay(std::int32_t lastLine, const EventVehicle& closing);
   void addToDrive(const DayRow& row, std::int64_t instant, double step);
   void addToSession(const DayRow& row, std::int64_t instant);

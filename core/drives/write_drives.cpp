@@ -1,5 +1,6 @@
 #include "core/drives/write_drives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -87,20 +88,34 @@ class RowSeconds {
 class LeanRows {
  public:
   LeanRows(double minSpeed, std::uint64_t sampleSeconds)
-      : minSpeed_(minSpeed), sampleSeconds_(sampleSeconds) {}
+      : minSpeed_(minSpeed),
+        slowerThan_(minSpeed >= 1 ? static_cast<std::uint32_t>(std::min(minSpeed, 1e9)) : 0),
+        sampleSeconds_(sampleSeconds) {}
 
-  // The current row when it is processed, with its instant; nullptr when
-  // its second is not sampled.
-  DayRow* next(GpsReader& reader, DriveEvents& events, std::int64_t& instant) {
+  // What the current row is to the events.
+  enum class Kind {
+    Skipped,  // its second is not sampled
+    Passing,  // it neither drives nor charges, and has the date and vehicle of the row before
+    Whole,    // any other processed row: row() holds it
+  };
+
+  // Reads the current row as far as its kind needs, and its instant.
+  Kind next(GpsReader& reader, DriveEvents& events, const VehicleCache& vehicles,
+            std::int64_t& instant) {
     std::int32_t seconds = -1;
     if (reader.fieldCount() == kGpsFieldCount) {
       fields_ = reader.fields();
       if (!times_.read(field(GpsField::Time), seconds)) seconds = -1;
     }
     if (seconds >= 0) {
-      if (!sampled(seconds % 60)) return nullptr;
+      if (!sampled(seconds % 60)) return Kind::Skipped;
+      if (passing(vehicles)) {
+        keepPosition(reader.joined(GpsField::Lat, GpsField::Lon), field(GpsField::Lat).size());
+        instant = static_cast<std::int64_t>(row_.date) * 86400 + seconds;
+        return Kind::Passing;
+      }
     } else {
-      if (!sampled(reader.secondOfMinute())) return nullptr;
+      if (!sampled(reader.secondOfMinute())) return Kind::Skipped;
       if (reader.fieldCount() != kGpsFieldCount) reader.readRow(row_);  // fails as readRow does
       fields_ = reader.fields();
     }
@@ -133,10 +148,38 @@ class LeanRows {
                              : instantOf(row_.date, time);
       havePrevious_ = true;
     });
-    return &row_;
+    return Kind::Whole;
   }
+  DayRow& row() { return row_; }
 
  private:
+  // A row of nine fields that passes: after a processed row, of its date
+  // and vehicle (the same texts), not charging, and with a GPS speed whose
+  // form is plain and whose whole part is below MinSpeed's (so that it is
+  // not above MinSpeed, whatever its decimals). Its other fields are read by
+  // no event, as for any row that neither drives nor charges.
+  bool passing(const VehicleCache& vehicles) const {
+    return havePrevious_ && slowText(field(GpsField::GpsSpeed)) &&
+           field(GpsField::Charging) != "C" && date_.holds(field(GpsField::Date)) &&
+           vehicles.holds(field(GpsField::Vehicle));
+  }
+  bool slowText(std::string_view text) const {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0'); };
+    std::uint32_t whole = 0;
+    const char* const first = p;
+    for (; p < end && digit(*p) <= 9 && p - first < 9; ++p) whole = whole * 10 + digit(*p);
+    bool digits = p != first;
+    if (p < end) {
+      if (*p != '.') return false;
+      const char* const decimals = ++p;
+      while (p < end && digit(*p) <= 9) ++p;
+      if (p < end) return false;
+      digits = digits || p != decimals;
+    }
+    return digits && whole < slowerThan_;
+  }
   bool sampled(std::int32_t second) const {
     return second >= 0 && second <= 63 && (sampleSeconds_ >> second & 1) != 0;
   }
@@ -156,6 +199,7 @@ class LeanRows {
   }
 
   double minSpeed_;
+  std::uint32_t slowerThan_;  // MinSpeed's whole part; 0 below 1
   std::uint64_t sampleSeconds_;
   GpsFields fields_;
   RowSeconds times_;
@@ -197,9 +241,16 @@ DrivesWritten WriteDrives(const std::string& fn, const EventOptions& options,
   while (reader.next()) {
     if (sink.stopRequested()) throw RunStopped();
     std::int64_t instant = 0;
-    if (DayRow* row = rows.next(reader, events, instant)) {
-      vehicles.lookUp(row->vehicle, *row);
-      events.addRow(*row, instant);
+    switch (rows.next(reader, events, vehicles, instant)) {
+      case LeanRows::Kind::Skipped:
+        break;
+      case LeanRows::Kind::Passing:
+        events.addPassingRow(instant);
+        break;
+      case LeanRows::Kind::Whole:
+        vehicles.lookUp(rows.row().vehicle, rows.row());
+        events.addRow(rows.row(), instant);
+        break;
     }
     if (reader.lineNo() % kRowsPerProgress == 0) {
       sink.fileProgress(reader.position(), reader.size());

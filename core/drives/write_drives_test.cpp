@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/drives/drive_events.h"
 #include "core/gps/extract_gps.h"
+#include "core/gps/gps_reader.h"
 #include "core/records/day_record_fields.h"
 #include "core/records/day_record_format.h"
 #include "core/records/event_tables.h"
 #include "core/summary/collect_day.h"
+#include "core/summary/vehicle_cache.h"
 #include "core/text/csv_record.h"
 #include "core/text/line_list.h"
 #include "core/text/line_reader.h"
@@ -186,6 +189,61 @@ TEST_F(WriteDrivesTest, InstantsAcrossMinutesHoursAndMidnight) {
   EXPECT_EQ(2, quality.number(0, "GapsOver60"));
   EXPECT_EQ(3, quality.number(1, "Rows"));
   EXPECT_EQ(1, quality.number(1, "LongestGap"));
+}
+
+// The step reads most rows only as far as the events need them; its files
+// must be those of every processed row read whole. A demo log, with rows of
+// a second vehicle and speeds on both sides of MinSpeed's whole part added,
+// under every second and under the even seconds only.
+TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
+  const std::string log = dir_.file("W.csv");
+  demo::writeVehicleLog(log, "VLT-EV-A-0018", 2021, 3, 1, 3, 7);
+  ExtractGPS(log, sink_);
+  std::string extra;
+  for (const char* row : {"VLT-EV-A-0019,2021-03-03,23:59:58,37.51,127.01,0.5,50,0,-",
+                          "VLT-EV-A-0019,2021-03-03,23:59:59,37.51,127.01,1.9,50,3,-",
+                          "VLT-EV-A-0019,2021-03-04,00:00:00,37.5101,127.01,1.0,50,3,C",
+                          "VLT-EV-A-0019,2021-03-04,00:00:01,37.5102,127.01,01.3,50,3,C",
+                          "VLT-EV-A-0019,2021-03-04,00:00:02,37.5103,127.01,.4,50,3,N",
+                          "VLT-EV-A-0019,2021-03-04,00:00:03,37.5104,127.01,9.,50,3,N",
+                          "VLT-EV-A-0018,2021-03-04,00:00:04,37.5105,127.01,0.2,50,3,N"}) {
+    extra += std::string(row) + "\r\n";
+  }
+  writeFile(dir_.file("W_GPS.csv"), readFile(dir_.file("W_GPS.csv")) + extra);
+  index_.set(19, "257.0019", "서울", "자가용");
+
+  for (const std::uint64_t seconds : {kEverySecond, std::uint64_t{0x5555555555555555}}) {
+    SCOPED_TRACE(seconds == kEverySecond ? "every second" : "even seconds");
+    EventOptions o = options();
+    o.sampleSeconds = seconds;
+    WriteDrives(log, o, "W", index_, sink_);
+
+    GpsReader reader(dir_.file("W_GPS.csv"));
+    VehicleCache vehicles(index_);
+    DriveEvents events(o);
+    while (reader.next()) {
+      const std::int32_t second = reader.secondOfMinute();
+      if ((seconds >> second & 1) == 0) continue;
+      DayRow row;
+      reader.readRow(row);
+      vehicles.lookUp(row.vehicle, row);
+      events.addRow(row);
+    }
+    events.finish(static_cast<std::int32_t>(reader.lineNo()));
+    const auto expected = [](const std::string& header, const auto& items, auto line) {
+      std::string text = header + "\r\n";
+      for (const auto& item : items) text += line(item, "W") + "\r\n";
+      return text;
+    };
+    ASSERT_GT(events.drives().size(), 3u);
+    ASSERT_GT(events.sessions().size(), 1u);
+    EXPECT_EQ(expected(drivesHeader(), events.drives(), driveLine),
+              readFile(dir_.file("W_Drives.csv")));
+    EXPECT_EQ(expected(chargesHeader(), events.sessions(), sessionLine),
+              readFile(dir_.file("W_Charges.csv")));
+    EXPECT_EQ(expected(qualityHeader(), events.days(), qualityLine),
+              readFile(dir_.file("W_Quality.csv")));
+  }
 }
 
 }  // namespace

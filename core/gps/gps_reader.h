@@ -37,6 +37,8 @@ class LastParsed {
     }
     return value_;
   }
+  // Whether the last text read is `text`.
+  bool holds(std::string_view text) const { return valid_ && sameShortText(text, text_); }
 
  private:
   bool valid_ = false;
