@@ -8,11 +8,6 @@
 #include "core/store/select_rows.h"
 
 namespace core {
-namespace {
-
-constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
-
-// A number the table holds as NULL or as a text is missing.
 double columnNumber(const RowView& row, int column) {
   switch (row.kind(column)) {
     case CellKind::Integer:
@@ -20,11 +15,9 @@ double columnNumber(const RowView& row, int column) {
     case CellKind::Real:
       return row.real(column);
     default:
-      return kMissing;
+      return std::numeric_limits<double>::quiet_NaN();
   }
 }
-
-}  // namespace
 
 bool chargedOn(const ChartDay& day) {
   return !day.chrTime.empty() && day.chrTime.find("00:00:00") == std::string::npos;

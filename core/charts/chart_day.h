@@ -11,6 +11,7 @@
 namespace core {
 
 class Connection;
+class RowView;
 
 // The fields of one day record of table BigData that the charts and the
 // report use. A number the table holds as NULL (or as a text that is not a
@@ -44,6 +45,10 @@ bool chargedOn(const ChartDay& day);
 // when needed. Throws Error with the engine's message.
 std::vector<ChartDay> readChartDays(Connection& connection, std::string_view whereSql,
                                     std::span<const Value> parameters);
+
+// A number column of a row read from a table: NaN where the table holds
+// NULL or a text.
+double columnNumber(const RowView& row, int column);
 
 }  // namespace core
 

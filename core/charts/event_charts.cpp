@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "core/charts/chart_day.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
@@ -60,17 +61,6 @@ class PickColumns : public RowSink {
   Read read_;
   std::vector<int> at_;
 };
-
-double number(const RowView& row, int column) {
-  switch (row.kind(column)) {
-    case CellKind::Integer:
-      return static_cast<double>(row.integer(column));
-    case CellKind::Real:
-      return row.real(column);
-    default:
-      return std::nan("");
-  }
-}
 
 std::string text(const RowView& row, int column) {
   return row.kind(column) == CellKind::Text ? std::string(row.text(column)) : std::string();
@@ -183,7 +173,7 @@ std::vector<ChartSession> readChartSessions(Connection& connection, const DayFil
       [](const RowView& row, const std::vector<int>& at, ChartSession& out) {
         out.carNo = text(row, at[0]);
         out.startTime = text(row, at[1]);
-        out.socGained = number(row, at[2]);
+        out.socGained = columnNumber(row, at[2]);
       });
   readEvents(connection, kChargesTable, filter, DaySort{}, sink);
   return std::move(sink.rows);
@@ -194,8 +184,8 @@ std::vector<ChartDrive> readChartDrives(Connection& connection, const DayFilter&
   PickColumns<ChartDrive> sink({"CarNO", "DistGPS", "SOCused"},
                                [](const RowView& row, const std::vector<int>& at, ChartDrive& out) {
                                  out.carNo = text(row, at[0]);
-                                 out.distGps = number(row, at[1]);
-                                 out.socUsed = number(row, at[2]);
+                                 out.distGps = columnNumber(row, at[1]);
+                                 out.socUsed = columnNumber(row, at[2]);
                                });
   readEvents(connection, kDrivesTable, filter, DaySort{}, sink);
   return std::move(sink.rows);
