@@ -188,11 +188,9 @@ void DriveEvents::addToSession(const DayRow& row, std::int64_t instant) {
     s.span = spanOf(row);
     s.lat = row.lat;
     s.lon = row.lon;
+    openSession_->startInstant = instantOf(s.span.startDate, s.span.startTime);
   }
-  ChargingSession& s = openSession_->session;
-  const std::int64_t start = instantOf(s.span.startDate, s.span.startTime);
-  extendSpan(s.span, row, instant - start);
-  openSession_->lastInstant = instant;
+  extendSession(instant, row.date, row.time, static_cast<std::int32_t>(row.line), row.soc);
 }
 
 std::string drivesHeader() { return headerOf(kDrivesTable); }

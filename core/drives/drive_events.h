@@ -103,6 +103,22 @@ class DriveEvents {
     prevInstant_ = instant;
     prevLat_ = prevLon_ = std::numeric_limits<double>::quiet_NaN();
   }
+  // Whether a row at `instant` that has the date of the previous row
+  // continues the open charging session, if it charges.
+  bool continuesSession(std::int64_t instant) const {
+    return dayOpen_ && openSession_ && instant - openSession_->lastInstant <= options_.sessionGap;
+  }
+  // addRow for a row that charges and does not drive, has the date and
+  // vehicle columns of the previous row and continues the open session
+  // (continuesSession(instant)): only its instant, line, time and state of
+  // charge count (its position is then not known).
+  void addChargingRow(std::int64_t instant, std::int32_t line, double time, double soc) {
+    countGap(instant);
+    ++day_.rows;
+    extendSession(instant, prevDate_, time, line, soc);
+    prevInstant_ = instant;
+    prevLat_ = prevLon_ = std::numeric_limits<double>::quiet_NaN();
+  }
   // The position of the previous processed row, for a caller that reads
   // positions only where they count: a row that neither drives nor charges
   // may come with NaN for its position, and then this must be called with
@@ -128,7 +144,7 @@ class DriveEvents {
   };
   struct OpenSession {
     ChargingSession session;
-    std::int64_t lastInstant = 0;
+    std::int64_t startInstant = 0, lastInstant = 0;
   };
 
   static constexpr std::int64_t kLongGap = 60;  // seconds
@@ -138,6 +154,19 @@ class DriveEvents {
     const std::int64_t gap = instant - prevInstant_;
     day_.longestGap = std::max(day_.longestGap, gap);
     if (gap > kLongGap) ++day_.gapsOver60;
+  }
+  // Adds a row of `date`, `time`, `line` and state of charge `soc` at
+  // `instant` to the open session.
+  void extendSession(std::int64_t instant, double date, double time, std::int32_t line,
+                     double soc) {
+    EventSpan& span = openSession_->session.span;
+    span.endDate = date;
+    span.endTime = time;
+    span.seconds = instant - openSession_->startInstant;
+    span.lastLine = line;
+    span.socEnd = soc;
+    ++span.rows;
+    openSession_->lastInstant = instant;
   }
   void closeDay(std::int32_t lastLine, const EventVehicle& closing);
   void addToDrive(const DayRow& row, std::int64_t instant, double step);

@@ -1,10 +1,15 @@
 #include "core/drives/write_drives.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/gps/gps_reader.h"
 #include "core/progress.h"
@@ -12,8 +17,10 @@
 #include "core/records/file_names.h"
 #include "core/records/record_values.h"
 #include "core/summary/vehicle_cache.h"
+#include "core/text/comma_fields.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
+#include "core/text/strings.h"
 #include "core/values/format.h"
 #include "core/values/parse.h"
 #include "core/values/plain_parse.h"
@@ -30,34 +37,90 @@ inline double real(std::string_view text) {
   return readPlainDecimal(text, value) ? value : parseReal(text);
 }
 
-// The seconds since midnight of the plain times ("hh:nn:ss") of rows that
-// follow one another: a time one second after the last one read is known by
-// its text alone, without reading it.
-class RowSeconds {
+// The first three fields of the row expected next, "<vehicle>,<date>,
+// <time>,": the vehicle and date of the last row read whole and the plain
+// time ("hh:nn:ss") one second after the last row read. Most rows of a GPS
+// file are that row, and are known by one comparison of their first bytes.
+class RowLead {
  public:
-  bool read(std::string_view text, std::int32_t& seconds) {
-    if (valid_ && text.size() == 8 && std::memcmp(text.data(), next_, 8) == 0) {
-      seconds = nextSeconds_;
-    } else if (!readPlainSeconds(text, seconds)) {
-      valid_ = false;
-      return false;
+  // Whether `row`, a row's text from its start, begins with the lead; its
+  // time is then seconds().
+  bool begins(std::string_view row) const {
+    if (!valid_ || row.size() < size_) return false;
+#if defined(__SSE2__)
+    if (size_ >= 16) {
+      // 16 bytes at a time, the last block ending with the lead.
+      const auto same = [&](std::size_t at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+      };
+      for (std::size_t at = 0; at + 16 < size_; at += 16) {
+        if (!same(at)) return false;
+      }
+      return same(size_ - 16);
     }
-    expectAfter(text, seconds);
-    return true;
+#endif
+    return sameShortText(row.substr(0, size_), {text_, size_});
+  }
+  std::int32_t seconds() const { return seconds_; }
+  // Whether `head` is "<vehicle>,<date>" of the last row read whole.
+  bool sameHead(std::string_view head) const {
+    return headSize_ != kNone && sameShortText(head, {text_, headSize_});
+  }
+
+  // A row that began with the lead was read: the next is expected a second later.
+  void advance() {
+    // Nine times in ten the last digit of the seconds just goes up.
+    char& last = text_[headSize_ + 8];
+    if (last != '9') {
+      ++last;
+      ++seconds_;
+      return;
+    }
+    expectAfter(seconds_);
+  }
+  // A row of plain time `time`, of `seconds` since midnight, was read.
+  void follow(std::string_view time, std::int32_t seconds) {
+    if (headSize_ == kNone) return;
+    std::memcpy(text_ + headSize_ + 1, time.data(), 8);
+    expectAfter(seconds);
+  }
+  // A row of another time was read: no time is expected.
+  void forgetTime() { valid_ = false; }
+  // A row of vehicle and date `head` was read whole.
+  void setHead(std::string_view head) {
+    if (head.size() == headSize_ && sameShortText(head, {text_, headSize_})) return;
+    if (head.size() + 10 > sizeof text_) {
+      headSize_ = kNone;
+      valid_ = false;
+      return;
+    }
+    char time[8];
+    const bool timed = valid_;
+    if (timed) std::memcpy(time, text_ + headSize_ + 1, 8);
+    headSize_ = head.size();
+    size_ = headSize_ + 10;
+    std::memcpy(text_, head.data(), headSize_);
+    text_[headSize_] = ',';
+    if (timed) std::memcpy(text_ + headSize_ + 1, time, 8);
+    text_[size_ - 1] = ',';
   }
 
  private:
-  // Makes next_ the text one second after `text`, a plain time of
-  // `seconds`; none after 23:59:59.
-  void expectAfter(std::string_view text, std::int32_t seconds) {
-    std::memcpy(next_, text.data(), 8);
-    nextSeconds_ = seconds + 1;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Makes the lead's time, a plain time of `seconds`, the one a second
+  // later; none after 23:59:59.
+  void expectAfter(std::int32_t seconds) {
+    char* const time = text_ + headSize_ + 1;
+    seconds_ = seconds + 1;
     valid_ = true;
     // The digits from the last, each with the digit that follows its highest.
     static constexpr int kPlaces[] = {7, 6, 4, 3};
     static constexpr char kHighest[] = {'9', '5', '9', '5'};
     for (int i = 0; i < 4; ++i) {
-      char& digit = next_[kPlaces[i]];
+      char& digit = time[kPlaces[i]];
       if (digit != kHighest[i]) {
         ++digit;
         return;
@@ -69,56 +132,91 @@ class RowSeconds {
       valid_ = false;
       return;
     }
-    next_[0] = static_cast<char>('0' + hours / 10);
-    next_[1] = static_cast<char>('0' + hours % 10);
+    time[0] = static_cast<char>('0' + hours / 10);
+    time[1] = static_cast<char>('0' + hours % 10);
   }
 
-  bool valid_ = false;
-  char next_[8] = {};
-  std::int32_t nextSeconds_ = 0;
+  char text_[64];
+  std::size_t headSize_ = kNone;  // kNone until a row is read whole, or for a longer head
+  std::size_t size_ = 0;
+  bool valid_ = false;  // a head and a time are expected
+  std::int32_t seconds_ = 0;
 };
 
 // Reads the processed rows for the events as far as they need them: date,
-// time, GPS speed and charging flag always; position, state of charge and
-// vehicle speed only for a row that drives or charges, and the position of
-// the row before a driving row when it was passed over. Numbers are read by
-// the reader's rules wherever they are read; a field that no event needs is
-// not read. A row of nine fields with a plain time is picked by its second
-// and read in one go; any other row as the reader reads it whole.
+// time, GPS speed and charging flag always; the state of charge of a row
+// that drives or charges; position and vehicle speed of a row that drives
+// or may open a charging session, and the position of the row before a
+// driving row when it was passed over. Numbers are read by the reader's
+// rules wherever they are read; a field that no event needs is not read.
+// A row of nine fields with a plain time is picked by its second and read
+// in one go, most by their first bytes (RowLead); any other row as the
+// reader reads it whole.
 class LeanRows {
  public:
   LeanRows(double minSpeed, std::uint64_t sampleSeconds)
       : minSpeed_(minSpeed),
-        slowerThan_(minSpeed >= 1 ? static_cast<std::uint32_t>(std::min(minSpeed, 1e9)) : 0),
-        sampleSeconds_(sampleSeconds) {}
+        slowerThan_(minSpeed >= 1 ? static_cast<unsigned>(std::min(minSpeed, 10.0)) : 0),
+        sampleSeconds_(sampleSeconds),
+        everySecond_((~sampleSeconds & kEverySecond) == 0) {}
 
-  // What the current row is to the events.
-  enum class Kind {
-    Skipped,  // its second is not sampled
-    Passing,  // it neither drives nor charges, and has the date and vehicle of the row before
-    Whole,    // any other processed row: row() holds it
-  };
-
-  // Reads the current row as far as its kind needs, and its instant.
-  Kind next(GpsReader& reader, DriveEvents& events, const VehicleCache& vehicles,
-            std::int64_t& instant) {
+  // Reads the current row as far as the events need it and adds it to them.
+  void add(GpsReader& reader, DriveEvents& events, VehicleCache& vehicles) {
+    const CommaFields* const nine = reader.nineFields();
+    if (nine == nullptr) {
+      if (!sampled(reader.secondOfMinute())) return;
+      reader.readRow(row_);  // fails as readRow does for a row of another count
+    }
+    fields_ = nine->view();
     std::int32_t seconds = -1;
-    if (reader.fieldCount() == kGpsFieldCount) {
-      fields_ = reader.fields();
-      if (!times_.read(field(GpsField::Time), seconds)) seconds = -1;
+    bool sameHead = false;
+    if (lead_.begins(fields_.joined(0, kGpsFieldCount - 1))) {
+      seconds = lead_.seconds();
+      lead_.advance();
+      sameHead = true;
+    } else if (readPlainSeconds(field(GpsField::Time), seconds)) {
+      lead_.follow(field(GpsField::Time), seconds);
+    } else {
+      lead_.forgetTime();
+      seconds = -1;
     }
     if (seconds >= 0) {
-      if (!sampled(seconds % 60)) return Kind::Skipped;
-      if (passing(vehicles)) {
-        keepPosition(reader.joined(GpsField::Lat, GpsField::Lon), field(GpsField::Lat).size());
-        instant = static_cast<std::int64_t>(row_.date) * 86400 + seconds;
-        return Kind::Passing;
+      if (!everySecond_ && !sampled(seconds % 60)) return;
+      // A row that does not drive, of the vehicle and date of the row read
+      // whole before it, is read no further than its kind needs: its
+      // position is only kept, for a driving row that may follow.
+      if (slow(field(GpsField::GpsSpeed)) && (sameHead || lead_.sameHead(fields_.joined(0, 1)))) {
+        const std::int64_t instant = dayStart_ + seconds;
+        if (field(GpsField::Charging) != "C") {
+          keepPosition();
+          events.addPassingRow(instant);
+          return;
+        }
+        if (events.continuesSession(instant)) {
+          const double soc = reader.atRow([&] {
+            const std::string_view text = field(GpsField::Soc);
+            return checkedStateOfCharge(text, soc_.parse(text));
+          });
+          keepPosition();
+          events.addChargingRow(instant, static_cast<std::int32_t>(reader.lineNo()),
+                                timeOfSeconds(seconds), soc);
+          return;
+        }
       }
-    } else {
-      if (!sampled(reader.secondOfMinute())) return Kind::Skipped;
-      if (reader.fieldCount() != kGpsFieldCount) reader.readRow(row_);  // fails as readRow does
-      fields_ = reader.fields();
+    } else if (!sampled(reader.secondOfMinute())) {
+      return;
     }
+    std::int64_t instant = 0;
+    readWhole(reader, events, seconds, instant);
+    vehicles.lookUp(row_.vehicle, row_);
+    events.addRow(row_, instant);
+  }
+
+ private:
+  // Reads a processed row into row_, as far as the events need it (the time
+  // by `seconds` when it is not negative), and its instant.
+  void readWhole(GpsReader& reader, DriveEvents& events, std::int32_t seconds,
+                 std::int64_t& instant) {
     reader.atRow([&] {
       row_.line = reader.lineNo();
       row_.vehicle = field(GpsField::Vehicle);
@@ -142,53 +240,70 @@ class LeanRows {
         row_.vehicleSpeed = vehicleSpeed_.parse(field(GpsField::VehicleSpeed));
       } else {
         row_.lat = row_.lon = std::nan("");
-        keepPosition(reader.joined(GpsField::Lat, GpsField::Lon), field(GpsField::Lat).size());
+        keepPosition();
       }
-      instant = seconds >= 0 ? static_cast<std::int64_t>(row_.date) * 86400 + seconds
-                             : instantOf(row_.date, time);
+      dayStart_ = static_cast<std::int64_t>(row_.date) * 86400;
+      instant = seconds >= 0 ? dayStart_ + seconds : instantOf(row_.date, time);
+      lead_.setHead(fields_.joined(0, 1));
       havePrevious_ = true;
     });
-    return Kind::Whole;
   }
-  DayRow& row() { return row_; }
 
- private:
-  // A row of nine fields that passes: after a processed row, of its date
-  // and vehicle (the same texts), not charging, and with a GPS speed whose
-  // form is plain and whose whole part is below MinSpeed's (so that it is
-  // not above MinSpeed, whatever its decimals). Its other fields are read by
-  // no event, as for any row that neither drives nor charges.
-  bool passing(const VehicleCache& vehicles) const {
-    return havePrevious_ && slowText(field(GpsField::GpsSpeed)) &&
-           field(GpsField::Charging) != "C" && date_.holds(field(GpsField::Date)) &&
-           vehicles.holds(field(GpsField::Vehicle));
-  }
-  bool slowText(std::string_view text) const {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0'); };
-    std::uint32_t whole = 0;
-    const char* const first = p;
-    for (; p < end && digit(*p) <= 9 && p - first < 9; ++p) whole = whole * 10 + digit(*p);
-    bool digits = p != first;
-    if (p < end) {
-      if (*p != '.') return false;
-      const char* const decimals = ++p;
-      while (p < end && digit(*p) <= 9) ++p;
-      if (p < end) return false;
-      digits = digits || p != decimals;
+  static constexpr std::uint64_t kEverySecond = (std::uint64_t{1} << 60) - 1;
+  static constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
+  // Of a word that ends with a speed text of `size` bytes, "d.ddddd" (3 to
+  // 8): the bytes of its decimals, the word's highest size - 2.
+  static constexpr std::uint64_t kDecimalBytes[9] = {0,
+                                                     0,
+                                                     0,
+                                                     ~std::uint64_t{0} << 56,
+                                                     ~std::uint64_t{0} << 48,
+                                                     ~std::uint64_t{0} << 40,
+                                                     ~std::uint64_t{0} << 32,
+                                                     ~std::uint64_t{0} << 24,
+                                                     ~std::uint64_t{0} << 16};
+
+  // Whether a GPS speed of the plain form is not above MinSpeed. The most
+  // common form, one digit below MinSpeed's whole part, a point and
+  // decimals ("0.009"), is known by its bytes: they are checked as one word
+  // that ends with the text. It begins within the row, as the speed of a
+  // row read this way comes three fields after an eight-byte time.
+  bool slow(std::string_view text) const {
+    const std::size_t size = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+      if (size >= 3 && size <= 8 && text[1] == '.' &&
+          static_cast<unsigned char>(text[0] - '0') < slowerThan_) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + size - 8, 8);
+        // The decimals are the word's highest bytes; those below them are
+        // made '0'.
+        const std::uint64_t decimals = kDecimalBytes[size];
+        word = (word & decimals) | (kZeros & ~decimals);
+        // A digit's high half is 3, and stays 3 when 6 is added to it.
+        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL;
+        if ((word & kHigh) == kZeros && ((word + 0x0606060606060606ULL) & kHigh) == kZeros) {
+          return true;
+        }
+      }
     }
-    return digits && whole < slowerThan_;
+    double speed;
+    return readPlainDecimal(text, speed) && !(speed > minSpeed_);
   }
   bool sampled(std::int32_t second) const {
     return second >= 0 && second <= 63 && (sampleSeconds_ >> second & 1) != 0;
   }
   std::string_view field(GpsField which) const { return fields_[static_cast<std::size_t>(which)]; }
-  // Keeps "<lat>,<lon>" of a row passed over; a short text in place.
-  void keepPosition(std::string_view position, std::size_t latSize) {
-    prevLatSize_ = latSize;
+  // Keeps "<lat>,<lon>" of a row passed over; a short text in place, in one
+  // copy of fixed size when the row holds that many bytes from it.
+  void keepPosition() {
+    const auto lat = static_cast<std::size_t>(GpsField::Lat);
+    const std::string_view position = fields_.joined(lat, lat + 1);
+    prevLatSize_ = fields_[lat].size();
     prevSize_ = position.size();
-    if (prevSize_ <= sizeof prevShort_) {
+    if (prevSize_ <= sizeof prevShort_ &&
+        fields_.joined(lat, kGpsFieldCount - 1).size() >= sizeof prevShort_) {
+      std::memcpy(prevShort_, position.data(), sizeof prevShort_);
+    } else if (prevSize_ <= sizeof prevShort_) {
       std::memcpy(prevShort_, position.data(), prevSize_);
     } else {
       prevLong_.assign(position);
@@ -199,15 +314,17 @@ class LeanRows {
   }
 
   double minSpeed_;
-  std::uint32_t slowerThan_;  // MinSpeed's whole part; 0 below 1
+  unsigned slowerThan_;  // MinSpeed's whole part, at most 10; 0 below 1
   std::uint64_t sampleSeconds_;
-  GpsFields fields_;
-  RowSeconds times_;
+  bool everySecond_;  // every second of the minute is sampled
+  CommaFields::View fields_;
+  RowLead lead_;
   DayRow row_;
   LastParsed<parseDate> date_;
   LastParsed<parseReal> soc_, vehicleSpeed_;
+  std::int64_t dayStart_ = 0;  // the first instant of the date of the last row read whole
   // "<lat>,<lon>" of the row before, when it was passed over.
-  char prevShort_[48];
+  char prevShort_[32];
   std::string prevLong_;
   std::size_t prevSize_ = 0, prevLatSize_ = 0;
   bool havePrevious_ = false;
@@ -240,18 +357,7 @@ DrivesWritten WriteDrives(const std::string& fn, const EventOptions& options,
   LeanRows rows(options.minSpeed, options.sampleSeconds);
   while (reader.next()) {
     if (sink.stopRequested()) throw RunStopped();
-    std::int64_t instant = 0;
-    switch (rows.next(reader, events, vehicles, instant)) {
-      case LeanRows::Kind::Skipped:
-        break;
-      case LeanRows::Kind::Passing:
-        events.addPassingRow(instant);
-        break;
-      case LeanRows::Kind::Whole:
-        vehicles.lookUp(rows.row().vehicle, rows.row());
-        events.addRow(rows.row(), instant);
-        break;
-    }
+    rows.add(reader, events, vehicles);
     if (reader.lineNo() % kRowsPerProgress == 0) {
       sink.fileProgress(reader.position(), reader.size());
     }

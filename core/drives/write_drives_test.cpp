@@ -144,6 +144,12 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
   testing_util::expectError(
       [&] { WriteDrives(log, options(), "A", index_, sink_); },
       dir_.file("A_GPS.csv") + ":2: 'north' is not a valid floating point value");
+  writeFile(dir_.file("A_GPS.csv"),
+            "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,0,C\r\n"
+            "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,full,0,C\r\n");
+  testing_util::expectError(
+      [&] { WriteDrives(log, options(), "A", index_, sink_); },
+      dir_.file("A_GPS.csv") + ":2: 'full' is not a valid floating point value");
   testing_util::CollectingSink stopping;
   stopping.stopAfterQuestions = 1;
   EXPECT_THROW(WriteDrives(log, options(), "A", index_, stopping), RunStopped);
@@ -193,8 +199,9 @@ TEST_F(WriteDrivesTest, InstantsAcrossMinutesHoursAndMidnight) {
 
 // The step reads most rows only as far as the events need them; its files
 // must be those of every processed row read whole. A demo log, with rows of
-// a second vehicle and speeds on both sides of MinSpeed's whole part added,
-// under every second and under the even seconds only.
+// a second vehicle, speeds on both sides of MinSpeed's whole part and
+// charging sessions added, under every second and under the even seconds
+// only.
 TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
   const std::string log = dir_.file("W.csv");
   demo::writeVehicleLog(log, "VLT-EV-A-0018", 2021, 3, 1, 3, 7);
@@ -206,7 +213,20 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
                           "VLT-EV-A-0019,2021-03-04,00:00:01,37.5102,127.01,01.3,50,3,C",
                           "VLT-EV-A-0019,2021-03-04,00:00:02,37.5103,127.01,.4,50,3,N",
                           "VLT-EV-A-0019,2021-03-04,00:00:03,37.5104,127.01,9.,50,3,N",
-                          "VLT-EV-A-0018,2021-03-04,00:00:04,37.5105,127.01,0.2,50,3,N"}) {
+                          "VLT-EV-A-0018,2021-03-04,00:00:04,37.5105,127.01,0.2,50,3,N",
+                          // Charging: a gap of exactly SessionGap, then one more second,
+                          // a row that drives too, and rows of a date that opens no day.
+                          "VLT-EV-A-0019,2021-03-04,00:00:05,37.5106,127.01,0.0,50,3,C",
+                          "VLT-EV-A-0019,2021-03-04,00:00:06,37.5106,127.01,0.0,50,4,C",
+                          "VLT-EV-A-0019,2021-03-04,00:05:06,37.5106,127.01,0.0,50,5,C",
+                          "VLT-EV-A-0019,2021-03-04,00:10:07,37.5107,127.01,0.0,50,6,C",
+                          "VLT-EV-A-0019,2021-03-04,00:10:08,37.5107,127.01,0.0,50,6.5,C",
+                          "VLT-EV-A-0019,2021-03-04,00:10:09,37.5108,127.01,2.0,50,6.5,C",
+                          "VLT-EV-A-0019,2021-03-04,00:10:10,37.5109,127.01,0.0,50,6.5,C",
+                          "VLT-EV-A-0019,1999-12-31,00:10:11,37.5,127.0,0.0,50,7,C",
+                          "VLT-EV-A-0019,1999-12-31,00:10:12,37.5,127.0,0.0,50,7,C",
+                          "VLT-EV-A-0019,2021-03-04,00:10:13,37.5,127.0,0.0,50,8,C",
+                          "VLT-EV-A-0019,2021-03-04,00:10:14,37.5,127.0,0.0,50,9,C"}) {
     extra += std::string(row) + "\r\n";
   }
   writeFile(dir_.file("W_GPS.csv"), readFile(dir_.file("W_GPS.csv")) + extra);

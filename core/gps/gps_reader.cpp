@@ -19,11 +19,6 @@ std::string_view GpsReader::throwForText(GpsField field) const {
   throw Error(path_, lineNo_, indexOutOfBoundsText(static_cast<long long>(field)));
 }
 
-GpsFields GpsReader::throwForFields() const {
-  if (fields_.count() > kGpsFieldCount) checkFieldCount();
-  throw Error(path_, lineNo_, indexOutOfBoundsText(static_cast<long long>(fields_.count())));
-}
-
 std::int32_t GpsReader::parseSecondOfMinute() const {
   split();
   return atRow([&] {

@@ -1,7 +1,6 @@
 #ifndef VOLTARYN_CORE_GPS_GPS_READER_H_
 #define VOLTARYN_CORE_GPS_GPS_READER_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,9 +16,6 @@
 #include "core/values/parse.h"
 
 namespace core {
-
-// The nine fields of a GPS row, in GpsField order.
-using GpsFields = std::array<std::string_view, kGpsFieldCount>;
 
 // The value of the last text read by `Parse`: a GPS file repeats its date
 // on every row of a day, and its state of charge and vehicle speed on most
@@ -37,8 +33,6 @@ class LastParsed {
     }
     return value_;
   }
-  // Whether the last text read is `text`.
-  bool holds(std::string_view text) const { return valid_ && sameShortText(text, text_); }
 
  private:
   bool valid_ = false;
@@ -89,20 +83,12 @@ class GpsReader {
     if (fieldCount() <= kGpsFieldCount && index < fields_.count()) return fields_[index];
     return throwForText(field);
   }
-  // The fields of a row of nine, as written, for a caller that reads most
-  // of them: one check for all. Throws as text() does for a longer row, and
-  // "List index out of bounds (<n>)" for a shorter one.
-  GpsFields fields() const {
-    if (fieldCount() != kGpsFieldCount) return throwForFields();
-    GpsFields all;
-    for (std::size_t i = 0; i < kGpsFieldCount; ++i) all[i] = fields_[i];
-    return all;
-  }
-  // Fields `first` to `last` of a row of nine as one view, joined by
-  // commas (first <= last). Valid as the fields are.
-  std::string_view joined(GpsField first, GpsField last) const {
-    if (fieldCount() != kGpsFieldCount) throwForFields();
-    return fields_.joined(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+  // The fields of a row of nine, as written, for a caller that reads
+  // several of them with one check for all: null for a row of any other
+  // count (whose reading then fails as text() or readRow() says). Valid
+  // until the next row.
+  const CommaFields* nineFields() const {
+    return fieldCount() == kGpsFieldCount ? &fields_ : nullptr;
   }
   // A number field (3 to 7) by the real rule of core/values/parse.h. Throws
   // "'<text>' is not a valid floating point value" or the message of text().
@@ -167,7 +153,6 @@ class GpsReader {
   // The failures of text() and secondOfMinute(), and the second of a time
   // text of another form.
   [[noreturn]] std::string_view throwForText(GpsField field) const;
-  [[noreturn]] GpsFields throwForFields() const;
   std::int32_t parseSecondOfMinute() const;
 
   std::string path_;

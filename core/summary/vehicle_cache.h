@@ -16,9 +16,6 @@ class VehicleCache {
  public:
   explicit VehicleCache(const VehicleIndex& index) : index_(index) {}
 
-  // Whether the last vehicle looked up is `vehicleId`.
-  bool holds(std::string_view vehicleId) const { return valid_ && sameShortText(vehicleId, id_); }
-
   void lookUp(std::string_view vehicleId, DayRow& row) {
     if (!valid_ || !sameShortText(vehicleId, id_)) {
       carNo_ = index_.ToCarNo(vehicleId);

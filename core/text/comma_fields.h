@@ -30,9 +30,28 @@ class CommaFields {
   // Fields `first` to `last` joined by commas, as one view: the fields lie
   // one after the other with one comma between them (first <= last < count()).
   std::string_view joined(std::size_t first, std::size_t last) const {
-    const std::size_t start = ends_[first] + 1;
-    return {base_ + start, ends_[last + 1] - start};
+    return view().joined(first, last);
   }
+
+  // operator[] and joined() of the current fields, without bounds, for a
+  // loop that reads several fields of every line: two pointers, which the
+  // compiler keeps in registers. Valid until the next split.
+  class View {
+   public:
+    View() = default;
+    std::string_view operator[](std::size_t index) const { return joined(index, index); }
+    std::string_view joined(std::size_t first, std::size_t last) const {
+      const std::size_t start = ends_[first] + 1;
+      return {base_ + start, ends_[last + 1] - start};
+    }
+
+   private:
+    friend class CommaFields;
+    View(const char* base, const std::size_t* ends) : base_(base), ends_(ends) {}
+    const char* base_ = nullptr;
+    const std::size_t* ends_ = nullptr;
+  };
+  View view() const { return View(base_, ends_.data()); }
 
  private:
   // Field i is base_[ends_[i] + 1, ends_[i + 1]); ends_[0] is -1, so that
