@@ -48,17 +48,14 @@ class RowLead {
   bool begins(std::string_view row) const {
     if (!valid_ || row.size() < size_) return false;
 #if defined(__SSE2__)
-    if (size_ >= 16) {
-      // 16 bytes at a time, the last block ending with the lead.
+    // Two or three blocks of 16 bytes, the last ending with the lead.
+    if (size_ >= 16 && size_ <= 48) {
       const auto same = [&](std::size_t at) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + at));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at));
         return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
       };
-      for (std::size_t at = 0; at + 16 < size_; at += 16) {
-        if (!same(at)) return false;
-      }
-      return same(size_ - 16);
+      return same(0) && (size_ <= 32 || same(16)) && same(size_ - 16);
     }
 #endif
     return sameShortText(row.substr(0, size_), {text_, size_});
