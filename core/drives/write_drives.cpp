@@ -161,8 +161,8 @@ class LeanRows {
   void add(GpsReader& reader, DriveEvents& events, VehicleCache& vehicles) {
     const CommaFields* const nine = reader.nineFields();
     if (nine == nullptr) {
-      if (!sampled(reader.secondOfMinute())) return;
-      reader.readRow(row_);  // fails as readRow does for a row of another count
+      if (sampled(reader.secondOfMinute())) failOtherCount(reader);
+      return;
     }
     fields_ = nine->view();
     std::int32_t seconds = -1;
@@ -190,34 +190,53 @@ class LeanRows {
           return;
         }
         if (events.continuesSession(instant)) {
-          const double soc = reader.atRow([&] {
-            const std::string_view text = field(GpsField::Soc);
-            return checkedStateOfCharge(text, soc_.parse(text));
-          });
-          keepPosition();
-          events.addChargingRow(instant, static_cast<std::int32_t>(reader.lineNo()),
-                                timeOfSeconds(seconds), soc);
+          addCharging(reader, events, seconds, instant);
           return;
         }
       }
     } else if (!sampled(reader.secondOfMinute())) {
       return;
     }
-    std::int64_t instant = 0;
-    readWhole(reader, events, seconds, instant);
-    vehicles.lookUp(row_.vehicle, row_);
-    events.addRow(row_, instant);
+    addWhole(reader, events, vehicles, seconds, sameHead);
   }
 
  private:
+  // The rarer kinds of row, out of line so that the loop over the common
+  // ones stays small.
+
+  // A sampled row of other than nine fields: fails as readRow does.
+  [[gnu::noinline]] void failOtherCount(GpsReader& reader) { reader.readRow(row_); }
+  // A row that charges, does not drive and continues the open session, at
+  // `seconds` and `instant`: its state of charge.
+  [[gnu::noinline]] void addCharging(GpsReader& reader, DriveEvents& events, std::int32_t seconds,
+                                     std::int64_t instant) {
+    const double soc = reader.atRow([&] {
+      const std::string_view text = field(GpsField::Soc);
+      return checkedStateOfCharge(text, soc_.parse(text));
+    });
+    keepPosition();
+    events.addChargingRow(instant, static_cast<std::int32_t>(reader.lineNo()),
+                          timeOfSeconds(seconds), soc);
+  }
+  // Any other processed row, read whole; `sameHead` when it is known to
+  // have the vehicle and date of the row read whole before it.
+  [[gnu::noinline]] void addWhole(GpsReader& reader, DriveEvents& events, VehicleCache& vehicles,
+                                  std::int32_t seconds, bool sameHead) {
+    std::int64_t instant = 0;
+    readWhole(reader, events, seconds, sameHead, instant);
+    if (!sameHead) vehicles.lookUp(row_.vehicle, row_);
+    events.addRow(row_, instant);
+  }
+
   // Reads a processed row into row_, as far as the events need it (the time
-  // by `seconds` when it is not negative), and its instant.
-  void readWhole(GpsReader& reader, DriveEvents& events, std::int32_t seconds,
+  // by `seconds` when it is not negative; the vehicle's columns and the date
+  // as they are when `sameHead`), and its instant.
+  void readWhole(GpsReader& reader, DriveEvents& events, std::int32_t seconds, bool sameHead,
                  std::int64_t& instant) {
     reader.atRow([&] {
       row_.line = reader.lineNo();
       row_.vehicle = field(GpsField::Vehicle);
-      row_.date = date_.parse(field(GpsField::Date));
+      if (!sameHead) row_.date = date_.parse(field(GpsField::Date));
       double time = 0;
       if (seconds < 0) time = parseTime(field(GpsField::Time));
       row_.gpsSpeed = real(field(GpsField::GpsSpeed));
@@ -241,7 +260,7 @@ class LeanRows {
       }
       dayStart_ = static_cast<std::int64_t>(row_.date) * 86400;
       instant = seconds >= 0 ? dayStart_ + seconds : instantOf(row_.date, time);
-      lead_.setHead(fields_.joined(0, 1));
+      if (!sameHead) lead_.setHead(fields_.joined(0, 1));
       havePrevious_ = true;
     });
   }
