@@ -41,26 +41,29 @@ inline double real(std::string_view text) {
 // <time>,": the vehicle and date of the last row read whole and the plain
 // time ("hh:nn:ss") one second after the last row read. Most rows of a GPS
 // file are that row, and are known by one comparison of their first bytes.
+// The lead is plain text of exactly three fields (a head of another form
+// gives none), so that a line that begins with it has those three fields.
 class RowLead {
  public:
-  // Whether `row`, a row's text from its start, begins with the lead; its
-  // time is then seconds().
-  bool begins(std::string_view row) const {
-    if (!valid_ || row.size() < size_) return false;
+  // Whether `line`, a row's text, begins with the lead; its time is then
+  // seconds().
+  bool begins(std::string_view line) const {
+    if (!valid_ || line.size() < size_) return false;
 #if defined(__SSE2__)
     // Two or three blocks of 16 bytes, the last ending with the lead.
     if (size_ >= 16 && size_ <= 48) {
       const auto same = [&](std::size_t at) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + at));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at));
         return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
       };
       return same(0) && (size_ <= 32 || same(16)) && same(size_ - 16);
     }
 #endif
-    return sameShortText(row.substr(0, size_), {text_, size_});
+    return sameShortText(line.substr(0, size_), {text_, size_});
   }
   std::int32_t seconds() const { return seconds_; }
+  std::size_t size() const { return size_; }
   // Whether `head` is "<vehicle>,<date>" of the last row read whole.
   bool sameHead(std::string_view head) const {
     return headSize_ != kNone && sameShortText(head, {text_, headSize_});
@@ -88,7 +91,11 @@ class RowLead {
   // A row of vehicle and date `head` was read whole.
   void setHead(std::string_view head) {
     if (head.size() == headSize_ && sameShortText(head, {text_, headSize_})) return;
-    if (head.size() + 10 > sizeof text_) {
+    // A row that begins with the lead must have the fields of its text: a
+    // head of two plain fields (of a row that had quotes, it may not be).
+    std::uint64_t commas;
+    if (head.size() + 10 > sizeof text_ || !plainCommas(head, commas) ||
+        std::popcount(commas) != 1) {
       headSize_ = kNone;
       valid_ = false;
       return;
@@ -146,9 +153,11 @@ class RowLead {
 // or may open a charging session, and the position of the row before a
 // driving row when it was passed over. Numbers are read by the reader's
 // rules wherever they are read; a field that no event needs is not read.
-// A row of nine fields with a plain time is picked by its second and read
-// in one go, most by their first bytes (RowLead); any other row as the
-// reader reads it whole.
+// Most rows begin with the lead and have six plain fields after it; those
+// that neither drive nor open a session are read from their bytes, without
+// the reader's split (which would give the same nine fields). Any other row
+// of nine fields with a plain time is picked by its second and read in one
+// go; any other row as the reader reads it whole.
 class LeanRows {
  public:
   LeanRows(double minSpeed, std::uint64_t sampleSeconds)
@@ -159,64 +168,106 @@ class LeanRows {
 
   // Reads the current row as far as the events need it and adds it to them.
   void add(GpsReader& reader, DriveEvents& events, VehicleCache& vehicles) {
-    const CommaFields* const nine = reader.nineFields();
-    if (nine == nullptr) {
-      if (sampled(reader.secondOfMinute())) failOtherCount(reader);
-      return;
-    }
-    fields_ = nine->view();
     std::int32_t seconds = -1;
     bool sameHead = false;
-    if (lead_.begins(fields_.joined(0, kGpsFieldCount - 1))) {
+    const std::string_view line = reader.line();
+    if (lead_.begins(line)) {
       seconds = lead_.seconds();
       lead_.advance();
       sameHead = true;
-    } else if (readPlainSeconds(field(GpsField::Time), seconds)) {
-      lead_.follow(field(GpsField::Time), seconds);
-    } else {
-      lead_.forgetTime();
-      seconds = -1;
-    }
-    if (seconds >= 0) {
       if (!everySecond_ && !sampled(seconds % 60)) return;
-      // A row that does not drive, of the vehicle and date of the row read
-      // whole before it, is read no further than its kind needs: its
-      // position is only kept, for a driving row that may follow.
-      if (slow(field(GpsField::GpsSpeed)) && (sameHead || lead_.sameHead(fields_.joined(0, 1)))) {
-        const std::int64_t instant = dayStart_ + seconds;
-        if (field(GpsField::Charging) != "C") {
-          keepPosition();
-          events.addPassingRow(instant);
-          return;
-        }
-        if (events.continuesSession(instant)) {
-          addCharging(reader, events, seconds, instant);
-          return;
-        }
-      }
-    } else if (!sampled(reader.secondOfMinute())) {
+      if (addQuietByBytes(reader, events, line.substr(lead_.size()), seconds)) return;
+    }
+    const CommaFields* const nine = reader.nineFields();
+    if (nine == nullptr) {
+      if (sameHead || sampled(reader.secondOfMinute())) failOtherCount(reader);
       return;
+    }
+    fields_ = nine->view();
+    if (!sameHead) {
+      if (readPlainSeconds(field(GpsField::Time), seconds)) {
+        lead_.follow(field(GpsField::Time), seconds);
+        if (!everySecond_ && !sampled(seconds % 60)) return;
+      } else {
+        lead_.forgetTime();
+        seconds = -1;
+        if (!sampled(reader.secondOfMinute())) return;
+      }
+    }
+    // A row that does not drive, of the vehicle and date of the row read
+    // whole before it, is read no further than its kind needs: its position
+    // is only kept, for a driving row that may follow.
+    if (seconds >= 0 && slow(field(GpsField::GpsSpeed)) &&
+        (sameHead || lead_.sameHead(fields_.joined(0, 1)))) {
+      const std::int64_t instant = dayStart_ + seconds;
+      const auto lat = static_cast<std::size_t>(GpsField::Lat);
+      const std::string_view position = fields_.joined(lat, lat + 1);
+      const std::size_t room = fields_.joined(lat, kGpsFieldCount - 1).size();
+      if (field(GpsField::Charging) != "C") {
+        keepPosition(position, fields_[lat].size(), room);
+        events.addPassingRow(instant);
+        return;
+      }
+      if (events.continuesSession(instant)) {
+        addCharging(reader, events, seconds, instant, field(GpsField::Soc),
+                    {position, fields_[lat].size(), room});
+        return;
+      }
     }
     addWhole(reader, events, vehicles, seconds, sameHead);
   }
 
  private:
+  // "<lat>,<lon>" of a row, the size of its latitude and the bytes of the
+  // row from it.
+  struct Position {
+    std::string_view text;
+    std::size_t latSize, room;
+  };
+
+  // A row that began with the lead, at `seconds`, whose other six fields,
+  // `rest`, are plain (no blank, quote or NUL: so the row has the nine
+  // fields of the reader's split) and show that it neither drives nor
+  // opens a charging session: added without being split. False, with
+  // nothing added, for any other row.
+  bool addQuietByBytes(GpsReader& reader, DriveEvents& events, std::string_view rest,
+                       std::int32_t seconds) {
+    std::uint64_t commas;
+    if (!plainCommas(rest, commas) || std::popcount(commas) != 5) return false;
+    // The ends of lat, lon, GPS speed, state of charge and vehicle speed.
+    std::size_t ends[5];
+    for (std::size_t& end : ends) {
+      end = static_cast<std::size_t>(std::countr_zero(commas));
+      commas &= commas - 1;
+    }
+    if (!slow(rest.substr(ends[1] + 1, ends[2] - ends[1] - 1))) return false;
+    const std::int64_t instant = dayStart_ + seconds;
+    const Position position{rest.substr(0, ends[1]), ends[0], rest.size()};
+    if (rest.substr(ends[4] + 1) != "C") {
+      keepPosition(position.text, position.latSize, position.room);
+      events.addPassingRow(instant);
+      return true;
+    }
+    if (!events.continuesSession(instant)) return false;
+    addCharging(reader, events, seconds, instant, rest.substr(ends[2] + 1, ends[3] - ends[2] - 1),
+                position);
+    return true;
+  }
+
   // The rarer kinds of row, out of line so that the loop over the common
   // ones stays small.
 
   // A sampled row of other than nine fields: fails as readRow does.
   [[gnu::noinline]] void failOtherCount(GpsReader& reader) { reader.readRow(row_); }
   // A row that charges, does not drive and continues the open session, at
-  // `seconds` and `instant`: its state of charge.
+  // `seconds` and `instant`, with state of charge `soc`.
   [[gnu::noinline]] void addCharging(GpsReader& reader, DriveEvents& events, std::int32_t seconds,
-                                     std::int64_t instant) {
-    const double soc = reader.atRow([&] {
-      const std::string_view text = field(GpsField::Soc);
-      return checkedStateOfCharge(text, soc_.parse(text));
-    });
-    keepPosition();
+                                     std::int64_t instant, std::string_view soc,
+                                     const Position& position) {
+    const double value = reader.atRow([&] { return checkedStateOfCharge(soc, soc_.parse(soc)); });
+    keepPosition(position.text, position.latSize, position.room);
     events.addChargingRow(instant, static_cast<std::int32_t>(reader.lineNo()),
-                          timeOfSeconds(seconds), soc);
+                          timeOfSeconds(seconds), value);
   }
   // Any other processed row, read whole; `sameHead` when it is known to
   // have the vehicle and date of the row read whole before it.
@@ -224,7 +275,7 @@ class LeanRows {
                                   std::int32_t seconds, bool sameHead) {
     std::int64_t instant = 0;
     readWhole(reader, events, seconds, sameHead, instant);
-    if (!sameHead) vehicles.lookUp(row_.vehicle, row_);
+    if (!sameHead) reader.atRow([&] { vehicles.lookUp(row_.vehicle, row_); });
     events.addRow(row_, instant);
   }
 
@@ -256,7 +307,9 @@ class LeanRows {
         row_.vehicleSpeed = vehicleSpeed_.parse(field(GpsField::VehicleSpeed));
       } else {
         row_.lat = row_.lon = std::nan("");
-        keepPosition();
+        const auto lat = static_cast<std::size_t>(GpsField::Lat);
+        keepPosition(fields_.joined(lat, lat + 1), fields_[lat].size(),
+                     fields_.joined(lat, kGpsFieldCount - 1).size());
       }
       dayStart_ = static_cast<std::int64_t>(row_.date) * 86400;
       instant = seconds >= 0 ? dayStart_ + seconds : instantOf(row_.date, time);
@@ -309,15 +362,13 @@ class LeanRows {
     return second >= 0 && second <= 63 && (sampleSeconds_ >> second & 1) != 0;
   }
   std::string_view field(GpsField which) const { return fields_[static_cast<std::size_t>(which)]; }
-  // Keeps "<lat>,<lon>" of a row passed over; a short text in place, in one
-  // copy of fixed size when the row holds that many bytes from it.
-  void keepPosition() {
-    const auto lat = static_cast<std::size_t>(GpsField::Lat);
-    const std::string_view position = fields_.joined(lat, lat + 1);
-    prevLatSize_ = fields_[lat].size();
+  // Keeps "<lat>,<lon>" of a row passed over, whose latitude has `latSize`
+  // bytes and which holds `room` bytes from it; a short text in place, in one
+  // copy of fixed size when the row holds that many bytes.
+  void keepPosition(std::string_view position, std::size_t latSize, std::size_t room) {
+    prevLatSize_ = latSize;
     prevSize_ = position.size();
-    if (prevSize_ <= sizeof prevShort_ &&
-        fields_.joined(lat, kGpsFieldCount - 1).size() >= sizeof prevShort_) {
+    if (prevSize_ <= sizeof prevShort_ && room >= sizeof prevShort_) {
       std::memcpy(prevShort_, position.data(), sizeof prevShort_);
     } else if (prevSize_ <= sizeof prevShort_) {
       std::memcpy(prevShort_, position.data(), prevSize_);

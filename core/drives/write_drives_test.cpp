@@ -156,6 +156,62 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
   EXPECT_EQ(before, readFile(dir_.file("A_Drives.csv")));
   testing_util::expectError([&] { WriteDrives(dir_.file("B.csv"), options(), "B", index_, sink_); },
                             "File not found");
+  // A vehicle identifier that the index cannot read.
+  writeFile(dir_.file("A_GPS.csv"), "VLT,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n");
+  testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
+                            dir_.file("A_GPS.csv") + ":1: '' is not a valid integer value");
+}
+
+// Rows that begin with the bytes of the row before are still held to the
+// reader's split: one whose fields the split makes other than nine fails
+// with the reader's own message, and one of nine fields with quotes is read.
+TEST_F(WriteDrivesTest, RowsKnownByTheirBytesKeepTheReadersFields) {
+  const std::string log = dir_.file("R.csv");
+  const std::string first = "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,0,N";
+  const std::string next = "VLT-EV-A-0018,2021-03-01,08:00:01,";
+  // The reader's message, as a step that picks each row by its second and
+  // then reads it whole would give it.
+  const auto readersMessage = [&]() -> std::string {
+    GpsReader reader(dir_.file("R_GPS.csv"));
+    DayRow row;
+    try {
+      while (reader.next()) {
+        if ((kEverySecond >> reader.secondOfMinute() & 1) != 0) reader.readRow(row);
+      }
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "";
+  };
+  for (const std::string& second : {next + "37.5,127.0,0.0,80,0,N,9",     // ten fields
+                                    next + "37.5,127.0,0.0,80,0",         // eight fields
+                                    next + "37.5,127.0,\"0.0,80,0,N"}) {  // an open quote
+    SCOPED_TRACE(second);
+    writeFile(dir_.file("R_GPS.csv"), first + "\r\n" + second + "\r\n");
+    const std::string message = readersMessage();
+    ASSERT_NE(std::string::npos, message.find(":2: ")) << message;
+    testing_util::expectError([&] { WriteDrives(log, options(), "R", index_, sink_); }, message);
+  }
+  // A vehicle that was quoted with a comma in it: the same bytes unquoted
+  // are two fields.
+  writeFile(dir_.file("R_GPS.csv"),
+            "\"VLT-EV-A,0018\",2021-03-01,08:00:00,37.5,127.0,0.0,80,0,N\r\n"
+            "\"VLT-EV-A,0018\",2021-03-01,08:00:01,37.5,127.0,0.0,80,0,N\r\n"
+            "VLT-EV-A,0018,2021-03-01,08:00:02,37.5,127.0,0.0,80,0,N\r\n");
+  const std::string message = readersMessage();
+  ASSERT_NE(std::string::npos, message.find(":3: ")) << message;
+  testing_util::expectError([&] { WriteDrives(log, options(), "R", index_, sink_); }, message);
+
+  // Quotes and a blank that the split reads as nine fields.
+  writeFile(dir_.file("R_GPS.csv"), first + "\r\n" + next + "37.5,127.0,\"0.0\",80, 0,N\r\n" +
+                                        next.substr(0, 31) + "02,37.5,127.0,0.0,80,0,\"C\"\r\n");
+  WriteDrives(log, options(), "R", index_, sink_);
+  const CsvTable quality(dir_.file("R_Quality.csv"));
+  ASSERT_EQ(1u, quality.rows.size());
+  EXPECT_EQ(3, quality.number(0, "Rows"));
+  const CsvTable charges(dir_.file("R_Charges.csv"));
+  ASSERT_EQ(1u, charges.rows.size());
+  EXPECT_EQ(3, charges.number(0, "GPS-str"));
 }
 
 // Times are read by the text they follow when they come one second apart:

@@ -66,6 +66,10 @@ class GpsReader {
     ++lineNo_;
     return true;
   }
+  // The current row's text as read (UTF-8), for a caller that knows some
+  // rows by their bytes before it asks for their fields: valid until the
+  // next row.
+  std::string_view line() const { return line_; }
   // The line of the current row, from 1; 0 before the first.
   std::int64_t lineNo() const { return lineNo_; }
   // Starts again before the first line.

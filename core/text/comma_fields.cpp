@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/error.h"
 
 namespace core {
@@ -29,27 +25,6 @@ void CommaFields::split(std::string_view line) {
   splitGeneral(line);
   base_ = text_.data();
 }
-
-#if defined(__SSE2__)
-namespace {
-
-// Of the 16 bytes at `at`: bit i of `commas` is set when byte i is a comma,
-// bit i of `special` when it is a blank, a NUL or a double quote.
-struct BlockMasks {
-  unsigned commas;
-  unsigned special;
-};
-
-inline BlockMasks masksOf(const char* at) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v);  // NUL, blanks
-  const __m128i quotes = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
-  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))),
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(upTo32, quotes)))};
-}
-
-}  // namespace
-#endif
 
 std::size_t* CommaFields::growEnds(std::size_t* next, std::size_t room) {
   const std::size_t used = static_cast<std::size_t>(next - ends_.data());
@@ -77,7 +52,7 @@ bool CommaFields::splitPlain(std::string_view line) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
-    const BlockMasks block = masksOf(p + i);
+    const CommaBlock block = commaBlockAt(p + i);
     if (block.special != 0) return false;
     makeRoom(16);
     for (unsigned commas = block.commas; commas != 0; commas &= commas - 1) {
@@ -87,7 +62,7 @@ bool CommaFields::splitPlain(std::string_view line) {
   if (i < n && n >= 16) {
     // The rest is read as the line's last 16 bytes, less those already seen.
     const unsigned seen = static_cast<unsigned>(16 - (n - i));
-    const BlockMasks block = masksOf(p + n - 16);
+    const CommaBlock block = commaBlockAt(p + n - 16);
     if ((block.special >> seen) != 0) return false;
     makeRoom(16);
     for (unsigned commas = block.commas >> seen; commas != 0; commas &= commas - 1) {

@@ -2,11 +2,70 @@
 #define VOLTARYN_CORE_TEXT_COMMA_FIELDS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
+
+#if defined(__SSE2__)
+// Of the 16 bytes at `at`: bit i of `commas` is set when byte i is a comma,
+// bit i of `special` when it is a blank, a NUL or a double quote.
+struct CommaBlock {
+  unsigned commas;
+  unsigned special;
+};
+
+inline CommaBlock commaBlockAt(const char* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i upTo32 = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v);  // NUL, blanks
+  const __m128i quotes = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(upTo32, quotes)))};
+}
+#endif
+
+// The commas of `text`, a piece of a line of at most 64 bytes, as bits (bit
+// i: byte i is a comma) when it holds no blank, double quote or NUL, so that
+// by the comma-text rule below its commas alone end its fields. False, with
+// `commas` as it was, for a longer text or one with such a byte.
+inline bool plainCommas(std::string_view text, std::uint64_t& commas) {
+  const std::size_t size = text.size();
+  if (size > 64) return false;
+#if defined(__SSE2__)
+  if (size >= 16) {
+    std::uint64_t found = 0, special = 0;
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) {
+      const CommaBlock block = commaBlockAt(text.data() + at);
+      found |= std::uint64_t{block.commas} << at;
+      special |= std::uint64_t{block.special} << at;
+    }
+    if (at < size) {  // the last 16 bytes, less those already seen
+      const unsigned seen = static_cast<unsigned>(16 - (size - at));
+      const CommaBlock block = commaBlockAt(text.data() + size - 16);
+      found |= std::uint64_t{block.commas >> seen} << at;
+      special |= std::uint64_t{block.special >> seen} << at;
+    }
+    if (special != 0) return false;
+    commas = found;
+    return true;
+  }
+#endif
+  std::uint64_t found = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    if (code <= 32 || code == '"') return false;
+    if (code == ',') found |= std::uint64_t{1} << i;
+  }
+  commas = found;
+  return true;
+}
 
 // The fields of one line by the comma-text rule: blanks (codes 1 to 32)
 // separate fields as well as commas, double quotes enclose a field ("" inside

@@ -166,6 +166,44 @@ TEST(CommaFields, AgreesWithTheRuleOnLongMostlyPlainLines) {
   }
 }
 
+// plainCommas, which reads up to four blocks of 16 bytes and a last partial
+// one, against the rule: where it answers, the line's fields are the pieces
+// between the commas it found.
+TEST(CommaFields, PlainCommasAgreeWithTheRule) {
+  const char special[] = {' ', '\t', '"', '\0', '\x1F', '\x01'};
+  unsigned state = 4242;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  int answered = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::string text(next() % 80, 'x');
+    for (char& c : text) c = next() % 4 == 0 ? ',' : static_cast<char>('0' + next() % 80);
+    if (!text.empty() && next() % 4 == 0) text[next() % text.size()] = special[next() % 6];
+    std::uint64_t commas = 0xDEAD;
+    const bool plain = plainCommas(text, commas);
+    bool expected = text.size() <= 64;
+    for (char c : text) expected = expected && static_cast<unsigned char>(c) > 32 && c != '"';
+    ASSERT_EQ(expected, plain) << "text: " << text;
+    if (!plain) {
+      ASSERT_EQ(0xDEADu, commas);
+      continue;
+    }
+    ++answered;
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      ASSERT_EQ(text[i] == ',', (commas >> i & 1) != 0) << "byte " << i << " of " << text;
+      if (text[i] == ',') {
+        pieces.emplace_back();
+      } else {
+        pieces.back() += text[i];
+      }
+    }
+    if (!text.empty()) {
+      ASSERT_EQ(referenceSplit(text), pieces) << "text: " << text;
+    }
+  }
+  EXPECT_GT(answered, 1000);
+}
+
 TEST(CommaFields, ManyEscapedFieldsStayValid) {
   // Every field needs the scratch buffer; earlier views must survive later
   // fields being added to it.
