@@ -94,8 +94,8 @@ class RowLead {
     // A row that begins with the lead must have the fields of its text: a
     // head of two plain fields (of a row that had quotes, it may not be).
     std::uint64_t commas;
-    if (head.size() + 10 > sizeof text_ || !plainCommas(head, commas) ||
-        std::popcount(commas) != 1) {
+    if (head.size() + 10 > sizeof text_ || !plainCommas(head, commas) || commas == 0 ||
+        (commas & (commas - 1)) != 0) {
       headSize_ = kNone;
       valid_ = false;
       return;
@@ -233,24 +233,29 @@ class LeanRows {
   bool addQuietByBytes(GpsReader& reader, DriveEvents& events, std::string_view rest,
                        std::int32_t seconds) {
     std::uint64_t commas;
-    if (!plainCommas(rest, commas) || std::popcount(commas) != 5) return false;
-    // The ends of lat, lon, GPS speed, state of charge and vehicle speed.
+    if (!plainCommas(rest, commas)) return false;
+    // The ends of lat, lon, GPS speed, state of charge and vehicle speed,
+    // and no comma after them.
     std::size_t ends[5];
     for (std::size_t& end : ends) {
+      if (commas == 0) return false;
       end = static_cast<std::size_t>(std::countr_zero(commas));
       commas &= commas - 1;
     }
-    if (!slow(rest.substr(ends[1] + 1, ends[2] - ends[1] - 1))) return false;
+    if (commas != 0) return false;
+    const auto piece = [rest](std::size_t from, std::size_t to) {
+      return std::string_view(rest.data() + from, to - from);
+    };
+    if (!slow(piece(ends[1] + 1, ends[2]))) return false;
     const std::int64_t instant = dayStart_ + seconds;
-    const Position position{rest.substr(0, ends[1]), ends[0], rest.size()};
-    if (rest.substr(ends[4] + 1) != "C") {
+    const Position position{piece(0, ends[1]), ends[0], rest.size()};
+    if (piece(ends[4] + 1, rest.size()) != "C") {
       keepPosition(position.text, position.latSize, position.room);
       events.addPassingRow(instant);
       return true;
     }
     if (!events.continuesSession(instant)) return false;
-    addCharging(reader, events, seconds, instant, rest.substr(ends[2] + 1, ends[3] - ends[2] - 1),
-                position);
+    addCharging(reader, events, seconds, instant, piece(ends[2] + 1, ends[3]), position);
     return true;
   }
 
