@@ -134,32 +134,39 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
   writeFile(dir_.file("A_GPS.csv"),
             "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n"
             "VLT-EV-A-0018,2021-03-01,08:00:01,37.5001,127.0,10.0,80,36,N\r\n");
+  const std::string good = readFile(dir_.file("A_GPS.csv"));
   WriteDrives(log, options(), "A", index_, sink_);
   const std::string before = readFile(dir_.file("A_Drives.csv"));
   ASSERT_NE(std::string::npos, before.find("\r\n1,157.0018,2021-03-01,08:00:00,"));
 
-  writeFile(dir_.file("A_GPS.csv"),
-            "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n"
-            "VLT-EV-A-0018,2021-03-01,08:00:01,north,127.0,10.0,80,36,N\r\n");
-  testing_util::expectError(
-      [&] { WriteDrives(log, options(), "A", index_, sink_); },
-      dir_.file("A_GPS.csv") + ":2: 'north' is not a valid floating point value");
-  writeFile(dir_.file("A_GPS.csv"),
-            "VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,0,C\r\n"
-            "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,full,0,C\r\n");
-  testing_util::expectError(
-      [&] { WriteDrives(log, options(), "A", index_, sink_); },
-      dir_.file("A_GPS.csv") + ":2: 'full' is not a valid floating point value");
+  // Each failure names its row: a position, a state of charge in a
+  // continuing charging session and a vehicle identifier that the index
+  // cannot read.
+  struct Failure {
+    const char* rows;
+    const char* message;
+  };
+  for (const Failure& f : {
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,north,127.0,10.0,80,36,N\r\n",
+                   ":2: 'north' is not a valid floating point value"},
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,0,C\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,full,0,C\r\n",
+                   ":2: 'full' is not a valid floating point value"},
+           Failure{"VLT,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n",
+                   ":1: '' is not a valid integer value"},
+       }) {
+    writeFile(dir_.file("A_GPS.csv"), f.rows);
+    testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
+                              dir_.file("A_GPS.csv") + f.message);
+  }
+  writeFile(dir_.file("A_GPS.csv"), good);  // asked twice, stopped before its second row
   testing_util::CollectingSink stopping;
   stopping.stopAfterQuestions = 1;
   EXPECT_THROW(WriteDrives(log, options(), "A", index_, stopping), RunStopped);
   EXPECT_EQ(before, readFile(dir_.file("A_Drives.csv")));
   testing_util::expectError([&] { WriteDrives(dir_.file("B.csv"), options(), "B", index_, sink_); },
                             "File not found");
-  // A vehicle identifier that the index cannot read.
-  writeFile(dir_.file("A_GPS.csv"), "VLT,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n");
-  testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
-                            dir_.file("A_GPS.csv") + ":1: '' is not a valid integer value");
 }
 
 // Rows that begin with the bytes of the row before are still held to the
