@@ -1,6 +1,7 @@
 #include "core/drives/write_drives.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/error.h"
 #include "core/gps/gps_reader.h"
 #include "core/progress.h"
 #include "core/records/event_tables.h"
@@ -200,17 +202,13 @@ class LeanRows {
     if (seconds >= 0 && slow(field(GpsField::GpsSpeed)) &&
         (sameHead || lead_.sameHead(fields_.joined(0, 1)))) {
       const std::int64_t instant = dayStart_ + seconds;
-      const auto lat = static_cast<std::size_t>(GpsField::Lat);
-      const std::string_view position = fields_.joined(lat, lat + 1);
-      const std::size_t room = fields_.joined(lat, kGpsFieldCount - 1).size();
       if (field(GpsField::Charging) != "C") {
-        keepPosition(position, fields_[lat].size(), room);
+        keepPosition(positionOfFields(), reader.lineNo());
         events.addPassingRow(instant);
         return;
       }
       if (events.continuesSession(instant)) {
-        addCharging(reader, events, seconds, instant, field(GpsField::Soc),
-                    {position, fields_[lat].size(), room});
+        addCharging(reader, events, seconds, instant, field(GpsField::Soc), positionOfFields());
         return;
       }
     }
@@ -250,7 +248,7 @@ class LeanRows {
     const std::int64_t instant = dayStart_ + seconds;
     const Position position{piece(0, ends[1]), ends[0], rest.size()};
     if (piece(ends[4] + 1, rest.size()) != "C") {
-      keepPosition(position.text, position.latSize, position.room);
+      keepPosition(position, reader.lineNo());
       events.addPassingRow(instant);
       return true;
     }
@@ -270,7 +268,7 @@ class LeanRows {
                                      std::int64_t instant, std::string_view soc,
                                      const Position& position) {
     const double value = reader.atRow([&] { return checkedStateOfCharge(soc, soc_.parse(soc)); });
-    keepPosition(position.text, position.latSize, position.room);
+    keepPosition(position, reader.lineNo());
     events.addChargingRow(instant, static_cast<std::int32_t>(reader.lineNo()),
                           timeOfSeconds(seconds), value);
   }
@@ -299,9 +297,13 @@ class LeanRows {
       row_.charging = field(GpsField::Charging);
       const bool driving = row_.gpsSpeed > minSpeed_;
       if (driving && !events.previousPositionKnown() && havePrevious_) {
-        const std::string_view position = previousPosition();
-        events.setPreviousPosition(parseReal(position.substr(0, prevLatSize_)),
-                                   parseReal(position.substr(prevLatSize_ + 1)));
+        const std::string_view kept = previousPosition();
+        try {
+          events.setPreviousPosition(parseReal(kept.substr(0, prevLatSize_)),
+                                     parseReal(kept.substr(prevLatSize_ + 1)));
+        } catch (const Error& e) {
+          throw Error(reader.path(), prevLine_, e.what());  // the row the position is of
+        }
       }
       if (driving || row_.charging == "C") {
         row_.time = seconds >= 0 ? timeOfSeconds(seconds) : time;
@@ -312,9 +314,7 @@ class LeanRows {
         row_.vehicleSpeed = vehicleSpeed_.parse(field(GpsField::VehicleSpeed));
       } else {
         row_.lat = row_.lon = std::nan("");
-        const auto lat = static_cast<std::size_t>(GpsField::Lat);
-        keepPosition(fields_.joined(lat, lat + 1), fields_[lat].size(),
-                     fields_.joined(lat, kGpsFieldCount - 1).size());
+        keepPosition(positionOfFields(), reader.lineNo());
       }
       dayStart_ = static_cast<std::int64_t>(row_.date) * 86400;
       instant = seconds >= 0 ? dayStart_ + seconds : instantOf(row_.date, time);
@@ -327,15 +327,12 @@ class LeanRows {
   static constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
   // Of a word that ends with a speed text of `size` bytes, "d.ddddd" (3 to
   // 8): the bytes of its decimals, the word's highest size - 2.
-  static constexpr std::uint64_t kDecimalBytes[9] = {0,
-                                                     0,
-                                                     0,
-                                                     ~std::uint64_t{0} << 56,
-                                                     ~std::uint64_t{0} << 48,
-                                                     ~std::uint64_t{0} << 40,
-                                                     ~std::uint64_t{0} << 32,
-                                                     ~std::uint64_t{0} << 24,
-                                                     ~std::uint64_t{0} << 16};
+  static constexpr auto kDecimalBytes = [] {
+    std::array<std::uint64_t, 9> bytes{};
+    for (std::size_t size = 3; size <= 8; ++size)
+      bytes[size] = ~std::uint64_t{0} << 8 * (10 - size);
+    return bytes;
+  }();
 
   // Whether a GPS speed of the plain form is not above MinSpeed. The most
   // common form, one digit below MinSpeed's whole part, a point and
@@ -367,18 +364,23 @@ class LeanRows {
     return second >= 0 && second <= 63 && (sampleSeconds_ >> second & 1) != 0;
   }
   std::string_view field(GpsField which) const { return fields_[static_cast<std::size_t>(which)]; }
-  // Keeps "<lat>,<lon>" of a row passed over, whose latitude has `latSize`
-  // bytes and which holds `room` bytes from it; a short text in place, in one
-  // copy of fixed size when the row holds that many bytes.
-  void keepPosition(std::string_view position, std::size_t latSize, std::size_t room) {
-    prevLatSize_ = latSize;
-    prevSize_ = position.size();
-    if (prevSize_ <= sizeof prevShort_ && room >= sizeof prevShort_) {
-      std::memcpy(prevShort_, position.data(), sizeof prevShort_);
+  Position positionOfFields() const {
+    const auto lat = static_cast<std::size_t>(GpsField::Lat);
+    return {fields_.joined(lat, lat + 1), fields_[lat].size(),
+            fields_.joined(lat, kGpsFieldCount - 1).size()};
+  }
+  // Keeps the position of a row passed over, on `line`; a short text in
+  // place, in one copy of fixed size when the row holds that many bytes.
+  void keepPosition(const Position& position, std::int64_t line) {
+    prevLine_ = line;
+    prevLatSize_ = position.latSize;
+    prevSize_ = position.text.size();
+    if (prevSize_ <= sizeof prevShort_ && position.room >= sizeof prevShort_) {
+      std::memcpy(prevShort_, position.text.data(), sizeof prevShort_);
     } else if (prevSize_ <= sizeof prevShort_) {
-      std::memcpy(prevShort_, position.data(), prevSize_);
+      std::memcpy(prevShort_, position.text.data(), prevSize_);
     } else {
-      prevLong_.assign(position);
+      prevLong_.assign(position.text);
     }
   }
   std::string_view previousPosition() const {
@@ -399,6 +401,7 @@ class LeanRows {
   char prevShort_[32];
   std::string prevLong_;
   std::size_t prevSize_ = 0, prevLatSize_ = 0;
+  std::int64_t prevLine_ = 0;
   bool havePrevious_ = false;
 };
 

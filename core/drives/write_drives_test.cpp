@@ -140,8 +140,8 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
   ASSERT_NE(std::string::npos, before.find("\r\n1,157.0018,2021-03-01,08:00:00,"));
 
   // Each failure names its row: a position, a state of charge in a
-  // continuing charging session and a vehicle identifier that the index
-  // cannot read.
+  // continuing charging session, a vehicle identifier that the index cannot
+  // read and the position before a drive.
   struct Failure {
     const char* rows;
     const char* message;
@@ -155,6 +155,12 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
                    ":2: 'full' is not a valid floating point value"},
            Failure{"VLT,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n",
                    ":1: '' is not a valid integer value"},
+           // The position of a row that does not drive is read for the
+           // driving row after it, and its failure names its own row.
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,north,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,10.0,80,36,N\r\n",
+                   ":2: 'north' is not a valid floating point value"},
        }) {
     writeFile(dir_.file("A_GPS.csv"), f.rows);
     testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
