@@ -163,11 +163,10 @@ void DriveEvents::addToDrive(const DayRow& row, std::int64_t instant, double ste
     d.span = spanOf(row);
     d.startLat = row.lat;
     d.startLon = row.lon;
-    openDrive_->lastInstant = instant;
+    openDrive_->startInstant = instantOf(d.span.startDate, d.span.startTime);
   }
   Drive& d = openDrive_->drive;
-  const std::int64_t start = instantOf(d.span.startDate, d.span.startTime);
-  extendSpan(d.span, row, instant - start);
+  extendSpan(d.span, row, instant - openDrive_->startInstant);
   d.distGps += step;
   if (row.vehicleSpeed > 0) d.distCan += row.vehicleSpeed / 3.6 * options_.sampleInterval;
   d.maxSpeed = std::max(d.maxSpeed, row.gpsSpeed);

@@ -140,7 +140,7 @@ class DriveEvents {
  private:
   struct OpenDrive {
     Drive drive;
-    std::int64_t lastInstant = 0;
+    std::int64_t startInstant = 0, lastInstant = 0;
   };
   struct OpenSession {
     ChargingSession session;
