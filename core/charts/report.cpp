@@ -214,7 +214,7 @@ std::string fleetReportHtml(const ReportHeader& header, std::span<const ChartDay
       "VoltarynCharts.draw(document.getElementById('charts'), voltarynData('chart-data'));\n"
       "VoltarynCharts.drawMap(document.getElementById('map'), voltarynData('geography'),"
       " voltarynData('map-data')";
-  out += say(");\n", ", {days: ' days'});\n");
+  out += say(", {days: '일'});\n", ", {days: ' days'});\n");
   if (events != nullptr) {
     out +=
         "VoltarynCharts.draw(document.getElementById('event-charts'),"

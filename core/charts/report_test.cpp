@@ -269,6 +269,9 @@ TEST(Report, EnglishHasNoKoreanText) {
   EXPECT_FALSE(hasHangul(between(html, "<body>", "<script")));
   EXPECT_FALSE(hasHangul(between(html, "id=\"chart-data\">", "</script>")));
   EXPECT_FALSE(hasHangul(between(html, "id=\"event-chart-data\">", "</script>")));
+  // Nor do the page's scripts hold a Korean word: the words they draw come
+  // from the page.
+  EXPECT_FALSE(hasHangul(html));
   // The data's own texts are shown as they are.
   header.filters = "region 서울";
   EXPECT_NE(std::string::npos,

@@ -70,7 +70,7 @@ std::string routePageHtml(std::string_view caption, std::span<const RoutePositio
       "</script>\n<script>\n"
       "function voltarynData(id) { return JSON.parse(document.getElementById(id).textContent); }\n"
       "VoltarynCharts.drawRoute(document.getElementById('map'), voltarynData('geography'),"
-      " voltarynData('route'));\n</script>\n</body>\n</html>\n";
+      " voltarynData('route'), {start: '시작', end: '끝'});\n</script>\n</body>\n</html>\n";
   return out;
 }
 

@@ -88,11 +88,22 @@ class ConsolePage : public QWebEnginePage {
 
 using page_script::evaluate;
 
-// Charts that Chart.js drew: canvases of #charts with a chart on them and
-// a non-empty size.
-const char kDrawnCharts[] =
-    "Array.from(document.querySelectorAll('#charts canvas'))"
-    ".filter(function (c) { return Chart.getChart(c) && c.width > 0 && c.height > 0; }).length";
+// What a reader sees of the canvases under `selector`, as "drawn/all": a
+// canvas counts as drawn when a live chart is on it and it holds drawn
+// pixels (Chart.js leaves its background transparent). A chart destroyed
+// later leaves a blank canvas behind, which this does not count.
+QString drawnCanvases(const char* selector) {
+  return QStringLiteral(
+             "(function () { var all = Array.from(document.querySelectorAll('%1 canvas'));"
+             " var drawn = all.filter(function (c) {"
+             "  if (c.width === 0 || c.height === 0) return false;"
+             "  if (c.closest('.chart') && !Chart.getChart(c)) return false;"
+             "  var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+             "  var n = 0; for (var i = 3; i < d.length; i += 4) if (d[i] !== 0) ++n;"
+             "  return n > 500; });"
+             " return drawn.length + '/' + all.length; })()")
+      .arg(QLatin1String(selector));
+}
 
 // The header of a report of every day in `language`.
 core::ReportHeader allDays(core::ChartLanguage language) {
@@ -125,30 +136,40 @@ class TestCharts : public QObject {
   void reportDrawsEveryChartAndTheMapOffline();
   void panelDrawsTheChartsOfItsJson();
   void panelFollowsTheLanguage();
-  void eventChartsAndARouteDrawOffline();
+  void routePageDrawsItsLineOffline();
 };
 
 void TestCharts::reportDrawsEveryChartAndTheMapOffline_data() {
   QTest::addColumn<core::ChartLanguage>("language");
+  QTest::addColumn<bool>("withEvents");
   QTest::addColumn<QString>("firstTitle");
   QTest::addColumn<QString>("screenshot");
-  QTest::newRow("Korean") << core::ChartLanguage::Korean << QStringLiteral("월별 운행 일수")
+  const QString korean = QStringLiteral("월별 운행 일수");
+  const QString english = QStringLiteral("Days of operation per month");
+  QTest::newRow("Korean") << core::ChartLanguage::Korean << false << korean
                           << QStringLiteral("report.png");
-  QTest::newRow("English") << core::ChartLanguage::English
-                           << QStringLiteral("Days of operation per month")
+  QTest::newRow("English") << core::ChartLanguage::English << false << english
                            << QStringLiteral("report_en.png");
+  QTest::newRow("Korean, drives and sessions")
+      << core::ChartLanguage::Korean << true << korean << QStringLiteral("report_events.png");
+  QTest::newRow("English, drives and sessions")
+      << core::ChartLanguage::English << true << english << QStringLiteral("report_events_en.png");
 }
 
 void TestCharts::reportDrawsEveryChartAndTheMapOffline() {
   QFETCH(core::ChartLanguage, language);
+  QFETCH(bool, withEvents);
   QFETCH(QString, firstTitle);
   QFETCH(QString, screenshot);
   testing_util::TempDir dir;
   const std::string path = dir.file("report.html");
   const auto days = demoDays();
-  core::writeFleetReport(path, allDays(language), days);
+  const std::vector<core::ChartSession> sessions = {{"157.0018", "19:00:00", 40},
+                                                    {"157.0018", "07:10:00", 5}};
+  const std::vector<core::ChartDrive> drives = {{"157.0018", 12000, 3}, {"257.0019", 800, 0.5}};
+  const core::ReportEvents events{sessions, drives};
+  core::writeFleetReport(path, allDays(language), days, withEvents ? &events : nullptr);
   const QByteArray html = QByteArray::fromStdString(testing_util::readFile(path));
-  QVERIFY(!html.contains("http://") && !html.contains("https://"));
   QVERIFY(!html.toLower().contains("http://") && !html.toLower().contains("https://"));
 
   RequestLog requests;
@@ -165,27 +186,32 @@ void TestCharts::reportDrawsEveryChartAndTheMapOffline() {
   QVERIFY(loaded.wait(20000));
   QCOMPARE(loaded.at(0).at(0).toBool(), true);
 
-  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.getElementById('charts').dataset.drawn"),
-                            QVariant(QStringLiteral("6")), 10000);
-  QCOMPARE(evaluate(page, kDrawnCharts).toInt(), 6);
-  QCOMPARE(evaluate(page, "document.querySelectorAll('#charts figure.chart').length").toInt(), 6);
+  // The page has settled once its last drawing is done; then every chart of
+  // the page shows, the day charts as well as the drives' and sessions'.
+  if (withEvents) {
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, drawnCanvases("#event-charts")),
+                              QVariant(QStringLiteral("4/4")), 10000);
+    QCOMPARE(evaluate(page, drawnCanvases("#charts")), QVariant(QStringLiteral("6/6")));
+  } else {
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, drawnCanvases("#charts")),
+                              QVariant(QStringLiteral("6/6")), 10000);
+    QCOMPARE(evaluate(page, "document.getElementById('event-charts') === null").toBool(), true);
+  }
   // The map: Leaflet drew the land, borders and positions on its canvas.
-  QVERIFY(evaluate(page, "Number(document.getElementById('map').dataset.drawn)").toInt() > 0);
-  QCOMPARE(evaluate(page,
-                    "document.querySelectorAll('#map .leaflet-overlay-pane canvas, "
-                    "#map .leaflet-overlay-pane svg').length > 0")
-               .toBool(),
-           true);
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, drawnCanvases("#map .leaflet-overlay-pane")),
+                            QVariant(QStringLiteral("1/1")), 10000);
   QCOMPARE(evaluate(page, "document.querySelectorAll('#summary table').length").toInt(), 2);
   QCOMPARE(evaluate(page, kFirstTitle).toString(), firstTitle);
-  // The table of contents: the tables, six charts and the map, each link
-  // leading to an element of the page.
-  QCOMPARE(evaluate(page, "document.querySelectorAll('nav.toc a').length").toInt(), 8);
+  // The table of contents: the tables, six charts, the drives' section with
+  // its four charts when there is one, and the map, each link leading to an
+  // element of the page.
+  const int links = withEvents ? 13 : 8;
+  QCOMPARE(evaluate(page, "document.querySelectorAll('nav.toc a').length").toInt(), links);
   QCOMPARE(evaluate(page,
                     "Array.from(document.querySelectorAll('nav.toc a')).filter(function (a) {"
                     " return document.querySelector(a.getAttribute('href')); }).length")
                .toInt(),
-           8);
+           links);
   QVERIFY2(page->messages.isEmpty(), qPrintable(page->messages.join('\n')));
   for (const QUrl& request : requests.urls) QCOMPARE(request, url);
   saveScreenshot(&view, screenshot.toUtf8().constData());
@@ -211,7 +237,7 @@ void TestCharts::panelDrawsTheChartsOfItsJson() {
   QVERIFY(drawn.wait(20000));
   QCOMPARE(drawn.at(0).at(0).toInt(), 6);
   QWebEnginePage* page = panel.view()->page();
-  QCOMPARE(evaluate(page, kDrawnCharts).toInt(), 6);
+  QCOMPARE(evaluate(page, drawnCanvases("#charts")), QVariant(QStringLiteral("6/6")));
   // The page drew the numbers it was given: the months' bars of the first chart.
   const QVariant months = evaluate(
       page, "Chart.getChart(document.querySelector('#charts canvas')).data.datasets[0].data");
@@ -225,7 +251,7 @@ void TestCharts::panelDrawsTheChartsOfItsJson() {
   std::vector<core::ChartDay> fewer(days.begin(), days.begin() + 5);
   panel.showDays(fewer);
   QVERIFY(drawn.wait(10000));
-  QCOMPARE(evaluate(page, kDrawnCharts).toInt(), 6);
+  QCOMPARE(evaluate(page, drawnCanvases("#charts")), QVariant(QStringLiteral("6/6")));
   QCOMPARE(evaluate(page, "document.querySelectorAll('#charts canvas').length").toInt(), 6);
   QVERIFY2(panel.scriptMessages().isEmpty(), qPrintable(panel.scriptMessages().join('\n')));
 }
@@ -250,48 +276,43 @@ void TestCharts::panelFollowsTheLanguage() {
   QVERIFY2(panel.scriptMessages().isEmpty(), qPrintable(panel.scriptMessages().join('\n')));
 }
 
-// The report's drives and charges section and the route page of one drive
-// draw in the browser, offline and without script errors.
-void TestCharts::eventChartsAndARouteDrawOffline() {
+// The route page of one drive draws its line across the map, with its two
+// ends marked, offline and without script errors.
+void TestCharts::routePageDrawsItsLineOffline() {
   testing_util::TempDir dir;
-  const std::vector<core::ChartSession> sessions = {{"157.0018", "19:00:00", 40},
-                                                    {"157.0018", "07:10:00", 5}};
-  const std::vector<core::ChartDrive> drives = {{"157.0018", 12000, 3}, {"257.0019", 800, 0.5}};
-  const core::ReportEvents events{sessions, drives};
-  const std::string report = dir.file("report.html");
-  core::writeFleetReport(report, allDays(core::ChartLanguage::Korean), demoDays(), &events);
   std::vector<core::RoutePosition> positions;
   for (int i = 0; i < 50; ++i) positions.push_back({37.5 + i * 0.001, 127.0 + i * 0.0005});
   const std::string route = dir.file("route.html");
   testing_util::writeFile(route, core::routePageHtml("주행 · 157.0018", positions));
 
-  struct Page {
-    std::string path;
-    const char* drawn;  // a script whose value says the page drew
-    QVariant expected;
-  };
-  const Page pages[] = {
-      {report, "document.getElementById('event-charts').dataset.drawn", QStringLiteral("4")},
-      {route, "document.getElementById('map').dataset.drawn", QStringLiteral("50")},
-  };
-  for (const Page& p : pages) {
-    RequestLog requests;
-    QWebEngineProfile profile;
-    profile.setUrlRequestInterceptor(&requests);
-    QWebEngineView view;
-    auto* page = new ConsolePage(&profile, &view);
-    view.setPage(page);
-    view.resize(1024, 1600);
-    view.show();
-    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(p.path));
-    view.setUrl(url);
-    QVERIFY(loaded.wait(20000));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, p.drawn), p.expected, 10000);
-    QVERIFY2(page->messages.isEmpty(), qPrintable(page->messages.join('\n')));
-    for (const QUrl& request : requests.urls) QCOMPARE(request, url);
-    saveScreenshot(&view, p.path == route ? "route_page.png" : "report_events.png");
-  }
+  RequestLog requests;
+  QWebEngineProfile profile;
+  profile.setUrlRequestInterceptor(&requests);
+  QWebEngineView view;
+  auto* page = new ConsolePage(&profile, &view);
+  view.setPage(page);
+  view.resize(1024, 1600);
+  view.show();
+  QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(route));
+  view.setUrl(url);
+  QVERIFY(loaded.wait(20000));
+  // The line in the route's colour spans most of the map; each end has its
+  // marker.
+  const char* shown =
+      "(function () { var paths = Array.from("
+      "  document.querySelectorAll('#map .leaflet-overlay-pane path'));"
+      " function stroked(colour) { return paths.filter(function (p) {"
+      "  return p.getAttribute('stroke') === colour; }); }"
+      " var line = stroked('#b8433f');"
+      " if (line.length !== 1) return 'lines: ' + line.length;"
+      " var box = line[0].getBoundingClientRect();"
+      " if (box.width < 200 || box.height < 600) return 'line of ' + box.width + 'x' + box.height;"
+      " return 'ends: ' + stroked('#2e8b57').length + '+' + stroked('#b22222').length; })()";
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, shown), QVariant(QStringLiteral("ends: 1+1")), 10000);
+  QVERIFY2(page->messages.isEmpty(), qPrintable(page->messages.join('\n')));
+  for (const QUrl& request : requests.urls) QCOMPARE(request, url);
+  saveScreenshot(&view, "route_page.png");
 }
 
 QTEST_MAIN(TestCharts)

@@ -8,7 +8,9 @@
 
   var FONT = '"NanumBarunGothic", "NanumGothic", "Nanum Gothic", "Noto Sans CJK KR", sans-serif';
   var COLOURS = ['#2f6db5', '#e07b39', '#3a9e5c', '#b8433f'];
-  var charts = [];
+  // The charts drawn in each container, so that drawing one container anew
+  // leaves the charts of the others (the report has two) alive.
+  var chartsOf = new Map();
 
   function axis(title, stacked) {
     return {
@@ -62,9 +64,11 @@
 
   // Replaces what `container` shows by one figure with a canvas per chart of
   // `doc` ({"charts": [...]}); sets container.dataset.drawn to their number.
+  // The charts of other containers stay as they are.
   function draw(container, doc) {
-    charts.forEach(function (c) { c.destroy(); });
-    charts = [];
+    (chartsOf.get(container) || []).forEach(function (c) { c.destroy(); });
+    var charts = [];
+    chartsOf.set(container, charts);
     container.textContent = '';
     Chart.defaults.font.family = FONT;
     Chart.defaults.font.size = 12;
@@ -119,10 +123,10 @@
 
   // Draws the positions of `data` ({"positions": [[lat, lon, days], ...]})
   // over `geography` (the land and border GeoJSON) in `container`; sets
-  // container.dataset.drawn to the number of positions drawn. `texts`, if
-  // given, holds the word after a count of days ({days: ' days'}; '일').
+  // container.dataset.drawn to the number of positions drawn. `texts` holds
+  // the page's words: the one after a count of days ({days: ' days'}).
   function drawMap(container, geography, data, texts) {
-    var daysWord = (texts && texts.days) || '일';
+    var daysWord = texts.days;
     var map = L.map(container, { attributionControl: false, preferCanvas: true, zoomSnap: 0.25 });
     L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
     // The view must be set before a vector layer is added, or Leaflet throws.
@@ -141,8 +145,9 @@
 
   // Draws the route of `data` ({"points": [[lat, lon], ...]}) as one line
   // over `geography`, the first point green and the last red; sets
-  // container.dataset.drawn to the number of points drawn.
-  function drawRoute(container, geography, data) {
+  // container.dataset.drawn to the number of points drawn. `texts` holds the
+  // page's words for the two ends ({start: 'Start', end: 'End'}).
+  function drawRoute(container, geography, data, texts) {
     var map = L.map(container, { attributionControl: false, zoomSnap: 0.25 });
     L.control.attribution({ prefix: 'Leaflet | Natural Earth' }).addTo(map);
     frame(map, positionBounds(data.points), geography);
@@ -153,8 +158,8 @@
         L.circleMarker(p, { radius: 6, color: color, weight: 2, fillColor: color, fillOpacity: 0.8 })
           .bindTooltip(text).addTo(map);
       };
-      end(data.points[0], '#2e8b57', '시작');
-      end(data.points[data.points.length - 1], '#b22222', '끝');
+      end(data.points[0], '#2e8b57', texts.start);
+      end(data.points[data.points.length - 1], '#b22222', texts.end);
     }
     L.control.scale({ imperial: false }).addTo(map);
     container.dataset.drawn = String(data.points.length);
