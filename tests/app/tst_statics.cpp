@@ -1142,8 +1142,10 @@ void TstStatics::chartsAndReportFollowTheFilter() {
   child<QTabWidget>("tabLower")->setCurrentIndex(1);
   QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
   QCOMPARE(drawn.takeFirst().at(0).toInt(), 6);
+  QCOMPARE(evaluate(page, page_script::drawnCanvases("#charts")), QVariant("6/6"));
   child<QComboBox>("cbGroup")->setCurrentIndex(3);
   QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
+  QCOMPARE(evaluate(page, page_script::drawnCanvases("#charts")), QVariant("6/6"));
   QCOMPARE(view_->chartsPanel()->scriptMessages(), QStringList());
 
   const QString report = QString::fromStdString(dir_->file("report.html"));
