@@ -8,10 +8,10 @@
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_summary_header.h"
+#include "core/records/event_file_reader.h"
 #include "core/records/event_tables.h"
 #include "core/records/file_names.h"
 #include "core/text/line_list.h"
-#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/values/format.h"
@@ -58,28 +58,17 @@ std::vector<std::string> logsOfGroups(const std::vector<std::string>& groupLists
   return bases;
 }
 
-// Appends the data lines of the event file `path` to `out`; returns their
-// number. Throws Error "<path>:1: the header is not that of table <name>".
-std::int64_t appendEventLines(const std::string& path, const EventTable& table,
-                              const std::string& header, StagedFile& out) {
-  LineReader reader(path, LineEncoding::Utf8);
-  std::int64_t lineNo = 0;
+// Appends the data lines of the event file `path` to `out`, each checked
+// whole by EventFileReader, so that a damaged line fails here naming the
+// log's own file rather than the merged file at load-db; returns their
+// number.
+std::int64_t appendEventLines(const std::string& path, const EventTable& table, StagedFile& out) {
+  EventFileReader reader(path, table);
   std::int64_t lines = 0;
-  while (!reader.atEnd()) {
-    const std::string_view line = reader.readLine();
-    if (++lineNo == 1) {
-      if (line != header) {
-        throw Error(path, 1, "the header is not that of table " + std::string(table.table));
-      }
-      continue;
-    }
-    if (line.empty()) continue;
-    out.append(line);
+  while (reader.next()) {
+    out.append(reader.line());
     out.append("\r\n");
     ++lines;
-  }
-  if (lineNo == 0) {
-    throw Error(path, 1, "the header is not that of table " + std::string(table.table));
   }
   return lines;
 }
@@ -96,10 +85,9 @@ void mergeEventFiles(const std::vector<std::string>& groupLists, const std::stri
   });
   if (!any) return;
   for (const EventTable& table : kEventTables) {
-    const std::string header = headerOf(table);
     const std::string path = folder + std::string(table.merged);
     StagedFile out(path);
-    out.append(header);
+    out.append(headerOf(table));
     out.append("\r\n");
     std::int64_t lines = 0;
     for (const std::string& base : bases) {
@@ -108,7 +96,7 @@ void mergeEventFiles(const std::vector<std::string>& groupLists, const std::stri
         sink.line("--- File not found: " + file);
         continue;
       }
-      lines += appendEventLines(file, table, header, out);
+      lines += appendEventLines(file, table, out);
     }
     out.commit();
     sink.line("--- " + std::string(table.table) + " Merged File " + path + " (" +

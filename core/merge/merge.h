@@ -45,10 +45,12 @@ std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& 
 // (core/records/event_tables.h), each table's files are then joined, in group
 // and list order, into its merged file beside BigData_ANSI.csv (for example
 // BigDrives.csv): one header, then every data line as it is. A missing file
-// is logged "--- File not found: <path>"; each merged file is logged
-// "--- <table> Merged File <path> (<n> lines)". A file whose first line is
-// not its table's header throws Error "<path>:1: the header is not that of
-// table <table>", and that merged file stays as it was.
+// is logged "--- File not found: <path>"; each merged file is logged "---
+// <table> Merged File <path> (<n> lines)". A file that EventFileReader does
+// not read throws its Error
+// ("<path>:1: the header is not that of table <table>", "<path>:<line>:
+// <n> fields expected, found <m>", ...), and that merged file stays as it
+// was.
 MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
                          const std::string& OutHeader, ProgressSink& sink);
 
