@@ -5,8 +5,8 @@
 # every log add up to the DistGPS of its day records; merge joins the files,
 # load-db loads them, query --table prints them, route --drive draws one;
 # and the day records, merged table and map pages are the same bytes as a
-# run without --drives. A damaged drives file fails merge and load-db
-# naming its line.
+# run without --drives. A damaged drives file fails merge, load-db and
+# route --drive naming its line.
 
 cli=$1
 demo=$2
@@ -98,8 +98,8 @@ assert points[0].time.strftime("%Y-%m-%d %H:%M:%S") == first["StartDate"] + " " 
 PY
 
 # --- damaged event files: merge names the log's own file and line, load-db
-# the merged file's; each exits 1 and leaves the earlier merged file and
-# tables as they were.
+# the merged file's, route --drive the drives file's; each exits 1 and
+# leaves the earlier merged file and tables as they were.
 base=${gps%_GPS.csv}
 drives_file=${base}_Drives.csv
 cp "$drives_file" "$work/drives.orig"
@@ -151,6 +151,37 @@ for kind in 1A short word; do
     fail "load-db of BigDrives.csv with $kind changed table Drives"
   cp "$work/big.orig" "$big"
 done
+
+# route --drive of lines that the GPS file does not hold, and of an empty
+# drives file.
+gps_lines=$(wc -l <"$gps")
+# set_lines FIRST LAST: drive 1 of the drives file gets these GPS lines.
+set_lines() {
+  "$python" - "$work/drives.orig" "$drives_file" "$1" "$2" <<'PY'
+import csv, sys
+source, target, first, last = sys.argv[1:]
+with open(source, encoding="utf-8", newline="") as f:
+    rows = list(csv.reader(f))
+rows[1][rows[0].index("GPS-str")] = first
+rows[1][rows[0].index("GPS-end")] = last
+with open(target, "w", encoding="utf-8", newline="") as f:
+    csv.writer(f, lineterminator="\r\n").writerows(rows)
+PY
+}
+while IFS='|' read -r name first last message; do
+  if [ "$name" = "empty drives file" ]; then : >"$drives_file"; else set_lines "$first" "$last"; fi
+  rm -f "$work/bad.gpx"
+  status=0
+  "$cli" route "$gps" --drive 1 -o "$work/bad.gpx" >/dev/null 2>"$work/err" || status=$?
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$drives_file:$message" ] ||
+    fail "route --drive, $name: exit $status, '$(cat "$work/err")'"
+  [ ! -e "$work/bad.gpx" ] || fail "route --drive, $name: a route was written"
+done <<CASES
+end past the file's end|1|$((gps_lines + 5))|2: GPS-end $((gps_lines + 5)) lies past the end of "$gps" ($gps_lines lines)
+start before the first line|-5|3|2: GPS-str -5 is not a line of a GPS file (lines count from 1)
+empty drives file|||1: the header is not that of table Drives
+CASES
+cp "$work/drives.orig" "$drives_file"
 
 [ $failed = 0 ] && echo "OK: drives"
 exit $failed
