@@ -75,15 +75,16 @@ std::int64_t appendEventLines(const std::string& path, const EventTable& table, 
 
 // The drives, charges and day quality files of the logs of `groupLists`,
 // each table's joined into its merged file in `folder`. Writes nothing when
-// no log has any of them.
-void mergeEventFiles(const std::vector<std::string>& groupLists, const std::string& folder,
-                     ProgressSink& sink) {
+// no log has any of them. Returns the files older than their logs.
+std::vector<StaleFile> mergeEventFiles(const std::vector<std::string>& groupLists,
+                                       const std::string& folder, ProgressSink& sink) {
   const std::vector<std::string> bases = logsOfGroups(groupLists);
   const bool any = std::any_of(bases.begin(), bases.end(), [](const std::string& base) {
     return std::any_of(std::begin(kEventTables), std::end(kEventTables),
                        [&](const EventTable& t) { return fileExists(eventFileName(base, t)); });
   });
-  if (!any) return;
+  std::vector<StaleFile> stale;
+  if (!any) return stale;
   for (const EventTable& table : kEventTables) {
     const std::string path = folder + std::string(table.merged);
     StagedFile out(path);
@@ -97,11 +98,17 @@ void mergeEventFiles(const std::vector<std::string>& groupLists, const std::stri
         continue;
       }
       lines += appendEventLines(file, table, out);
+      const std::string log = base + ".csv";
+      if (writtenBefore(file, log)) {
+        sink.line("--- Stale : " + file + " (older than " + log + ")");
+        stale.push_back({file, log});
+      }
     }
     out.commit();
     sink.line("--- " + std::string(table.table) + " Merged File " + path + " (" +
               formatCount(static_cast<double>(lines)) + " lines)");
   }
+  return stale;
 }
 
 }  // namespace
@@ -176,13 +183,19 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   const std::string tablePath = folder + "BigData_ANSI.csv";
   table.saveToFile(tablePath);
   sink.line("--- BigData Merged File " + tablePath);
-  mergeEventFiles(groupLists, folder, sink);
-  // Only a merge that found stale summaries says more than the table's lines.
+  merged.staleEvents = mergeEventFiles(groupLists, folder, sink);
+  // Only a merge that found stale files says more than the tables' lines.
   if (!merged.stale.empty()) {
     const std::size_t n = merged.stale.size();
     sink.line(
         "--- Summary : " + std::to_string(n) +
         (n == 1 ? " day summary older than its log" : " day summaries older than their logs"));
+  }
+  if (!merged.staleEvents.empty()) {
+    const std::size_t n = merged.staleEvents.size();
+    sink.line("--- Summary : " + std::to_string(n) +
+              (n == 1 ? " drives, charges or day quality file older than its log"
+                      : " drives, charges or day quality files older than their logs"));
   }
   return merged;
 }

@@ -384,6 +384,48 @@ TEST_F(MergeStaticTest, ADamagedEventLineNamesTheLogsFile) {
   }
 }
 
+// A drives, charges or quality file older than its log is merged as it is,
+// and logged and returned as a stale day summary is.
+TEST_F(MergeStaticTest, ReportsEventFilesOlderThanTheirLogs) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto age = [&](const std::string& path, int seconds) {
+    std::filesystem::last_write_time(path, now - std::chrono::seconds(seconds));
+  };
+  for (const char* log : {"V1", "V2"}) {
+    writeFile(dir_.file("m/") + log + ".csv", "log");
+    age(dir_.file("m/") + log + ".csv", 30);
+    for (const EventTable& table : kEventTables) {
+      const std::string file = eventFileName(dir_.file("m/") + log, table);
+      writeFile(file, crlf({headerOf(table), eventRow(table)}));
+      age(file, 10);
+    }
+  }
+  // V1's drives and quality files are from before its log changed.
+  const std::string drives = eventFileName(dir_.file("m/V1"), kDrivesTable);
+  const std::string quality = eventFileName(dir_.file("m/V1"), kQualityTable);
+  age(drives, 60);
+  age(quality, 60);
+  const MergeSummary merged =
+      MergeStatic(listFile(), {"m/Idata_1_List_Result.txt"}, kHeader, sink_);
+  EXPECT_TRUE(merged.stale.empty());
+  ASSERT_EQ(2u, merged.staleEvents.size());
+  EXPECT_EQ(drives, merged.staleEvents[0].file);
+  EXPECT_EQ(dir_.file("m/V1.csv"), merged.staleEvents[0].newer);
+  EXPECT_EQ(quality, merged.staleEvents[1].file);
+  EXPECT_EQ(crlf({headerOf(kDrivesTable), eventRow(kDrivesTable), eventRow(kDrivesTable)}),
+            readFile(dir_.file("BigDrives.csv")));
+  const std::vector<std::string> tail(sink_.lines.end() - 6, sink_.lines.end());
+  EXPECT_EQ((std::vector<std::string>{
+                "--- Stale : " + drives + " (older than " + dir_.file("m/V1.csv") + ")",
+                "--- Drives Merged File " + dir_.file("BigDrives.csv") + " (2 lines)",
+                "--- Charges Merged File " + dir_.file("BigCharges.csv") + " (2 lines)",
+                "--- Stale : " + quality + " (older than " + dir_.file("m/V1.csv") + ")",
+                "--- DayQuality Merged File " + dir_.file("BigQuality.csv") + " (2 lines)",
+                "--- Summary : 2 drives, charges or day quality files older than their logs",
+            }),
+            tail);
+}
+
 TEST_F(MergeStaticTest, NoEventFilesNoMergedEventFiles) {
   MergeStatic(listFile(), {"m/Idata_1_List_Result.txt"}, kHeader, sink_);
   for (const EventTable& table : kEventTables) {

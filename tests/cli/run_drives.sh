@@ -6,7 +6,7 @@
 # load-db loads them, query --table prints them, route --drive draws one;
 # and the day records, merged table and map pages are the same bytes as a
 # run without --drives. A damaged drives file fails merge, load-db and
-# route --drive naming its line.
+# route --drive naming its line; a stale one is merged and named.
 
 cli=$1
 demo=$2
@@ -182,6 +182,27 @@ start before the first line|-5|3|2: GPS-str -5 is not a line of a GPS file (line
 empty drives file|||1: the header is not that of table Drives
 CASES
 cp "$work/drives.orig" "$drives_file"
+
+# --- the log changes and is analysed again without --drives: its drives,
+# charges and quality files are merged as they are, and named as stale.
+log=$base.csv
+touch "$log"
+"$cli" --home "$work/with" --gps --out --map open "$work/with/Auto_Collect.txt" --yes \
+  </dev/null >/dev/null 2>&1 || fail "the run without --drives failed"
+status=0
+"$cli" --home "$work/with" merge "$work/with/Result_Merge.txt" --yes </dev/null >"$work/out" \
+  2>"$work/err" || status=$?
+[ "$status" = 0 ] || fail "merge of stale event files: exit $status"
+expected_err=
+for suffix in _Drives.csv _Charges.csv _Quality.csv; do
+  expected_err+="voltaryn-cli: $base$suffix: older than $log; merged as it is"$'\n'
+  grep -q -x -F -- "--- Stale : $base$suffix (older than $log)" "$work/out" ||
+    fail "stale $suffix is not in the log"
+done
+[ "$(cat "$work/err")"$'\n' = "$expected_err" ] || fail "stale event files: stderr '$(cat "$work/err")'"
+[ "$(tail -n 1 "$work/out")" = \
+  "--- Summary : 3 drives, charges or day quality files older than their logs" ] ||
+  fail "stale event files: the log ends '$(tail -n 1 "$work/out")'"
 
 [ $failed = 0 ] && echo "OK: drives"
 exit $failed
