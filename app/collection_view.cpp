@@ -68,6 +68,19 @@ QString clockText(double seconds) {
       .arg(s % 60, 2, 10, zero);
 }
 
+// The first five of `paths`, one a line, and a count of the rest.
+QString firstNamed(const std::vector<std::string>& paths) {
+  constexpr std::size_t kNamed = 5;
+  QStringList names;
+  for (std::size_t i = 0; i < std::min(paths.size(), kNamed); ++i)
+    names.append(QString::fromStdString(paths[i]));
+  if (paths.size() > kNamed) {
+    names.append(QCoreApplication::translate("TfrmCollection", "그 밖에 %n개", nullptr,
+                                             static_cast<int>(paths.size() - kNamed)));
+  }
+  return names.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWidget(owner) {
@@ -517,19 +530,27 @@ void TfrmCollection::btnMergeClick() {
   for (int i = 0; i < lbList->count(); ++i) items.push_back(lbList->item(i)->text().toStdString());
   runStage([this, listFile, items]() -> Next {
     const core::MergeSummary merged = collection_->merge(listFile, items, *this);
-    if (merged.stale.empty()) return {};
-    // The table is written as it always is; the box names the day summaries
-    // that went into it although their logs have changed since.
-    constexpr int kNamed = 5;
-    const int count = static_cast<int>(merged.stale.size());
-    QStringList names;
-    for (int i = 0; i < std::min(count, kNamed); ++i)
-      names.append(QString::fromStdString(merged.stale[static_cast<std::size_t>(i)].summary));
-    if (count > kNamed) names.append(tr("그 밖에 %n개", nullptr, count - kNamed));
-    const QString text = tr("일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 "
-                            "다시 요약되지 않아 예전 내용 그대로 병합되었습니다:\n%1",
-                            nullptr, count)
-                             .arg(names.join(QLatin1Char('\n')));
+    if (merged.stale.empty() && merged.staleEvents.empty()) return {};
+    // The tables are written as they always are; the box names the files
+    // that went into them although their logs have changed since.
+    std::vector<std::string> summaries;
+    for (const core::StaleSummary& stale : merged.stale) summaries.push_back(stale.summary);
+    std::vector<std::string> events;
+    for (const core::StaleFile& stale : merged.staleEvents) events.push_back(stale.file);
+    QStringList texts;
+    if (!summaries.empty()) {
+      texts.append(tr("일 요약 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 "
+                      "다시 요약되지 않아 예전 내용 그대로 병합되었습니다:\n%1",
+                      nullptr, static_cast<int>(summaries.size()))
+                       .arg(firstNamed(summaries)));
+    }
+    if (!events.empty()) {
+      texts.append(tr("주행 · 충전 · 품질 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 "
+                      "뒤 다시 만들어지지 않아 예전 내용 그대로 병합되었습니다:\n%1",
+                      nullptr, static_cast<int>(events.size()))
+                       .arg(firstNamed(events)));
+    }
+    const QString text = texts.join(QStringLiteral("\n\n"));
     post([this, text] { dialogs::showInformation(this, text); });
     return {};
   });

@@ -286,11 +286,15 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args) {
     throw core::Error("Merge Static is not enabled after opening \"" + path +
                       "\" (a merge list's path contains \"Result_Merge.txt\")");
   }
-  // A stale day summary is merged as it is; stderr names each one.
+  // A stale day summary or event file is merged as it is; stderr names each.
   const core::MergeSummary merged = state.merge();
   std::fflush(stdout);
   for (const core::StaleSummary& stale : merged.stale) {
     std::cerr << "voltaryn-cli: " << stale.summary << ": older than " << stale.newer
+              << "; merged as it is" << std::endl;
+  }
+  for (const core::StaleFile& stale : merged.staleEvents) {
+    std::cerr << "voltaryn-cli: " << stale.file << ": older than " << stale.newer
               << "; merged as it is" << std::endl;
   }
   return exitStatus(state);

@@ -213,8 +213,9 @@ core::DayRoute driveRoute(const std::string& gpsPath, const std::string& number,
                           std::string(core::kGpsFileSuffix) + ": \"" + gpsPath + "\"");
       }
       const std::string base = gpsPath.substr(0, gpsPath.size() - core::kGpsFileSuffix.size());
-      const auto [first, last] = core::driveLines(core::eventFileName(base, core::kDrivesTable), n);
-      return core::readLineRoute(gpsPath, first, last, rows);
+      const core::DriveLines lines =
+          core::driveLines(core::eventFileName(base, core::kDrivesTable), n);
+      return core::readLineRoute(gpsPath, lines.first, lines.last, rows, lines.origin);
     }
   }
   throw core::Error("Bad --drive '" + number + "': a drive number, from 1");

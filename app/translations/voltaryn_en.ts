@@ -596,6 +596,17 @@ Run it?</translation>
 %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../collection_view.cpp" line="548"/>
+        <source>주행 · 충전 · 품질 파일 %n개가 차량 로그보다 오래되었습니다. 로그가 바뀐 뒤 다시 만들어지지 않아 예전 내용 그대로 병합되었습니다:
+%1</source>
+        <translation>
+            <numerusform>%n drives, charges or day quality file is older than its vehicle log. It was not made again after the log changed and went into the merged files as it was:
+%1</numerusform>
+            <numerusform>%n drives, charges or day quality files are older than their vehicle logs. They were not made again after the logs changed and went into the merged files as they were:
+%1</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../collection_view.cpp" line="679"/>
         <source>목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6</source>

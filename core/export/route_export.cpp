@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/error.h"
 #include "core/gps/gps_reader.h"
+#include "core/records/event_file_reader.h"
 #include "core/records/event_tables.h"
 #include "core/store/value.h"
-#include "core/text/csv_record.h"
-#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/text/strings.h"
@@ -141,7 +141,15 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date, const R
 }
 
 DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine,
-                       const RouteRows& rows) {
+                       const RouteRows& rows, const std::string& origin) {
+  if (firstLine < 1) {
+    throw Error(origin + "GPS-str " + std::to_string(firstLine) +
+                " is not a line of a GPS file (lines count from 1)");
+  }
+  if (lastLine < firstLine) {
+    throw Error(origin + "GPS-end " + std::to_string(lastLine) + " is before GPS-str " +
+                std::to_string(firstLine));
+  }
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
   DayRoute route;
   GpsReader reader(gpsPath);
@@ -157,44 +165,35 @@ DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::
       route.date = route.points.front().date;
     }
   }
+  const std::string span = std::to_string(firstLine) + "-" + std::to_string(lastLine);
+  if (!linesRead) throw Error(origin + "No GPS rows at lines " + span + " of \"" + gpsPath + "\"");
+  // The loop read past lastLine unless the file ended first: then lineNo()
+  // is the file's line count.
+  if (reader.lineNo() < lastLine) {
+    throw Error(origin + "GPS-end " + std::to_string(lastLine) + " lies past the end of \"" +
+                gpsPath + "\" (" + std::to_string(reader.lineNo()) + " lines)");
+  }
   if (route.points.empty()) {
-    if (linesRead) {
-      throw Error("No GPS rows at lines " + std::to_string(firstLine) + "-" +
-                  std::to_string(lastLine) + speedWords(rows) + " in \"" + gpsPath + "\"");
-    }
-    throw Error("No GPS rows at lines " + std::to_string(firstLine) + "-" +
-                std::to_string(lastLine) + " of \"" + gpsPath + "\"");
+    throw Error("No GPS rows at lines " + span + speedWords(rows) + " in \"" + gpsPath + "\"");
   }
   return route;
 }
 
-std::pair<std::int64_t, std::int64_t> driveLines(const std::string& drivesPath, long long number) {
+DriveLines driveLines(const std::string& drivesPath, long long number) {
   if (!fileExists(drivesPath)) throw Error("Drives file not found: \"" + drivesPath + "\"");
-  LineReader reader(drivesPath, LineEncoding::Utf8);
-  const auto column = [](std::string_view name) {
-    std::size_t i = 0;
-    while (kDrivesTable.columns[i].name != name) ++i;
-    return i;
-  };
-  const std::size_t first = column("GPS-str");
-  const std::size_t last = column("GPS-end");
-  std::vector<std::string> fields;
-  long long lineNo = 0;
+  EventFileReader reader(drivesPath, kDrivesTable);
+  const std::size_t first = columnIndex(kDrivesTable, "GPS-str");
+  const std::size_t last = columnIndex(kDrivesTable, "GPS-end");
   long long drives = 0;
-  while (!reader.atEnd()) {
-    const std::string_view line = reader.readLine();
-    if (++lineNo == 1) {
-      if (line != headerOf(kDrivesTable)) {
-        throw Error(drivesPath, 1, "the header is not that of table Drives");
+  while (reader.next()) {
+    if (++drives != number) continue;
+    std::string origin = placeText(drivesPath, reader.lineNo());
+    for (const std::size_t column : {first, last}) {
+      if (reader.text(column).empty()) {
+        throw Error(origin + std::string(kDrivesTable.columns[column].name) + " is empty");
       }
-      continue;
     }
-    if (line.empty() || ++drives != number) continue;
-    return atPlace(drivesPath, lineNo, [&] {
-      splitCsvRecord(line, fields);
-      if (fields.size() <= last) throwIndexOutOfBounds(static_cast<long long>(last));
-      return std::pair<std::int64_t, std::int64_t>{parseInt(fields[first]), parseInt(fields[last])};
-    });
+    return {reader.integer(first), reader.integer(last), std::move(origin)};
   }
   throw Error("No drive " + std::to_string(number) + " in \"" + drivesPath + "\" (" +
               std::to_string(drives) + " drives)");

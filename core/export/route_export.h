@@ -59,11 +59,16 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date,
 // The rows of GPS-file lines `firstLine` to `lastLine` (from 1), whatever
 // their dates: the route of one drive or charging session (its GPS-str and
 // GPS-end), that `rows` takes. Throws Error as readDayRoute for the rows,
-// "No GPS rows at lines <first>-<last> of \"<path>\"" when the file ends
-// before `firstLine`, with `minSpeed` "No GPS rows at lines <first>-<last>
+// and for lines that are not those of the file, each message after
+// `origin` (the place the lines were read from, "<file>:<line>: ", or
+// empty): "GPS-str <first> is not a line of a GPS file (lines count from
+// 1)", "GPS-end <last> is before GPS-str <first>", "No GPS rows at lines
+// <first>-<last> of \"<path>\"" when the file ends before `firstLine`,
+// "GPS-end <last> lies past the end of \"<path>\" (<n> lines)" when it ends
+// before `lastLine`; with `minSpeed` "No GPS rows at lines <first>-<last>
 // faster than <km/h> km/h in \"<path>\"" when none of them drives.
 DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine,
-                       const RouteRows& rows = {});
+                       const RouteRows& rows = {}, const std::string& origin = {});
 
 // The track thinned by Douglas-Peucker: the first and last points stay, and
 // a point between two kept ones stays when it lies more than `metres` from
@@ -74,11 +79,20 @@ DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::
 // below a metre over a day's drive. Points keep their order and times.
 std::vector<RoutePoint> simplifyTrack(const std::vector<RoutePoint>& points, double metres);
 
-// The GPS-file lines (GPS-str, GPS-end) of drive `number` (from 1, in file
-// order) of the drives file `drivesPath` (<base>_Drives.csv). Throws Error
-// "Drives file not found: \"<path>\"", "No drive <n> in \"<path>\" (<count>
-// drives)", or "<path>:<line>: <why>" for a line that does not read.
-std::pair<std::int64_t, std::int64_t> driveLines(const std::string& drivesPath, long long number);
+// One drive's GPS-file lines, and the line of its drives file that gives
+// them.
+struct DriveLines {
+  std::int64_t first = 0;  // GPS-str
+  std::int64_t last = 0;   // GPS-end
+  std::string origin;      // "<drives file>:<line>: ", as readLineRoute takes it
+};
+
+// The GPS-file lines of drive `number` (from 1, in file order) of the drives
+// file `drivesPath` (<base>_Drives.csv), read by EventFileReader. Throws
+// Error "Drives file not found: \"<path>\"", "No drive <n> in \"<path>\"
+// (<count> drives)", or the reader's Error for a line up to the drive's that
+// does not read ("<path>:1: the header is not that of table Drives", ...).
+DriveLines driveLines(const std::string& drivesPath, long long number);
 
 // The route as GPX 1.1: one track of one segment, a point per GPS row with
 // its date and time as yyyy-mm-ddThh:nn:ss+09:00.

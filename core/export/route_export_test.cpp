@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/records/event_tables.h"
+#include "tests/event_rows.h"
 #include "tests/testing.h"
 
 namespace core {
 namespace {
 
+using testing_util::crlfLines;
+using testing_util::eventRow;
 using testing_util::expectError;
 using testing_util::TempDir;
 
@@ -107,8 +111,7 @@ TEST(RouteExport, ADriveIsItsLinesAcrossMidnight) {
   EXPECT_EQ("2021-03-01", route.date);
   ASSERT_EQ(3u, route.points.size());
   EXPECT_NE(std::string::npos, routeGpx(route).find("<time>2021-03-02T00:00:02+09:00</time>"));
-  EXPECT_EQ(1u, readLineRoute(path, 4, 9).points.size());
-  expectError([&] { readLineRoute(path, 5, 6); }, "No GPS rows at lines 5-6 of \"" + path + "\"");
+  EXPECT_EQ(1u, readLineRoute(path, 4, 4).points.size());
 
   const std::string drives = dir.file("A_Drives.csv");
   testing_util::writeFile(
@@ -120,11 +123,74 @@ TEST(RouteExport, ADriveIsItsLinesAcrossMidnight) {
       "37.5,127.0,37.501,127.251,\"A, 1\",1,3,서울,택시\r\n"
       "1,1.0001,2021-03-02,08:30:00,2021-03-02,08:30:00,0,1,0,0,0,80.5,80.5,0,,-33.25,-70.5,"
       "-33.25,-70.5,A,4,x,서울,택시\r\n");
-  EXPECT_EQ((std::pair<std::int64_t, std::int64_t>{1, 3}), driveLines(drives, 1));
+  const DriveLines lines = driveLines(drives, 1);
+  EXPECT_EQ(1, lines.first);
+  EXPECT_EQ(3, lines.last);
+  EXPECT_EQ(drives + ":2: ", lines.origin);
   expectError([&] { driveLines(drives, 2); }, drives + ":3: 'x' is not a valid integer value");
-  expectError([&] { driveLines(drives, 3); }, "No drive 3 in \"" + drives + "\" (2 drives)");
   expectError([&] { driveLines(dir.file("B_Drives.csv"), 1); },
               "Drives file not found: \"" + dir.file("B_Drives.csv") + "\"");
+}
+
+// Lines that are not those of the GPS file are refused, naming the line of
+// the drives file that gives them, never drawn as part of a route.
+TEST(RouteExport, LinesOutsideTheGpsFileAreRefused) {
+  TempDir dir;
+  const std::string path = dir.file("A_GPS.csv");
+  testing_util::writeFile(path, kGpsFile);  // 4 lines
+  const std::string origin = "A_Drives.csv:5: ";
+  struct Case {
+    const char* name;
+    std::int64_t first, last;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"start before the first line", -5, 2,
+       origin + "GPS-str -5 is not a line of a GPS file (lines count from 1)"},
+      {"start 0", 0, 2, origin + "GPS-str 0 is not a line of a GPS file (lines count from 1)"},
+      {"end before start", 3, 2, origin + "GPS-end 2 is before GPS-str 3"},
+      {"end past the file's end", 2, 9,
+       origin + "GPS-end 9 lies past the end of \"" + path + "\" (4 lines)"},
+      {"end one past the file's end", 4, 5,
+       origin + "GPS-end 5 lies past the end of \"" + path + "\" (4 lines)"},
+      {"start past the file's end", 5, 6, origin + "No GPS rows at lines 5-6 of \"" + path + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectError([&] { readLineRoute(path, c.first, c.last, {}, origin); }, c.message);
+  }
+  expectError([&] { readLineRoute(path, 2, 9); },
+              "GPS-end 9 lies past the end of \"" + path + "\" (4 lines)");
+}
+
+TEST(RouteExport, DriveLinesOfADamagedDrivesFile) {
+  TempDir dir;
+  const std::string drives = dir.file("A_Drives.csv");
+  const std::string header = headerOf(kDrivesTable);
+  const std::string good = eventRow(kDrivesTable, {{"GPS-str", "1"}, {"GPS-end", "3"}});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;  // after "<drives>:"
+  };
+  const Case cases[] = {
+      {"empty file", "", "1: the header is not that of table Drives"},
+      {"a field short before the drive", crlfLines({header, good.substr(0, good.rfind(',')), good}),
+       "2: " + std::to_string(kDrivesTable.columns.size()) + " fields expected, found " +
+           std::to_string(kDrivesTable.columns.size() - 1)},
+      {"no GPS-end", crlfLines({header, good, eventRow(kDrivesTable, {{"GPS-end", ""}})}),
+       "3: GPS-end is empty"},
+      {"1A inside the drive's line", crlfLines({header, good}) + good.substr(0, 9) + "\x1A" + good,
+       "3: byte 1A (end of text) inside the table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_util::writeFile(drives, c.bytes);
+    expectError([&] { driveLines(drives, 2); }, drives + ":" + c.message);
+  }
+  testing_util::writeFile(drives, crlfLines({header, good, "", good}));
+  EXPECT_EQ(drives + ":4: ", driveLines(drives, 2).origin);
+  expectError([&] { driveLines(drives, 3); }, "No drive 3 in \"" + drives + "\" (2 drives)");
 }
 
 TEST(RouteExport, MovingTakesTheDrivingRows) {

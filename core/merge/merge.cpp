@@ -8,10 +8,10 @@
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_summary_header.h"
+#include "core/records/event_file_reader.h"
 #include "core/records/event_tables.h"
 #include "core/records/file_names.h"
 #include "core/text/line_list.h"
-#include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 #include "core/values/format.h"
@@ -58,48 +58,37 @@ std::vector<std::string> logsOfGroups(const std::vector<std::string>& groupLists
   return bases;
 }
 
-// Appends the data lines of the event file `path` to `out`; returns their
-// number. Throws Error "<path>:1: the header is not that of table <name>".
-std::int64_t appendEventLines(const std::string& path, const EventTable& table,
-                              const std::string& header, StagedFile& out) {
-  LineReader reader(path, LineEncoding::Utf8);
-  std::int64_t lineNo = 0;
+// Appends the data lines of the event file `path` to `out`, each checked
+// whole by EventFileReader, so that a damaged line fails here naming the
+// log's own file rather than the merged file at load-db; returns their
+// number.
+std::int64_t appendEventLines(const std::string& path, const EventTable& table, StagedFile& out) {
+  EventFileReader reader(path, table);
   std::int64_t lines = 0;
-  while (!reader.atEnd()) {
-    const std::string_view line = reader.readLine();
-    if (++lineNo == 1) {
-      if (line != header) {
-        throw Error(path, 1, "the header is not that of table " + std::string(table.table));
-      }
-      continue;
-    }
-    if (line.empty()) continue;
-    out.append(line);
+  while (reader.next()) {
+    out.append(reader.line());
     out.append("\r\n");
     ++lines;
-  }
-  if (lineNo == 0) {
-    throw Error(path, 1, "the header is not that of table " + std::string(table.table));
   }
   return lines;
 }
 
 // The drives, charges and day quality files of the logs of `groupLists`,
 // each table's joined into its merged file in `folder`. Writes nothing when
-// no log has any of them.
-void mergeEventFiles(const std::vector<std::string>& groupLists, const std::string& folder,
-                     ProgressSink& sink) {
+// no log has any of them. Returns the files older than their logs.
+std::vector<StaleFile> mergeEventFiles(const std::vector<std::string>& groupLists,
+                                       const std::string& folder, ProgressSink& sink) {
   const std::vector<std::string> bases = logsOfGroups(groupLists);
   const bool any = std::any_of(bases.begin(), bases.end(), [](const std::string& base) {
     return std::any_of(std::begin(kEventTables), std::end(kEventTables),
                        [&](const EventTable& t) { return fileExists(eventFileName(base, t)); });
   });
-  if (!any) return;
+  std::vector<StaleFile> stale;
+  if (!any) return stale;
   for (const EventTable& table : kEventTables) {
-    const std::string header = headerOf(table);
     const std::string path = folder + std::string(table.merged);
     StagedFile out(path);
-    out.append(header);
+    out.append(headerOf(table));
     out.append("\r\n");
     std::int64_t lines = 0;
     for (const std::string& base : bases) {
@@ -108,12 +97,18 @@ void mergeEventFiles(const std::vector<std::string>& groupLists, const std::stri
         sink.line("--- File not found: " + file);
         continue;
       }
-      lines += appendEventLines(file, table, header, out);
+      lines += appendEventLines(file, table, out);
+      const std::string log = base + ".csv";
+      if (writtenBefore(file, log)) {
+        sink.line("--- Stale : " + file + " (older than " + log + ")");
+        stale.push_back({file, log});
+      }
     }
     out.commit();
     sink.line("--- " + std::string(table.table) + " Merged File " + path + " (" +
               formatCount(static_cast<double>(lines)) + " lines)");
   }
+  return stale;
 }
 
 }  // namespace
@@ -188,13 +183,19 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   const std::string tablePath = folder + "BigData_ANSI.csv";
   table.saveToFile(tablePath);
   sink.line("--- BigData Merged File " + tablePath);
-  mergeEventFiles(groupLists, folder, sink);
-  // Only a merge that found stale summaries says more than the table's lines.
+  merged.staleEvents = mergeEventFiles(groupLists, folder, sink);
+  // Only a merge that found stale files says more than the tables' lines.
   if (!merged.stale.empty()) {
     const std::size_t n = merged.stale.size();
     sink.line(
         "--- Summary : " + std::to_string(n) +
         (n == 1 ? " day summary older than its log" : " day summaries older than their logs"));
+  }
+  if (!merged.staleEvents.empty()) {
+    const std::size_t n = merged.staleEvents.size();
+    sink.line("--- Summary : " + std::to_string(n) +
+              (n == 1 ? " drives, charges or day quality file older than its log"
+                      : " drives, charges or day quality files older than their logs"));
   }
   return merged;
 }

@@ -16,9 +16,17 @@ struct StaleSummary {
   std::string newer;    // <base>.csv, the file it is older than
 };
 
+// A drives, charges or day quality file older than the vehicle log beside
+// it, as a StaleSummary: merged as it is, and reported.
+struct StaleFile {
+  std::string file;   // <base>_Drives.csv, <base>_Charges.csv, <base>_Quality.csv
+  std::string newer;  // <base>.csv, the file it is older than
+};
+
 // What a merge found besides its tables, in the order it found it.
 struct MergeSummary {
   std::vector<StaleSummary> stale;
+  std::vector<StaleFile> staleEvents;
 };
 
 // SumOutFiles: joins the day summary files named by the group list `fn` into
@@ -45,10 +53,15 @@ std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& 
 // (core/records/event_tables.h), each table's files are then joined, in group
 // and list order, into its merged file beside BigData_ANSI.csv (for example
 // BigDrives.csv): one header, then every data line as it is. A missing file
-// is logged "--- File not found: <path>"; each merged file is logged
-// "--- <table> Merged File <path> (<n> lines)". A file whose first line is
-// not its table's header throws Error "<path>:1: the header is not that of
-// table <table>", and that merged file stays as it was.
+// is logged "--- File not found: <path>", one older than its log "--- Stale
+// : <path> (older than <log>)"; each merged file is logged "--- <table>
+// Merged File <path> (<n> lines)", and at the end, only when there were
+// stale ones, "--- Summary : <n> drives, charges or day quality files older
+// than their logs" ("1 drives, charges or day quality file older than its
+// log"). A file that EventFileReader does not read throws its Error
+// ("<path>:1: the header is not that of table <table>", "<path>:<line>:
+// <n> fields expected, found <m>", ...), and that merged file stays as it
+// was.
 MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
                          const std::string& OutHeader, ProgressSink& sink);
 

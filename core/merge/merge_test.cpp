@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -10,12 +11,14 @@
 #include "core/error.h"
 #include "core/records/event_tables.h"
 #include "core/text/paths.h"
+#include "tests/event_rows.h"
 #include "tests/testing.h"
 
 namespace core {
 namespace {
 
 using testing_util::CollectingSink;
+using testing_util::eventRow;
 using testing_util::expectError;
 using testing_util::readFile;
 using testing_util::TempDir;
@@ -300,11 +303,13 @@ TEST_F(MergeStaticTest, MissingNamedFileWritesNoTable) {
 
 TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
   // V1 of group 1 and V3 of group 2 have event files; V2 has none.
+  const auto rowOf = [](const EventTable& table, const char* log, const char* usage) {
+    return eventRow(table, {{"CarNO", log}, {"Usage", usage}});
+  };
   for (const char* log : {"V1", "V3"}) {
     for (const EventTable& table : kEventTables) {
-      writeFile(
-          eventFileName(dir_.file("m/") + log, table),
-          crlf({headerOf(table), std::string(log) + ",서울", std::string(log) + ",\"b, c\""}));
+      writeFile(eventFileName(dir_.file("m/") + log, table),
+                crlf({headerOf(table), rowOf(table, log, "서울"), rowOf(table, log, "\"b, c\"")}));
     }
   }
   MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"}, kHeader,
@@ -314,9 +319,12 @@ TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
       "--- Merged File : " + dir_.file("m/Idata_2_List_Result.txt"), "[1] End Count : 3",
       "--- BigData Merged File " + dir_.file("BigData_ANSI.csv"),
   };
+  const auto merged = [&](const EventTable& table) {
+    return crlf({headerOf(table), rowOf(table, "V1", "서울"), rowOf(table, "V1", "\"b, c\""),
+                 rowOf(table, "V3", "서울"), rowOf(table, "V3", "\"b, c\"")});
+  };
   for (const EventTable& table : kEventTables) {
-    EXPECT_EQ(crlf({headerOf(table), "V1,서울", "V1,\"b, c\"", "V3,서울", "V3,\"b, c\""}),
-              readFile(dir_.file(std::string(table.merged))));
+    EXPECT_EQ(merged(table), readFile(dir_.file(std::string(table.merged))));
     expectedLog.push_back("--- File not found: " + eventFileName(dir_.file("m/V2"), table));
     expectedLog.push_back("--- " + std::string(table.table) + " Merged File " +
                           dir_.file(std::string(table.merged)) + " (4 lines)");
@@ -332,8 +340,90 @@ TEST_F(MergeStaticTest, JoinsTheEventFilesOfTheListedLogs) {
       },
       eventFileName(dir_.file("m/V3"), kChargesTable) +
           ":1: the header is not that of table Charges");
-  EXPECT_EQ(crlf({headerOf(kChargesTable), "V1,서울", "V1,\"b, c\"", "V3,서울", "V3,\"b, c\""}),
-            readFile(dir_.file("BigCharges.csv")));
+  EXPECT_EQ(merged(kChargesTable), readFile(dir_.file("BigCharges.csv")));
+}
+
+// A line that load-db would refuse fails the merge already, naming the log's
+// own file and line, and the merged file stays as it was.
+TEST_F(MergeStaticTest, ADamagedEventLineNamesTheLogsFile) {
+  const std::string v3 = eventFileName(dir_.file("m/V3"), kDrivesTable);
+  const std::string row = eventRow(kDrivesTable);
+  const std::string columns = std::to_string(kDrivesTable.columns.size());
+  writeFile(eventFileName(dir_.file("m/V1"), kDrivesTable), crlf({headerOf(kDrivesTable), row}));
+  writeFile(v3, crlf({headerOf(kDrivesTable), row}));
+  const std::vector<std::string> items = {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"};
+  MergeStatic(listFile(), items, kHeader, sink_);
+  const std::string before = readFile(dir_.file("BigDrives.csv"));
+  struct Case {
+    const char* name;
+    std::string bytes;    // of V3_Drives.csv
+    std::string message;  // after "<V3_Drives.csv>:"
+  };
+  std::vector<std::string> many(96, row);
+  many.insert(many.begin(), headerOf(kDrivesTable));
+  const std::string rows96 = crlf(many);
+  const std::size_t at = rows96.find(row, rows96.size() * 2 / 3);
+  const Case cases[] = {
+      {"a field short", crlf({headerOf(kDrivesTable), row, row.substr(0, row.rfind(','))}),
+       "3: " + columns + " fields expected, found " +
+           std::to_string(kDrivesTable.columns.size() - 1)},
+      {"not a number", crlf({headerOf(kDrivesTable), eventRow(kDrivesTable, {{"Seconds", "3O2"}})}),
+       "2: '3O2' is not a valid integer value"},
+      {"a quote not closed",
+       crlf({headerOf(kDrivesTable), eventRow(kDrivesTable, {{"GPS-File", "\"A1"}})}),
+       "2: a quoted field is not closed"},
+      {"1A two thirds in", rows96.substr(0, at + 5) + "\x1A" + rows96.substr(at + 5),
+       std::to_string(std::count(rows96.begin(), rows96.begin() + at, '\n') + 1) +
+           ": byte 1A (end of text) inside the table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(v3, c.bytes);
+    expectError([&] { MergeStatic(listFile(), items, kHeader, sink_); }, v3 + ":" + c.message);
+    EXPECT_EQ(before, readFile(dir_.file("BigDrives.csv")));
+  }
+}
+
+// A drives, charges or quality file older than its log is merged as it is,
+// and logged and returned as a stale day summary is.
+TEST_F(MergeStaticTest, ReportsEventFilesOlderThanTheirLogs) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const auto age = [&](const std::string& path, int seconds) {
+    std::filesystem::last_write_time(path, now - std::chrono::seconds(seconds));
+  };
+  for (const char* log : {"V1", "V2"}) {
+    writeFile(dir_.file("m/") + log + ".csv", "log");
+    age(dir_.file("m/") + log + ".csv", 30);
+    for (const EventTable& table : kEventTables) {
+      const std::string file = eventFileName(dir_.file("m/") + log, table);
+      writeFile(file, crlf({headerOf(table), eventRow(table)}));
+      age(file, 10);
+    }
+  }
+  // V1's drives and quality files are from before its log changed.
+  const std::string drives = eventFileName(dir_.file("m/V1"), kDrivesTable);
+  const std::string quality = eventFileName(dir_.file("m/V1"), kQualityTable);
+  age(drives, 60);
+  age(quality, 60);
+  const MergeSummary merged =
+      MergeStatic(listFile(), {"m/Idata_1_List_Result.txt"}, kHeader, sink_);
+  EXPECT_TRUE(merged.stale.empty());
+  ASSERT_EQ(2u, merged.staleEvents.size());
+  EXPECT_EQ(drives, merged.staleEvents[0].file);
+  EXPECT_EQ(dir_.file("m/V1.csv"), merged.staleEvents[0].newer);
+  EXPECT_EQ(quality, merged.staleEvents[1].file);
+  EXPECT_EQ(crlf({headerOf(kDrivesTable), eventRow(kDrivesTable), eventRow(kDrivesTable)}),
+            readFile(dir_.file("BigDrives.csv")));
+  const std::vector<std::string> tail(sink_.lines.end() - 6, sink_.lines.end());
+  EXPECT_EQ((std::vector<std::string>{
+                "--- Stale : " + drives + " (older than " + dir_.file("m/V1.csv") + ")",
+                "--- Drives Merged File " + dir_.file("BigDrives.csv") + " (2 lines)",
+                "--- Charges Merged File " + dir_.file("BigCharges.csv") + " (2 lines)",
+                "--- Stale : " + quality + " (older than " + dir_.file("m/V1.csv") + ")",
+                "--- DayQuality Merged File " + dir_.file("BigQuality.csv") + " (2 lines)",
+                "--- Summary : 2 drives, charges or day quality files older than their logs",
+            }),
+            tail);
 }
 
 TEST_F(MergeStaticTest, NoEventFilesNoMergedEventFiles) {

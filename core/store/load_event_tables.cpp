@@ -1,12 +1,10 @@
 #include "core/store/load_event_tables.h"
 
 #include "core/error.h"
+#include "core/records/event_file_reader.h"
 #include "core/records/event_tables.h"
 #include "core/store/sqlite_statement.h"
-#include "core/text/csv_record.h"
-#include "core/text/line_reader.h"
 #include "core/text/paths.h"
-#include "core/values/parse.h"
 
 namespace core {
 
@@ -30,57 +28,37 @@ std::string indexSql(const EventTable& table) {
          " (\"CarNO\", " + quoteIdentifier(table.date) + ")";
 }
 
-Value valueOf(const std::string& text, ColumnType type) {
-  if (text.empty()) return std::monostate{};
-  switch (type) {
+// Field `i` of the reader's current line as the value its column's type
+// gives; an empty field is NULL.
+Value valueOf(const EventFileReader& reader, std::size_t i) {
+  if (reader.text(i).empty()) return std::monostate{};
+  switch (reader.table().columns[i].type) {
     case ColumnType::Integer:
-      return std::int64_t{parseInt(text)};
+      return reader.integer(i);
     case ColumnType::Real:
-      return parseReal(text);
+      return reader.real(i);
     case ColumnType::Text:
       break;
   }
-  return text;
+  return reader.text(i);
 }
 
 std::size_t loadTable(sqlite3* db, const EventTable& table, const std::string& path) {
+  EventFileReader reader(path, table);
   execute(db, ("DROP TABLE IF EXISTS " + quoteIdentifier(table.table)).c_str());
   execute(db, createSql(table).c_str());
   std::string insertSql = "INSERT INTO " + quoteIdentifier(table.table) + " VALUES (";
   for (std::size_t i = 0; i < table.columns.size(); ++i) insertSql += i == 0 ? "?" : ", ?";
   Statement insert(db, insertSql + ")");
 
-  const std::string header = headerOf(table);
-  LineReader reader(path, LineEncoding::Utf8);
-  std::vector<std::string> fields;
-  long long lineNo = 0;
   std::size_t rows = 0;
-  while (!reader.atEnd()) {
-    const std::string_view line = reader.readLine();
-    ++lineNo;
-    if (lineNo == 1) {
-      if (line != header) {
-        throw Error(path, 1, "the header is not that of table " + std::string(table.table));
-      }
-      continue;
+  while (reader.next()) {
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+      insert.bind(static_cast<int>(i) + 1, valueOf(reader, i));
     }
-    if (line.empty()) continue;
-    atPlace(path, lineNo, [&] {
-      splitCsvRecord(line, fields);
-      if (fields.size() != table.columns.size()) {
-        throw Error(std::to_string(table.columns.size()) + " fields expected, found " +
-                    std::to_string(fields.size()));
-      }
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        insert.bind(static_cast<int>(i) + 1, valueOf(fields[i], table.columns[i].type));
-      }
-    });
     insert.step();
     insert.reset();
     ++rows;
-  }
-  if (lineNo == 0) {
-    throw Error(path, 1, "the header is not that of table " + std::string(table.table));
   }
   execute(db, indexSql(table).c_str());
   return rows;

@@ -102,6 +102,8 @@ TEST_F(LoadEventTables, ABadLineKeepsEveryEarlierTable) {
       {"broken quotes", "1,157.0018,2021-03-01,7,56995,3,2,\"A1,1,7,광주,택시",
        file + ":2: a quoted field is not closed"},
       {"another header", "", file + ":1: the header is not that of table DayQuality"},
+      {"1A inside the table", "1,157.0018,2021-03-01,7\x1A,56995,3,2,A1,1,7,광주,택시\r\n1",
+       file + ":2: byte 1A (end of text) inside the table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

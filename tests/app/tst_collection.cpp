@@ -27,8 +27,10 @@
 #include "app/path_label.h"
 #include "app/saved_file_note.h"
 #include "core/collection/program_state.h"
+#include "core/records/event_tables.h"
 #include "tests/app/fleet_fixture.h"
 #include "tests/app/ui_checks.h"
+#include "tests/event_rows.h"
 
 using dialogs::Kind;
 
@@ -104,6 +106,7 @@ class TestCollection : public QObject {
   void doubleClickAnalysesThatItem();
   void doubleClickOnEmptyList();
   void mergeNamesStaleSummaries();
+  void mergeNamesStaleEventFiles();
   void stopDuringRun_data();
   void stopDuringRun();
   void failingLogEndsTheRun();
@@ -642,6 +645,46 @@ void TestCollection::mergeNamesStaleSummaries() {
   QTest::mouseClick(view_->btnMerge, Qt::LeftButton);
   QVERIFY(ended(*view_));
   QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.shown.value(0).second));
+}
+
+// A log analysed again without the drives step leaves its drives, charges
+// and quality files older than itself: merged as they are, logged and named
+// in the box as stale day summaries are.
+void TestCollection::mergeNamesStaleEventFiles() {
+  fixture::Boxes boxes;
+  fixture::writeList(fleet_->file("2021-03/Idata_2_List.csv"), {"Car19"});
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const char* car : {"Car18", "Car19", "Car20"}) {
+    const std::string out = fleet_->file(std::string("2021-03/") + car + "_Out.txt");
+    fixture::writeBytes(out, std::string(core::kOutHeader) + "\r\n");
+    std::filesystem::last_write_time(out, now + std::chrono::hours(1));
+  }
+  QStringList files;
+  for (const core::EventTable& table : core::kEventTables) {
+    const std::string file = core::eventFileName(fleet_->file("2021-03/Car18"), table);
+    fixture::writeBytes(
+        file, testing_util::crlfLines({core::headerOf(table), testing_util::eventRow(table)}));
+    std::filesystem::last_write_time(file, now - std::chrono::hours(1));
+    files.append(QString::fromStdString(file));
+  }
+  view_->openPath(fleet_->path("Result_Merge.txt"));
+  QVERIFY(ended(*view_));
+  QTest::mouseClick(view_->btnMerge, Qt::LeftButton);
+  QVERIFY(ended(*view_));
+
+  QVERIFY(std::filesystem::exists(fleet_->file("BigDrives.csv")));
+  QCOMPARE(boxes.texts(Kind::Information),
+           QStringList({QStringLiteral("주행 · 충전 · 품질 파일 3개가 차량 로그보다 "
+                                       "오래되었습니다. 로그가 바뀐 뒤 다시 만들어지지 않아 "
+                                       "예전 내용 그대로 병합되었습니다:\n") +
+                        files.join(QLatin1Char('\n'))}));
+  QVERIFY(boxes.texts(Kind::Error).isEmpty());
+  const QStringList log = logLines(*view_);
+  QVERIFY(log.contains("--- Stale : " + files[0] + " (older than " +
+                       fleet_->path("2021-03/Car18.csv") + ")"));
+  QCOMPARE(log.last(),
+           QStringLiteral("--- Summary : 3 drives, charges or day quality files older than their "
+                          "logs"));
 }
 
 void TestCollection::stopDuringRun_data() {

@@ -5,7 +5,8 @@
 # every log add up to the DistGPS of its day records; merge joins the files,
 # load-db loads them, query --table prints them, route --drive draws one;
 # and the day records, merged table and map pages are the same bytes as a
-# run without --drives.
+# run without --drives. A damaged drives file fails merge, load-db and
+# route --drive naming its line; a stale one is merged and named.
 
 cli=$1
 demo=$2
@@ -95,6 +96,113 @@ with open(sys.argv[2], encoding="utf-8", newline="") as f:
 assert len(points) == int(first["GPS-end"]) - int(first["GPS-str"]) + 1, len(points)
 assert points[0].time.strftime("%Y-%m-%d %H:%M:%S") == first["StartDate"] + " " + first["StartTime"]
 PY
+
+# --- damaged event files: merge names the log's own file and line, load-db
+# the merged file's, route --drive the drives file's; each exits 1 and
+# leaves the earlier merged file and tables as they were.
+base=${gps%_GPS.csv}
+drives_file=${base}_Drives.csv
+cp "$drives_file" "$work/drives.orig"
+cp "$big" "$work/big.orig"
+# damage KIND FROM TO: writes FROM damaged by KIND to TO and prints the
+# message that must name it, after "<TO>:".
+damage() {
+  "$python" - "$1" "$2" "$3" <<'PY'
+import csv, io, sys
+kind, source, target = sys.argv[1:]
+lines = open(source, "rb").read().split(b"\r\n")
+header = lines[0].decode().split(",")
+at = max(2, (len(lines) - 1) * 2 // 3)  # a data line two thirds in, from 1
+line = lines[at - 1]
+if kind == "1A":
+    lines[at - 1] = line[:9] + b"\x1a" + line[9:]
+    message = f"{at}: byte 1A (end of text) inside the table"
+elif kind == "short":
+    lines[at - 1] = line[: line.rfind(b",")]
+    message = f"{at}: {len(header)} fields expected, found {len(header) - 1}"
+else:  # a word in a number column
+    row = next(csv.reader([line.decode()]))
+    row[header.index("MaxSpeed")] = "fast"
+    out = io.StringIO()
+    csv.writer(out, lineterminator="").writerow(row)
+    lines[at - 1] = out.getvalue().encode()
+    message = f"{at}: 'fast' is not a valid floating point value"
+open(target, "wb").write(b"\r\n".join(lines))
+print(message)
+PY
+}
+for kind in 1A short word; do
+  message=$(damage "$kind" "$work/drives.orig" "$drives_file")
+  status=0
+  "$cli" --home "$work/with" merge "$work/with/Result_Merge.txt" --yes </dev/null >/dev/null \
+    2>"$work/err" || status=$?
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$drives_file:$message" ] ||
+    fail "merge of a drives file with $kind: exit $status, '$(cat "$work/err")'"
+  cmp -s "$big" "$work/big.orig" || fail "merge of a drives file with $kind changed BigDrives.csv"
+  cp "$work/drives.orig" "$drives_file"
+
+  message=$(damage "$kind" "$work/big.orig" "$big")
+  status=0
+  "$cli" --home "$work/with" load-db "$work/with/BigData_ANSI.csv" >/dev/null 2>"$work/err" ||
+    status=$?
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$big:$message" ] ||
+    fail "load-db of BigDrives.csv with $kind: exit $status, '$(cat "$work/err")'"
+  [ "$("$cli" --home "$work/with" query --table drives | tail -n +2 | wc -l)" = "$drives" ] ||
+    fail "load-db of BigDrives.csv with $kind changed table Drives"
+  cp "$work/big.orig" "$big"
+done
+
+# route --drive of lines that the GPS file does not hold, and of an empty
+# drives file.
+gps_lines=$(wc -l <"$gps")
+# set_lines FIRST LAST: drive 1 of the drives file gets these GPS lines.
+set_lines() {
+  "$python" - "$work/drives.orig" "$drives_file" "$1" "$2" <<'PY'
+import csv, sys
+source, target, first, last = sys.argv[1:]
+with open(source, encoding="utf-8", newline="") as f:
+    rows = list(csv.reader(f))
+rows[1][rows[0].index("GPS-str")] = first
+rows[1][rows[0].index("GPS-end")] = last
+with open(target, "w", encoding="utf-8", newline="") as f:
+    csv.writer(f, lineterminator="\r\n").writerows(rows)
+PY
+}
+while IFS='|' read -r name first last message; do
+  if [ "$name" = "empty drives file" ]; then : >"$drives_file"; else set_lines "$first" "$last"; fi
+  rm -f "$work/bad.gpx"
+  status=0
+  "$cli" route "$gps" --drive 1 -o "$work/bad.gpx" >/dev/null 2>"$work/err" || status=$?
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$drives_file:$message" ] ||
+    fail "route --drive, $name: exit $status, '$(cat "$work/err")'"
+  [ ! -e "$work/bad.gpx" ] || fail "route --drive, $name: a route was written"
+done <<CASES
+end past the file's end|1|$((gps_lines + 5))|2: GPS-end $((gps_lines + 5)) lies past the end of "$gps" ($gps_lines lines)
+start before the first line|-5|3|2: GPS-str -5 is not a line of a GPS file (lines count from 1)
+empty drives file|||1: the header is not that of table Drives
+CASES
+cp "$work/drives.orig" "$drives_file"
+
+# --- the log changes and is analysed again without --drives: its drives,
+# charges and quality files are merged as they are, and named as stale.
+log=$base.csv
+touch "$log"
+"$cli" --home "$work/with" --gps --out --map open "$work/with/Auto_Collect.txt" --yes \
+  </dev/null >/dev/null 2>&1 || fail "the run without --drives failed"
+status=0
+"$cli" --home "$work/with" merge "$work/with/Result_Merge.txt" --yes </dev/null >"$work/out" \
+  2>"$work/err" || status=$?
+[ "$status" = 0 ] || fail "merge of stale event files: exit $status"
+expected_err=
+for suffix in _Drives.csv _Charges.csv _Quality.csv; do
+  expected_err+="voltaryn-cli: $base$suffix: older than $log; merged as it is"$'\n'
+  grep -q -x -F -- "--- Stale : $base$suffix (older than $log)" "$work/out" ||
+    fail "stale $suffix is not in the log"
+done
+[ "$(cat "$work/err")"$'\n' = "$expected_err" ] || fail "stale event files: stderr '$(cat "$work/err")'"
+[ "$(tail -n 1 "$work/out")" = \
+  "--- Summary : 3 drives, charges or day quality files older than their logs" ] ||
+  fail "stale event files: the log ends '$(tail -n 1 "$work/out")'"
 
 [ $failed = 0 ] && echo "OK: drives"
 exit $failed
