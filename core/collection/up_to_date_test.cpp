@@ -127,7 +127,9 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        [](UpToDateTest& t) { t.settings_.summary.sampleInterval = 2; },
        {"V1", "V2"}},
       {"speed changed",
-       [](UpToDateTest& t) { t.settings_.MinSpeed = minSpeedOfKmh("10"); },
+       [](UpToDateTest& t) {
+         t.settings_.MinSpeed = t.settings_.drivesMinSpeed = minSpeedOfKmh("10");
+       },
        {"V1", "V2"}},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, {"V1", "V2"}},
       {"map step no longer ticked",

@@ -4,8 +4,8 @@
 # writes each log's drives, charges and day quality files, and the drives of
 # every log add up to the DistGPS of its day records; merge joins the files,
 # load-db loads them, query --table prints them, route --drive draws one;
-# and the day records, merged table and map pages are the same bytes as a
-# run without --drives.
+# the day records, merged table and map pages are the same bytes as a run
+# without --drives; and --drives alone writes what a run of every step does.
 
 cli=$1
 demo=$2
@@ -22,6 +22,21 @@ for run in with without; do
   "$cli" --home "$work/$run" merge "$work/$run/Result_Merge.txt" --yes </dev/null \
     >>"$work/$run.log" 2>>"$work/$run.err" || fail "$run: merge failed"
 done
+
+# The drives step alone, after GPS extraction, takes the speed as a run of
+# every step does: the same files, byte for byte.
+cp -R "$work/src" "$work/alone"
+for step in --gps --drives; do
+  "$cli" --home "$work/alone" "$step" open "$work/alone/Auto_Collect.txt" --yes </dev/null \
+    >>"$work/alone.log" 2>>"$work/alone.err" || fail "alone $step: $(cat "$work/alone.err")"
+done
+alone=0
+while read -r file; do
+  alone=$((alone + 1))
+  cmp -s "$work/with/$file" "$work/alone/$file" || fail "$file differs with --drives alone"
+done < <(cd "$work/alone" &&
+  find . -name '*_Drives.csv' -o -name '*_Charges.csv' -o -name '*_Quality.csv')
+[ "$alone" -ge 9 ] || fail "--drives alone wrote $alone files"
 
 # The other steps' files are the same bytes with and without the drives step.
 (cd "$work/without" && find . -type f ! -name '*_Done.txt' | LC_ALL=C sort) >"$work/files"
