@@ -67,13 +67,13 @@ TEST(EventCharts, ReadTheFilteredTablesAndNothingWithoutThem) {
       dir.file("BigCharges.csv"),
       headerOf(kChargesTable) +
           "\r\n1,157.0018,2021-03-01,19:00:00,2021-03-01,20:00:00,3600,61,40,80,40,37.5,127,A1,"
-          "1,61,광주,택시\r\n2,257.0019,2021-04-01,07:00:00,2021-04-01,07:10:00,600,11,50,55,"
-          ",37.5,127,A2,1,11,서울,택시\r\n");
+          "1,61,광주,택시,end\r\n2,257.0019,2021-04-01,07:00:00,2021-04-01,07:10:00,600,11,50,55,"
+          ",37.5,127,A2,1,11,서울,택시,\r\n");
   testing_util::writeFile(
       dir.file("BigDrives.csv"),
       headerOf(kDrivesTable) +
           "\r\n1,157.0018,2021-03-02,08:00:00,2021-03-02,09:00:00,3600,3601,25000.5,25100,"
-          "80.0,80,75,5,20.00,37.5,127,37.6,127.1,A1,2,3602,광주,택시\r\n");
+          "80.0,80,75,5,20.00,37.5,127,37.6,127.1,A1,2,3602,광주,택시,\r\n");
   loadBigData(dir.file("BigData_ANSI.csv"), dir.file("BigData.db"));
   DayFilter march;
   march.month = "2021-03";

@@ -50,13 +50,16 @@ std::vector<std::string> drivesOutputs(const std::string& fn) {
 }
 
 // The drives split at the same gap whatever the run; the speed, the rows
-// processed and the GPS-File column shape them.
+// processed, the files' columns and the GPS-File column shape them.
 void drivesStampLines(const StampInputs& in, const AnalysisSettings& settings, std::string& text) {
   const bool summary = settings.steps.has(daySummaryStep());
   const DaySummaryOptions& rows = settings.summary;
   if (!summary) text += "samples " + stampSamples(rows.sampleSeconds, rows.sampleInterval) + "\n";
   text += "drivespeed " + stampReal(settings.drivesMinSpeed) + "\n";
   text += "sessiongap " + std::to_string(EventOptions{}.sessionGap) + "\n";
+  std::string headers;
+  for (const EventTable& table : kEventTables) headers += headerOf(table) + "\n";
+  text += "columns " + stampFingerprint(headers) + "\n";
   if (!summary) text += "item " + in.itemText + "\n";
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/collection/collection_run.h"
 #include "core/records/day_record_format.h"
+#include "core/records/event_tables.h"
 #include "core/text/code_page.h"
 #include "core/text/paths.h"
 #include "tests/fleet_test_util.h"
@@ -188,7 +189,11 @@ TEST(StampText, LinesOfTheTickedSteps) {
                           "minspeed 1.3888888888888888\nitem sub\\V1\n";
   const std::string map = "mapspeed 1.3888888888888888\nsettings -\nlibrary " +
                           stampFingerprint("maps.example\nkey") + "\n";
-  const std::string drives = "drivespeed 1.3888888888888888\nsessiongap 300\n";
+  const std::string drives =
+      "drivespeed 1.3888888888888888\nsessiongap 300\ncolumns " +
+      stampFingerprint(headerOf(kDrivesTable) + "\n" + headerOf(kChargesTable) + "\n" +
+                       headerOf(kQualityTable) + "\n") +
+      "\n";
   VehicleIndex index;
   index.set(21, "100.0021", "광주", "법인 택시");
   struct Case {

@@ -73,6 +73,33 @@ for drives_path in glob.glob(sys.argv[1] + "/**/*_Drives.csv", recursive=True):
 sys.exit(1 if bad else 0)
 PY
 
+# Cut: a drive or session that holds the first or the last GPS row of its
+# log's days (every second is processed; a day before 2000 is no day).
+"$python" - "$work/with" <<'PY' || fail "Cut"
+import csv, glob, sys
+bad = cut = 0
+for gps_path in glob.glob(sys.argv[1] + "/**/*_GPS.csv", recursive=True):
+    base = gps_path[: -len("_GPS.csv")]
+    with open(gps_path, encoding="cp949") as f:
+        lines = [n for n, row in enumerate(f.read().splitlines(), 1) if row.split(",")[1] >= "2000"]
+    first, last = lines[0], lines[-1]
+    for kind in ("_Drives.csv", "_Charges.csv"):
+        with open(base + kind, encoding="utf-8", newline="") as f:
+            for e in csv.DictReader(f):
+                ends = (int(e["GPS-str"]) == first, int(e["GPS-end"]) == last)
+                expected = {(True, True): "both", (True, False): "start",
+                            (False, True): "end", (False, False): ""}[ends]
+                cut += expected != ""
+                if e["Cut"] != expected:
+                    print(f"{base}{kind} line {e['GPS-str']}: Cut {e['Cut']!r}, expected {expected!r}",
+                          file=sys.stderr)
+                    bad += 1
+if cut == 0:
+    print("no event holds the first or the last row of a log", file=sys.stderr)
+    bad += 1
+sys.exit(1 if bad else 0)
+PY
+
 # Merged, loaded and queried: every drive of every log, with the filters.
 big=$work/with/BigDrives.csv
 [ -s "$big" ] || fail "merge wrote no BigDrives.csv"
