@@ -34,6 +34,8 @@ const char* unitOf(std::string_view column) {
   }
   if (column == "GPS-str" || column == "GPS-end")
     return QT_TRANSLATE_NOOP("EventsTab", "GPS 파일의 줄 번호");
+  if (column == "Cut")
+    return QT_TRANSLATE_NOOP("EventsTab", "로그의 시작·끝에서 잘림: start, end, both");
   return nullptr;
 }
 

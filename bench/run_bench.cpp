@@ -59,6 +59,7 @@ int runChild(int jobs, bool skip) {
   request.settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   request.settings.summary.sampleInterval = 1;
   request.settings.MinSpeed = core::minSpeedOf("5");
+  request.settings.drivesMinSpeed = request.settings.MinSpeed;
   request.jobs = jobs;
   request.skipUpToDate = skip;
   request.settingsFile = folder + "Voltaryn.ini";

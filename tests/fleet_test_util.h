@@ -59,6 +59,7 @@ inline AnalysisSettings allSteps() {
   settings.summary.sampleSeconds = (std::uint64_t{1} << 60) - 1;
   settings.summary.sampleInterval = 1;
   settings.MinSpeed = minSpeedOfKmh("5");
+  settings.drivesMinSpeed = settings.MinSpeed;
   return settings;
 }
 

@@ -156,6 +156,11 @@
         <translation>line number in the GPS file</translation>
     </message>
     <message>
+        <location filename="../events_tab.cpp" line="37"/>
+        <source>로그의 시작·끝에서 잘림: start, end, both</source>
+        <translation>cut by the start or the end of its log: start, end, both</translation>
+    </message>
+    <message>
         <location filename="../events_tab.cpp" line="214"/>
         <location filename="../events_tab.cpp" line="215"/>
         <source>DB 연결 후에 보입니다</source>

@@ -66,13 +66,19 @@ std::string text(const RowView& row, int column) {
   return row.kind(column) == CellKind::Text ? std::string(row.text(column)) : std::string();
 }
 
+// Whether a Cut cell holds a text ("start", "end", "both"); NULL is not cut.
+bool cutOf(const RowView& row, int column) {
+  return row.kind(column) == CellKind::Text && !row.text(column).empty();
+}
+
 }  // namespace
 
 Chart sessionStartHourChart(std::span<const ChartSession> sessions, ChartLanguage language) {
   const ChartTexts say{language};
   Chart chart{"sessionStartHour",
               ChartKind::Bar,
-              say("충전 세션 시작 시각 분포", "Start time of charging sessions"),
+              say("충전 세션 시작 시각 분포 (로그 시작·끝에서 잘리지 않은 세션)",
+                  "Start time of charging sessions (sessions not cut by a log's start or end)"),
               say("충전 시작 시각 (시, 충전 세션의 StartTime)",
                   "Charging start (hour, the session's StartTime)"),
               say("충전 세션 수", "Charging sessions"),
@@ -80,6 +86,7 @@ Chart sessionStartHourChart(std::span<const ChartSession> sessions, ChartLanguag
               {{say("충전 세션", "Charging sessions"), std::vector<double>(24, 0.0), {}, false}}};
   for (int hour = 0; hour < 24; ++hour) chart.labels.push_back(std::to_string(hour));
   for (const ChartSession& session : sessions) {
+    if (session.cut) continue;
     const int hour = hourOf(session.startTime);
     if (hour >= 0) chart.series[0].values[static_cast<std::size_t>(hour)] += 1;
   }
@@ -90,7 +97,8 @@ Chart chargeGainedChart(std::span<const ChartSession> sessions, ChartLanguage la
   const ChartTexts say{language};
   Chart chart{"chargeGained",
               ChartKind::Bar,
-              say("충전 세션당 충전량", "Charge gained per session"),
+              say("충전 세션당 충전량 (로그 시작·끝에서 잘리지 않은 세션)",
+                  "Charge gained per session (sessions not cut by a log's start or end)"),
               say("충전량 (%p, SOCgained)", "Charge gained (pp, SOCgained)"),
               say("충전 세션 수", "Charging sessions"),
               binLabels(kChargeBins),
@@ -99,7 +107,7 @@ Chart chargeGainedChart(std::span<const ChartSession> sessions, ChartLanguage la
                 {},
                 false}}};
   for (const ChartSession& session : sessions) {
-    if (!has(session.socGained)) continue;
+    if (session.cut || !has(session.socGained)) continue;
     const int bin = binOf(kChargeBins, session.socGained);
     if (bin >= 0) chart.series[0].values[static_cast<std::size_t>(bin)] += 1;
   }
@@ -111,13 +119,14 @@ Chart driveDistanceChart(std::span<const ChartDrive> drives, ChartLanguage langu
   Chart chart{
       "driveDistance",
       ChartKind::Bar,
-      say("주행 거리 분포 (100 m 이상 주행)", "Distance per drive (drives of 100 m or more)"),
+      say("주행 거리 분포 (100 m 이상, 로그 시작·끝에서 잘리지 않은 주행)",
+          "Distance per drive (drives of 100 m or more, not cut by a log's start or end)"),
       say("주행 거리 (km, 주행의 DistGPS)", "Distance (km, the drive's DistGPS)"),
       say("주행 수", "Drives"),
       binLabels(kDriveBinsKm),
       {{say("주행", "Drives"), std::vector<double>(std::size(kDriveBinsKm), 0.0), {}, false}}};
   for (const ChartDrive& drive : drives) {
-    if (!longEnough(drive)) continue;
+    if (drive.cut || !longEnough(drive)) continue;
     const int bin = binOf(kDriveBinsKm, drive.distGps / 1000);
     if (bin >= 0) chart.series[0].values[static_cast<std::size_t>(bin)] += 1;
   }
@@ -169,11 +178,12 @@ std::optional<EventRows> readEventRows(Connection& connection, const DayFilter& 
 std::vector<ChartSession> readChartSessions(Connection& connection, const DayFilter& filter) {
   if (!tableExists(connection, kChargesTable.table)) return {};
   PickColumns<ChartSession> sink(
-      {"CarNO", "StartTime", "SOCgained"},
+      {"CarNO", "StartTime", "SOCgained", "Cut"},
       [](const RowView& row, const std::vector<int>& at, ChartSession& out) {
         out.carNo = text(row, at[0]);
         out.startTime = text(row, at[1]);
         out.socGained = columnNumber(row, at[2]);
+        out.cut = cutOf(row, at[3]);
       });
   readEvents(connection, kChargesTable, filter, DaySort{}, sink);
   return std::move(sink.rows);
@@ -181,11 +191,12 @@ std::vector<ChartSession> readChartSessions(Connection& connection, const DayFil
 
 std::vector<ChartDrive> readChartDrives(Connection& connection, const DayFilter& filter) {
   if (!tableExists(connection, kDrivesTable.table)) return {};
-  PickColumns<ChartDrive> sink({"CarNO", "DistGPS", "SOCused"},
+  PickColumns<ChartDrive> sink({"CarNO", "DistGPS", "SOCused", "Cut"},
                                [](const RowView& row, const std::vector<int>& at, ChartDrive& out) {
                                  out.carNo = text(row, at[0]);
                                  out.distGps = columnNumber(row, at[1]);
                                  out.socUsed = columnNumber(row, at[2]);
+                                 out.cut = cutOf(row, at[3]);
                                });
   readEvents(connection, kDrivesTable, filter, DaySort{}, sink);
   return std::move(sink.rows);

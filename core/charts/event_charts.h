@@ -19,6 +19,7 @@ struct ChartSession {
   std::string carNo;      // CarNO
   std::string startTime;  // StartTime, hh:nn:ss
   double socGained = 0;   // SOCgained, %p
+  bool cut = false;       // Cut holds a text: cut by the start or the end of its log
 };
 
 // The columns of one drive (table Drives) that the charts use.
@@ -26,6 +27,7 @@ struct ChartDrive {
   std::string carNo;   // CarNO
   double distGps = 0;  // DistGPS, metres
   double socUsed = 0;  // SOCused, %p
+  bool cut = false;    // as a session's
 };
 
 // Drives shorter than this many metres are left out of the drive charts,
@@ -37,14 +39,20 @@ inline constexpr double kChargeBins[] = {0, 5, 10, 20, 30, 50, 70};
 // Lower bin edges of the drive distance, km; the last bin is open.
 inline constexpr double kDriveBinsKm[] = {0.1, 1, 2, 5, 10, 20, 50, 100};
 
-// Sessions per hour of StartTime, 0 to 23 (every session).
+// Events cut by the start or the end of their log are only the part the log
+// holds: the distributions of sessions and drives leave them out, and their
+// titles say so; the charge used per 100 km, a sum over drives, keeps them.
+
+// Sessions not cut per hour of StartTime, 0 to 23.
 Chart sessionStartHourChart(std::span<const ChartSession> sessions,
                             ChartLanguage language = ChartLanguage::Korean);
-// Sessions per bin of SOCgained (bin i: edge[i] <= gained < edge[i+1]);
-// a session that lost charge (below 0) or has no value is left out.
+// Sessions not cut per bin of SOCgained (bin i: edge[i] <= gained <
+// edge[i+1]); a session that lost charge (below 0) or has no value is left
+// out.
 Chart chargeGainedChart(std::span<const ChartSession> sessions,
                         ChartLanguage language = ChartLanguage::Korean);
-// Drives of kShortestChartDrive metres or more per bin of DistGPS in km.
+// Drives not cut of kShortestChartDrive metres or more per bin of DistGPS
+// in km.
 Chart driveDistanceChart(std::span<const ChartDrive> drives,
                          ChartLanguage language = ChartLanguage::Korean);
 // Per car, the charge its drives of kShortestChartDrive metres or more used

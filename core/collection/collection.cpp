@@ -117,14 +117,20 @@ std::vector<ListKind> Collection::beginOpen(const std::string& path, ProgressSin
 
 // The speed is read here, once per run; without a daily summary the
 // pages keep the MinSpeed of the last one, as the step order of the window
-// has always had it.
+// has always had it. The drives step takes the run's speed, with or
+// without the daily summary.
 AnalysisSettings Collection::settingsFor(const StepSet& steps, const std::string& speed) {
   AnalysisSettings settings;
   settings.steps = steps;
   settings.summary.header = state_.OutHeader;
   settings.summary.sampleSeconds = state_.SampleSeconds;
   settings.summary.sampleInterval = state_.SampleInterval;
-  if (steps.has(daySummaryStep())) state_.MinSpeed = minSpeedOfKmh(speed);
+  const bool summary = steps.has(daySummaryStep());
+  if (summary || steps.has(drivesStep())) {
+    const double runSpeed = minSpeedOfKmh(speed);
+    if (summary) state_.MinSpeed = runSpeed;
+    settings.drivesMinSpeed = runSpeed;
+  }
   settings.MinSpeed = state_.MinSpeed;
   settings.map = state_.map;
   return settings;

@@ -50,13 +50,16 @@ std::vector<std::string> drivesOutputs(const std::string& fn) {
 }
 
 // The drives split at the same gap whatever the run; the speed, the rows
-// processed and the GPS-File column shape them.
+// processed, the files' columns and the GPS-File column shape them.
 void drivesStampLines(const StampInputs& in, const AnalysisSettings& settings, std::string& text) {
   const bool summary = settings.steps.has(daySummaryStep());
   const DaySummaryOptions& rows = settings.summary;
   if (!summary) text += "samples " + stampSamples(rows.sampleSeconds, rows.sampleInterval) + "\n";
-  text += "drivespeed " + stampReal(settings.MinSpeed) + "\n";
+  text += "drivespeed " + stampReal(settings.drivesMinSpeed) + "\n";
   text += "sessiongap " + std::to_string(EventOptions{}.sessionGap) + "\n";
+  std::string headers;
+  for (const EventTable& table : kEventTables) headers += headerOf(table) + "\n";
+  text += "columns " + stampFingerprint(headers) + "\n";
   if (!summary) text += "item " + in.itemText + "\n";
 }
 
@@ -71,7 +74,7 @@ void runDaySummary(const LogJob& job) {
 
 void runDrives(const LogJob& job) {
   EventOptions options;
-  options.minSpeed = job.settings.MinSpeed;
+  options.minSpeed = job.settings.drivesMinSpeed;
   options.sampleInterval = job.settings.summary.sampleInterval;
   options.sampleSeconds = job.settings.summary.sampleSeconds;
   WriteDrives(job.fn, options, job.itemText, job.index, job.sink);
@@ -109,6 +112,8 @@ const LogStep* findLogStep(std::string_view name) {
 const LogStep& daySummaryStep() { return kSteps[1]; }
 
 const LogStep& mapPagesStep() { return kSteps[2]; }
+
+const LogStep& drivesStep() { return kSteps[3]; }
 
 const char* stepCaption(const LogStep* step) { return step != nullptr ? step->caption : ""; }
 

@@ -55,9 +55,11 @@ std::span<const LogStep> logSteps();
 const LogStep* findLogStep(std::string_view name);
 
 // The steps the rest of the collection treats apart: the daily summary sets
-// the speed threshold, the map step writes pages that two logs may share.
+// the speed threshold, the map step writes pages that two logs may share,
+// the drives step takes the run's speed whatever runs with it.
 const LogStep& daySummaryStep();
 const LogStep& mapPagesStep();
+const LogStep& drivesStep();
 
 // The caption of `step`, empty for none (a log that stopped before its first
 // step).
@@ -92,6 +94,9 @@ struct AnalysisSettings {
   // The speed threshold of the daily summary and of the map pages, m/s: the
   // run's speed when the daily summary runs, else the last summary's.
   double MinSpeed = 0;
+  // The drives step's threshold, m/s: the run's speed whichever steps run,
+  // so that the step alone finds the drives a run of every step finds.
+  double drivesMinSpeed = 0;
   // minSpeed and gpsFileText are replaced by MinSpeed and each log's item.
   DaySummaryOptions summary;
   MapSettings map;

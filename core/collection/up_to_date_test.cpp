@@ -11,6 +11,7 @@
 
 #include "core/collection/collection_run.h"
 #include "core/records/day_record_format.h"
+#include "core/records/event_tables.h"
 #include "core/text/code_page.h"
 #include "core/text/paths.h"
 #include "tests/fleet_test_util.h"
@@ -127,7 +128,9 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        [](UpToDateTest& t) { t.settings_.summary.sampleInterval = 2; },
        {"V1", "V2"}},
       {"speed changed",
-       [](UpToDateTest& t) { t.settings_.MinSpeed = minSpeedOfKmh("10"); },
+       [](UpToDateTest& t) {
+         t.settings_.MinSpeed = t.settings_.drivesMinSpeed = minSpeedOfKmh("10");
+       },
        {"V1", "V2"}},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, {"V1", "V2"}},
       {"map step no longer ticked",
@@ -186,7 +189,11 @@ TEST(StampText, LinesOfTheTickedSteps) {
                           "minspeed 1.3888888888888888\nitem sub\\V1\n";
   const std::string map = "mapspeed 1.3888888888888888\nsettings -\nlibrary " +
                           stampFingerprint("maps.example\nkey") + "\n";
-  const std::string drives = "drivespeed 1.3888888888888888\nsessiongap 300\n";
+  const std::string drives =
+      "drivespeed 1.3888888888888888\nsessiongap 300\ncolumns " +
+      stampFingerprint(headerOf(kDrivesTable) + "\n" + headerOf(kChargesTable) + "\n" +
+                       headerOf(kQualityTable) + "\n") +
+      "\n";
   VehicleIndex index;
   index.set(21, "100.0021", "광주", "법인 택시");
   struct Case {

@@ -93,6 +93,12 @@ CsvLine& fileColumns(CsvLine& line, std::string_view gpsFile, std::int32_t first
   return line.text(gpsFile).number(first).number(last).text(vehicle.region).text(vehicle.usage);
 }
 
+// The Cut column.
+std::string_view cutText(const EventSpan& span) {
+  if (span.cutStart) return span.cutEnd ? "both" : "start";
+  return span.cutEnd ? "end" : "";
+}
+
 }  // namespace
 
 DriveEvents::DriveEvents(EventOptions options)
@@ -137,8 +143,16 @@ void DriveEvents::addRow(const DayRow& row, std::int64_t instant) {
 void DriveEvents::finish(std::int32_t lineCount) {
   closeDay(lineCount, EventVehicle{std::string(lastCarNo_), std::string(lastRegion_),
                                    std::string(lastUsage_)});
-  if (openDrive_) drives_.push_back(std::move(openDrive_->drive));
-  if (openSession_) sessions_.push_back(std::move(openSession_->session));
+  // Only an event still open can hold the last row; it need not, when rows
+  // that are not its own follow it within SessionGap.
+  if (openDrive_) {
+    openDrive_->drive.span.cutEnd = openDrive_->lastRow == rowsOfClosedDays_;
+    drives_.push_back(std::move(openDrive_->drive));
+  }
+  if (openSession_) {
+    openSession_->session.span.cutEnd = openSession_->lastRow == rowsOfClosedDays_;
+    sessions_.push_back(std::move(openSession_->session));
+  }
   openDrive_.reset();
   openSession_.reset();
 }
@@ -147,6 +161,7 @@ void DriveEvents::closeDay(std::int32_t lastLine, const EventVehicle& closing) {
   if (!dayOpen_) return;
   day_.lastLine = lastLine;
   day_.vehicle = closing;
+  rowsOfClosedDays_ += day_.rows;
   days_.push_back(day_);
   dayOpen_ = false;
 }
@@ -161,6 +176,7 @@ void DriveEvents::addToDrive(const DayRow& row, std::int64_t instant, double ste
     Drive& d = openDrive_->drive;
     setVehicle(d.vehicle, row);
     d.span = spanOf(row);
+    d.span.cutStart = rowsSoFar() == 1;
     d.startLat = row.lat;
     d.startLon = row.lon;
     openDrive_->startInstant = instantOf(d.span.startDate, d.span.startTime);
@@ -173,6 +189,7 @@ void DriveEvents::addToDrive(const DayRow& row, std::int64_t instant, double ste
   d.endLat = row.lat;
   d.endLon = row.lon;
   openDrive_->lastInstant = instant;
+  openDrive_->lastRow = rowsSoFar();
 }
 
 void DriveEvents::addToSession(const DayRow& row, std::int64_t instant) {
@@ -185,6 +202,7 @@ void DriveEvents::addToSession(const DayRow& row, std::int64_t instant) {
     ChargingSession& s = openSession_->session;
     setVehicle(s.vehicle, row);
     s.span = spanOf(row);
+    s.span.cutStart = rowsSoFar() == 1;
     s.lat = row.lat;
     s.lon = row.lon;
     openSession_->startInstant = instantOf(s.span.startDate, s.span.startTime);
@@ -213,7 +231,8 @@ std::string driveLine(const Drive& drive, std::string_view gpsFile) {
       .fixed(drive.startLon, 6)
       .fixed(drive.endLat, 6)
       .fixed(drive.endLon, 6);
-  fileColumns(line, gpsFile, drive.span.firstLine, drive.span.lastLine, drive.vehicle);
+  fileColumns(line, gpsFile, drive.span.firstLine, drive.span.lastLine, drive.vehicle)
+      .text(cutText(drive.span));
   return line.done();
 }
 
@@ -228,7 +247,8 @@ std::string sessionLine(const ChargingSession& session, std::string_view gpsFile
       .soc(session.span.socEnd - session.span.socStart)
       .fixed(session.lat, 6)
       .fixed(session.lon, 6);
-  fileColumns(line, gpsFile, session.span.firstLine, session.span.lastLine, session.vehicle);
+  fileColumns(line, gpsFile, session.span.firstLine, session.span.lastLine, session.vehicle)
+      .text(cutText(session.span));
   return line.done();
 }
 

@@ -35,6 +35,9 @@ struct EventSpan {
   std::int64_t rows = 0;
   std::int32_t firstLine = 0, lastLine = 0;  // GPS-str, GPS-end
   double socStart = 0, socEnd = 0;
+  // Whether the event holds the first or the last row of the file's days:
+  // it may have begun before the file or gone on after it (the Cut column).
+  bool cutStart = false, cutEnd = false;
 };
 
 // The rows whose charging flag is "C", no two consecutive ones more than
@@ -82,7 +85,9 @@ inline std::int64_t instantOf(double date, double time) {
 // A row's instant is its date and time to the whole second. The vehicle
 // columns of a row must stay valid until the next row has been added, and
 // those of the last row until finish() (the vehicle index's texts, as
-// VehicleCache gives them, always do).
+// VehicleCache gives them, always do). An event that holds the first
+// processed row of the file's days is cut at its start, one that holds the
+// last is cut at its end (EventSpan::cutStart, cutEnd).
 class DriveEvents {
  public:
   explicit DriveEvents(EventOptions options);
@@ -141,10 +146,12 @@ class DriveEvents {
   struct OpenDrive {
     Drive drive;
     std::int64_t startInstant = 0, lastInstant = 0;
+    std::int64_t lastRow = 0;  // rowsSoFar() at its last row
   };
   struct OpenSession {
     ChargingSession session;
     std::int64_t startInstant = 0, lastInstant = 0;
+    std::int64_t lastRow = 0;
   };
 
   static constexpr std::int64_t kLongGap = 60;  // seconds
@@ -155,10 +162,14 @@ class DriveEvents {
     day_.longestGap = std::max(day_.longestGap, gap);
     if (gap > kLongGap) ++day_.gapsOver60;
   }
+  // The processed rows of the file's days so far, the current row counted:
+  // the first row of the first day is row 1.
+  std::int64_t rowsSoFar() const { return rowsOfClosedDays_ + day_.rows; }
   // Adds a row of `date`, `time`, `line` and state of charge `soc` at
   // `instant` to the open session.
   void extendSession(std::int64_t instant, double date, double time, std::int32_t line,
                      double soc) {
+    openSession_->lastRow = rowsSoFar();
     EventSpan& span = openSession_->session.span;
     span.endDate = date;
     span.endTime = time;
@@ -179,6 +190,7 @@ class DriveEvents {
   double prevLat_ = 0, prevLon_ = 0;
   bool dayOpen_ = false;
   DayQuality day_;
+  std::int64_t rowsOfClosedDays_ = 0;
   // The vehicle columns of the last processed row, as the row gave them.
   std::string_view lastCarNo_, lastRegion_, lastUsage_;
   std::vector<Drive> drives_;
@@ -191,7 +203,8 @@ class DriveEvents {
 // The files' header lines and lines (no line break): UTF-8, fields by RFC
 // 4180, dates "yyyy-mm-dd", times "hh:nn:ss", distances in metres with
 // three decimals, speeds in km/h with one, positions with six, states of
-// charge as the GPS file gives them (at most three decimals).
+// charge as the GPS file gives them (at most three decimals), Cut "start",
+// "end", "both" or empty.
 std::string drivesHeader();
 std::string driveLine(const Drive& drive, std::string_view gpsFile);
 std::string chargesHeader();

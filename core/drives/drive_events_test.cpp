@@ -67,29 +67,29 @@ TEST(DriveEvents, ChargingSessionsAreTheChargingRowsSplitAtLongGaps) {
         {"2021-03-02", "00:00:00", 37.5, 0, 52.5, "C"},
         {"2021-03-02", "00:01:00", 37.5, 0, 53, "C"}},
        {"1,157.0018,2021-03-01,23:58:00,2021-03-02,00:01:00,180,4,50,53,3,37.500000,127.000000,"
-        "A1,1,4,광주,택시"}},
+        "A1,1,4,광주,택시,both"}},
       {"a gap of exactly SessionGap keeps one session",
        {{"2021-03-01", "10:00:00", 37.5, 0, 50, "C"},
         {"2021-03-01", "10:05:00", 37.5, 0, 50.1, "C"}},
        {"1,157.0018,2021-03-01,10:00:00,2021-03-01,10:05:00,300,2,50,50.1,0.1,37.500000,"
-        "127.000000,A1,1,2,광주,택시"}},
+        "127.000000,A1,1,2,광주,택시,both"}},
       {"one second more splits it",
        {{"2021-03-01", "10:00:00", 37.5, 0, 50, "C"}, {"2021-03-01", "10:05:01", 37.5, 0, 51, "C"}},
        {"1,157.0018,2021-03-01,10:00:00,2021-03-01,10:00:00,0,1,50,50,0,37.500000,127.000000,A1,1,"
-        "1,광주,택시",
+        "1,광주,택시,start",
         "1,157.0018,2021-03-01,10:05:01,2021-03-01,10:05:01,0,1,51,51,0,37.500000,127.000000,A1,2,"
-        "2,광주,택시"}},
+        "2,광주,택시,end"}},
       {"N and - inside a charge: only the C rows count",
        {{"2021-03-01", "10:00:00", 37.5, 0, 50, "C"},
         {"2021-03-01", "10:01:00", 37.5, 0, 60, "N"},
         {"2021-03-01", "10:02:00", 37.5, 0, 70, "-"},
         {"2021-03-01", "10:03:00", 37.5, 0, 55, "C"}},
        {"1,157.0018,2021-03-01,10:00:00,2021-03-01,10:03:00,180,2,50,55,5,37.500000,127.000000,A1,"
-        "1,4,광주,택시"}},
+        "1,4,광주,택시,both"}},
       {"a day with one row",
        {{"2021-03-01", "10:00:00", 37.5, 0, 50, "C"}},
        {"1,157.0018,2021-03-01,10:00:00,2021-03-01,10:00:00,0,1,50,50,0,37.500000,127.000000,A1,1,"
-        "1,광주,택시"}},
+        "1,광주,택시,both"}},
       {"no GPS rows", {}, {}},
       {"a day of 1999-12-31 or earlier has no day record, so no session",
        {{"1999-12-31", "10:00:00", 37.5, 0, 50, "C"}, {"1999-12-31", "10:01:00", 37.5, 0, 51, "C"}},
@@ -137,7 +137,7 @@ TEST(DriveEvents, DrivesSumTheSummarysAcceptedSteps) {
 
   EXPECT_EQ(
       "1,157.0018,2021-03-01,08:00:01,2021-03-01,08:05:03,302,4,33.358,40.000,43.2,80,79.8,0.2,"
-      "599.55,37.500100,127.000000,37.500500,127.000000,\"A1, B\",2,5,광주,택시",
+      "599.55,37.500100,127.000000,37.500500,127.000000,\"A1, B\",2,5,광주,택시,",
       driveLine(first, "A1, B"));
 
   ASSERT_EQ(2u, events.days().size());
@@ -152,8 +152,91 @@ TEST(DriveEvents, ADriveWithoutDistanceHasNoChargePerDistance) {
   ASSERT_EQ(1u, events.drives().size());
   EXPECT_EQ(
       "1,157.0018,2021-03-01,08:00:00,2021-03-01,08:00:01,1,2,0.000,0.000,36.0,80,79,1,,"
-      "37.500000,127.000000,37.500000,127.000000,A1,1,2,광주,택시",
+      "37.500000,127.000000,37.500000,127.000000,A1,1,2,광주,택시,both",
       driveLine(events.drives()[0], "A1"));
+}
+
+// The Cut of each drive and each session, in file order.
+std::vector<std::string> cutsOf(const DriveEvents& events, bool drives) {
+  std::vector<std::string> cuts;
+  std::vector<std::string> fields;
+  const auto add = [&](const std::string& line) {
+    splitCsvRecord(line, fields);
+    cuts.push_back(fields.back());
+  };
+  if (drives) {
+    for (const Drive& d : events.drives()) add(driveLine(d, "A1"));
+  } else {
+    for (const ChargingSession& s : events.sessions()) add(sessionLine(s, "A1"));
+  }
+  return cuts;
+}
+
+// An event that holds the first or the last processed row of the file's
+// days may have begun before the log or gone on after it.
+TEST(DriveEvents, EventsAtTheEndsOfTheFileAreCut) {
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<std::string> drives, sessions;
+  };
+  const Row parked{"2021-03-01", "07:00:00", 37.5, 0, 50, "N"};
+  const Case cases[] = {
+      {"rows before and after: not cut",
+       {parked,
+        {"2021-03-01", "08:00:00", 37.5, 10, 50, "N"},
+        {"2021-03-01", "09:00:00", 37.5, 0, 50, "C"},
+        {"2021-03-01", "10:00:00", 37.5, 0, 50, "N"}},
+       {""},
+       {""}},
+      {"the first row",
+       {{"2021-03-01", "08:00:00", 37.5, 10, 50, "C"},
+        {"2021-03-01", "09:00:00", 37.5, 0, 50, "N"}},
+       {"start"},
+       {"start"}},
+      {"the last row", {parked, {"2021-03-01", "08:00:00", 37.5, 10, 50, "C"}}, {"end"}, {"end"}},
+      {"both ends",
+       {{"2021-03-01", "08:00:00", 37.5, 0, 50, "C"}, {"2021-03-01", "08:01:00", 37.5, 0, 51, "C"}},
+       {},
+       {"both"}},
+      {"still open at the end, but parked rows follow it",
+       {parked,
+        {"2021-03-01", "08:00:00", 37.5, 10, 50, "C"},
+        {"2021-03-01", "08:01:00", 37.5, 0, 50, "N"}},
+       {""},
+       {""}},
+      {"split at a gap: only the later part reaches the end",
+       {parked,
+        {"2021-03-01", "08:00:00", 37.5, 0, 50, "C"},
+        {"2021-03-01", "09:00:00", 37.5, 0, 60, "C"}},
+       {},
+       {"", "end"}},
+      {"a day of 1999 before the first day: its rows are in no day",
+       {{"1999-12-31", "07:00:00", 37.5, 0, 50, "N"},
+        {"2021-03-01", "08:00:00", 37.5, 0, 50, "C"},
+        {"2021-03-01", "08:30:00", 37.5, 0, 50, "N"}},
+       {},
+       {"start"}},
+      {"a day of 1999 after the last day",
+       {parked,
+        {"2021-03-01", "08:00:00", 37.5, 10, 50, "N"},
+        {"1999-12-31", "08:00:01", 37.5, 10, 50, "N"}},
+       {"end"},
+       {}},
+      {"across midnight, the first row of the second day is no end",
+       {parked,
+        {"2021-03-01", "23:59:59", 37.5, 10, 50, "N"},
+        {"2021-03-02", "00:00:00", 37.5, 10, 50, "N"},
+        {"2021-03-02", "00:10:00", 37.5, 0, 50, "N"}},
+       {""},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DriveEvents events = eventsOf(c.rows);
+    EXPECT_EQ(c.drives, cutsOf(events, true));
+    EXPECT_EQ(c.sessions, cutsOf(events, false));
+  }
 }
 
 TEST(DriveEvents, EveryLineHasItsHeadersColumns) {

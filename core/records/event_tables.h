@@ -38,13 +38,14 @@ inline constexpr TableColumn kDrives[] = {
     {"StartLat", T::Real},   {"StartLon", T::Real}, {"EndLat", T::Real},
     {"EndLon", T::Real},     {"GPS-File", T::Text}, {"GPS-str", T::Integer},
     {"GPS-end", T::Integer}, {"Region", T::Text},   {"Usage", T::Text},
+    {"Cut", T::Text},
 };
 inline constexpr TableColumn kCharges[] = {
     {"Groups", T::Integer}, {"CarNO", T::Text},    {"StartDate", T::Text},  {"StartTime", T::Text},
     {"EndDate", T::Text},   {"EndTime", T::Text},  {"Seconds", T::Integer}, {"Rows", T::Integer},
     {"SOCstart", T::Real},  {"SOCend", T::Real},   {"SOCgained", T::Real},  {"Lat", T::Real},
     {"Lon", T::Real},       {"GPS-File", T::Text}, {"GPS-str", T::Integer}, {"GPS-end", T::Integer},
-    {"Region", T::Text},    {"Usage", T::Text},
+    {"Region", T::Text},    {"Usage", T::Text},    {"Cut", T::Text},
 };
 inline constexpr TableColumn kQuality[] = {
     {"Groups", T::Integer},        {"CarNO", T::Text},         {"Dates", T::Text},

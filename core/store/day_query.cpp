@@ -1,5 +1,6 @@
 #include "core/store/day_query.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/error.h"
@@ -224,6 +225,21 @@ namespace {
 
 const char kEventHint[] = "make it with the drives step, merge and voltaryn-cli load-db";
 
+// A table loaded before a column was added to its files lacks that column,
+// which a query would read as the text of its name.
+void requireColumns(Connection& connection, const EventTable& table) {
+  Statement info(connection.handle(), "SELECT name FROM pragma_table_info(?1)");
+  info.bind(1, std::string(table.table));
+  std::vector<std::string> present;
+  while (info.step())
+    present.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
+  for (const TableColumn& column : table.columns) {
+    if (std::find(present.begin(), present.end(), column.name) != present.end()) continue;
+    throw Error("No column " + std::string(column.name) + " in table " + std::string(table.table) +
+                " of \"" + connection.database() + "\"; " + kEventHint);
+  }
+}
+
 }  // namespace
 
 std::int64_t countEvents(Connection& connection, const EventTable& table, const DayFilter& filter) {
@@ -239,6 +255,7 @@ std::int64_t countEvents(Connection& connection, const EventTable& table, const 
 void readEvents(Connection& connection, const EventTable& table, const DayFilter& filter,
                 const DaySort& sort, RowSink& sink) {
   requireTable(connection, table.table, kEventHint);
+  requireColumns(connection, table);
   sqlite3* db = connection.handle();
   const SqlWhere where = eventWhere(table, filter);
   std::string sql = "SELECT ";

@@ -87,7 +87,8 @@ void readDays(Connection& connection, const DayFilter& filter, const DaySort& so
 // every column in table order, sorted by column `sort.field` of the table
 // (ties in table order) or in table order. Throws Error "No table Drives in
 // \"<path>\"; make it with the drives step, merge and voltaryn-cli load-db",
-// or the engine's message.
+// readEvents "No column Cut in table Drives of \"<path>\"; make it with ..."
+// for a table loaded without a column of its files, or the engine's message.
 std::int64_t countEvents(Connection& connection, const EventTable& table, const DayFilter& filter);
 void readEvents(Connection& connection, const EventTable& table, const DayFilter& filter,
                 const DaySort& sort, RowSink& sink);

@@ -45,7 +45,7 @@ std::string crlf(const std::vector<std::string>& lines) {
 // A session of car `car` in `region` from `date`, one row each.
 std::string session(const std::string& car, const std::string& date, const std::string& region) {
   return car.substr(0, 1) + "," + car + "," + date + ",20:00:00," + date +
-         ",21:00:00,3600,61,40,80,40,37.5,127.0,A1,1,61," + region + ",택시";
+         ",21:00:00,3600,61,40,80,40,37.5,127.0,A1,1,61," + region + ",택시,";
 }
 
 class EventQuery : public ::testing::Test {
@@ -110,6 +110,18 @@ TEST_F(EventQuery, TheDayFilterNarrowsTheEventsButForCharging) {
 TEST_F(EventQuery, AMissingTableSaysHowToMakeIt) {
   testing_util::expectError([&] { countEvents(connection_, kDrivesTable, {}); },
                             "No table Drives in \"" + dir_.file("BigData.db") +
+                                "\"; make it with the drives step, merge and voltaryn-cli load-db");
+}
+
+// A table loaded before its files had a column would give the column's
+// name as every row's value.
+TEST_F(EventQuery, ATableWithoutAColumnOfItsFilesSaysHowToMakeIt) {
+  connection_.disconnect();
+  EXPECT_EQ("",
+            testing_util::sqlText(dir_.file("BigData.db"), "ALTER TABLE Charges DROP COLUMN Cut"));
+  Keys sink;
+  testing_util::expectError([&] { readEvents(connection_, kChargesTable, {}, {}, sink); },
+                            "No column Cut in table Charges of \"" + dir_.file("BigData.db") +
                                 "\"; make it with the drives step, merge and voltaryn-cli load-db");
 }
 

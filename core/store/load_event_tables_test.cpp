@@ -41,13 +41,13 @@ class LoadEventTables : public ::testing::Test {
               crlf({headerOf(kDrivesTable),
                     "1,157.0018,2021-03-01,08:00:01,2021-03-01,08:05:03,302,4,33.358,40.000,43.2,"
                     "80,79.8,0.2,599.55,37.500100,127.000000,37.500500,127.000000,\"A1, B\",2,5,"
-                    "광주,택시",
+                    "광주,택시,",
                     "1,157.0018,2021-03-01,09:00:00,2021-03-01,09:00:01,1,2,0.000,0.000,36.0,80,"
-                    "79,1,,37.500000,127.000000,37.500000,127.000000,A1,6,7,광주,택시"}));
+                    "79,1,,37.500000,127.000000,37.500000,127.000000,A1,6,7,광주,택시,end"}));
     writeFile(dir_.file("BigCharges.csv"),
               crlf({headerOf(kChargesTable),
                     "1,157.0018,2021-03-01,23:58:00,2021-03-02,00:01:00,180,4,50,53,3,37.500000,"
-                    "127.000000,A1,1,4,광주,택시"}));
+                    "127.000000,A1,1,4,광주,택시,both"}));
     writeFile(
         dir_.file("BigQuality.csv"),
         crlf({headerOf(kQualityTable), "1,157.0018,2021-03-01,7,56995,3,2,A1,1,7,광주,택시"}));
@@ -76,7 +76,8 @@ TEST_F(LoadEventTables, LoadsTheMergedFilesBesideTheTableWithTypesAndIndexes) {
               " typeof(SOCper100km), typeof(\"GPS-File\"), typeof(\"GPS-str\") FROM Drives"));
   EXPECT_EQ("A1, B|599.55|광주\nA1|NULL|광주",
             sqlText(db(), "SELECT \"GPS-File\", SOCper100km, Region FROM Drives ORDER BY rowid"));
-  EXPECT_EQ("3.0|180", sqlText(db(), "SELECT SOCgained, Seconds FROM Charges"));
+  EXPECT_EQ("NULL\nend", sqlText(db(), "SELECT Cut FROM Drives ORDER BY rowid"));
+  EXPECT_EQ("3.0|180|both", sqlText(db(), "SELECT SOCgained, Seconds, Cut FROM Charges"));
   EXPECT_EQ("56995", sqlText(db(), "SELECT LongestGap FROM DayQuality"));
   EXPECT_EQ("Charges_CarDate|Charges\nDayQuality_CarDate|DayQuality\nDrives_CarDate|Drives",
             sqlText(db(),

@@ -47,14 +47,14 @@ void writeFleet(const testing_util::TempDir& dir, bool withEvents) {
       dir.file("BigDrives.csv"),
       core::headerOf(core::kDrivesTable) +
           "\r\n1,157.0018,2021-03-01,08:00:01,2021-03-01,08:00:03,2,3,22.239,30.000,40.0,80,"
-          "79.9,0.1,449.66,37.500100,127.000000,37.500300,127.000000,A1,2,4,서울,택시\r\n"
+          "79.9,0.1,449.66,37.500100,127.000000,37.500300,127.000000,A1,2,4,서울,택시,start\r\n"
           "2,257.0019,2021-03-01,09:00:00,2021-03-01,09:30:00,1800,1801,15000.000,15100.000,"
-          "60.0,70,66,4,26.67,37.6,127.1,37.7,127.2,B1,1,1801,서울,택시\r\n");
+          "60.0,70,66,4,26.67,37.6,127.1,37.7,127.2,B1,1,1801,서울,택시,\r\n");
   testing_util::writeFile(
       dir.file("BigCharges.csv"),
       core::headerOf(core::kChargesTable) +
           "\r\n1,157.0018,2021-03-01,19:00:00,2021-03-01,20:00:00,3600,61,40,80,40,37.5,127.0,"
-          "A1,5,65,서울,택시\r\n");
+          "A1,5,65,서울,택시,end\r\n");
   sqlite3* db = nullptr;
   QCOMPARE(sqlite3_open(dir.file("BigData.db").c_str(), &db), SQLITE_OK);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -129,6 +129,17 @@ void TstEvents::drivesAndSessionsOfTheFilter() {
   QCOMPARE(child<QLabel>("lblChargesCount")->text(), QStringLiteral("충전 세션 1건"));
   QCOMPARE(drives->model()->rowCount(), 2);
   QCOMPARE(charges->model()->rowCount(), 1);
+  // The last column tells a drive or session cut by its log's start or end.
+  const int driveCut = drives->model()->columnCount() - 1;
+  const int sessionCut = charges->model()->columnCount() - 1;
+  QCOMPARE(drives->model()->headerData(driveCut, Qt::Horizontal).toString(), QStringLiteral("Cut"));
+  QCOMPARE(drives->model()->headerData(driveCut, Qt::Horizontal, Qt::ToolTipRole).toString(),
+           QStringLiteral("로그의 시작·끝에서 잘림: start, end, both"));
+  QCOMPARE(drives->model()->index(0, driveCut).data().toString(), QStringLiteral("start"));
+  QCOMPARE(drives->model()->index(1, driveCut).data().toString(), QString());
+  QCOMPARE(charges->model()->headerData(sessionCut, Qt::Horizontal).toString(),
+           QStringLiteral("Cut"));
+  QCOMPARE(charges->model()->index(0, sessionCut).data().toString(), QStringLiteral("end"));
   QCOMPARE(drives->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("DistGPS"));
   QCOMPARE(drives->model()->headerData(8, Qt::Horizontal, Qt::ToolTipRole).toString(),
            QStringLiteral("미터 (m)"));

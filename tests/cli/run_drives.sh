@@ -4,9 +4,10 @@
 # writes each log's drives, charges and day quality files, and the drives of
 # every log add up to the DistGPS of its day records; merge joins the files,
 # load-db loads them, query --table prints them, route --drive draws one;
-# and the day records, merged table and map pages are the same bytes as a
-# run without --drives. A damaged drives file fails merge, load-db and
-# route --drive naming its line; a stale one is merged and named.
+# the day records, merged table and map pages are the same bytes as a run
+# without --drives; and --drives alone writes what a run of every step does.
+# A damaged drives file fails merge, load-db and route --drive naming its
+# line; a stale one is merged and named.
 
 cli=$1
 demo=$2
@@ -23,6 +24,21 @@ for run in with without; do
   "$cli" --home "$work/$run" merge "$work/$run/Result_Merge.txt" --yes </dev/null \
     >>"$work/$run.log" 2>>"$work/$run.err" || fail "$run: merge failed"
 done
+
+# The drives step alone, after GPS extraction, takes the speed as a run of
+# every step does: the same files, byte for byte.
+cp -R "$work/src" "$work/alone"
+for step in --gps --drives; do
+  "$cli" --home "$work/alone" "$step" open "$work/alone/Auto_Collect.txt" --yes </dev/null \
+    >>"$work/alone.log" 2>>"$work/alone.err" || fail "alone $step: $(cat "$work/alone.err")"
+done
+alone=0
+while read -r file; do
+  alone=$((alone + 1))
+  cmp -s "$work/with/$file" "$work/alone/$file" || fail "$file differs with --drives alone"
+done < <(cd "$work/alone" &&
+  find . -name '*_Drives.csv' -o -name '*_Charges.csv' -o -name '*_Quality.csv')
+[ "$alone" -ge 9 ] || fail "--drives alone wrote $alone files"
 
 # The other steps' files are the same bytes with and without the drives step.
 (cd "$work/without" && find . -type f ! -name '*_Done.txt' | LC_ALL=C sort) >"$work/files"
@@ -56,6 +72,33 @@ for drives_path in glob.glob(sys.argv[1] + "/**/*_Drives.csv", recursive=True):
     if [q["GPS-str"] for q in quality] != [d[15].strip() for d in days]:
         print(f"{base}: quality lines do not match the day records", file=sys.stderr)
         bad += 1
+sys.exit(1 if bad else 0)
+PY
+
+# Cut: a drive or session that holds the first or the last GPS row of its
+# log's days (every second is processed; a day before 2000 is no day).
+"$python" - "$work/with" <<'PY' || fail "Cut"
+import csv, glob, sys
+bad = cut = 0
+for gps_path in glob.glob(sys.argv[1] + "/**/*_GPS.csv", recursive=True):
+    base = gps_path[: -len("_GPS.csv")]
+    with open(gps_path, encoding="cp949") as f:
+        lines = [n for n, row in enumerate(f.read().splitlines(), 1) if row.split(",")[1] >= "2000"]
+    first, last = lines[0], lines[-1]
+    for kind in ("_Drives.csv", "_Charges.csv"):
+        with open(base + kind, encoding="utf-8", newline="") as f:
+            for e in csv.DictReader(f):
+                ends = (int(e["GPS-str"]) == first, int(e["GPS-end"]) == last)
+                expected = {(True, True): "both", (True, False): "start",
+                            (False, True): "end", (False, False): ""}[ends]
+                cut += expected != ""
+                if e["Cut"] != expected:
+                    print(f"{base}{kind} line {e['GPS-str']}: Cut {e['Cut']!r}, expected {expected!r}",
+                          file=sys.stderr)
+                    bad += 1
+if cut == 0:
+    print("no event holds the first or the last row of a log", file=sys.stderr)
+    bad += 1
 sys.exit(1 if bad else 0)
 PY
 

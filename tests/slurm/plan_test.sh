@@ -76,6 +76,27 @@ for steps in "--gps --out --map" "--gps" "--gps --out --speed 30"; do
   rm -rf "$work/by-auto" "$work/by-task"
 done
 
+# --- the drives step alone, as scripts/slurm/submit --steps drives runs it,
+# takes the speed as auto with every step does
+fixture by-auto
+fixture by-task
+for list in Idata_1_List.csv Idata_2_List.csv; do
+  "$cli" --home "$work/by-auto" --gps --out --map --drives --speed 30 \
+    auto "$work/by-auto/2021-03/$list" >/dev/null 2>&1 || [ $? = 2 ]
+done
+"$cli" plan "$work/by-task/Auto_Collect.txt" >"$work/plan"
+analyze_plan "$work/plan" "$work/by-task" --gps >/dev/null
+statuses=$(analyze_plan "$work/plan" "$work/by-task" --drives --speed 30 | tr '\n' ' ')
+[ "$statuses" = "0 0 2 0 0 " ] || fail "analyze-task --drives: exit statuses $statuses"
+events=0
+for file in "$work/by-auto"/2021-03/*_Drives.csv "$work/by-auto"/2021-03/*_Charges.csv \
+  "$work/by-auto"/2021-03/*_Quality.csv; do
+  events=$((events + 1))
+  cmp "$file" "$work/by-task/2021-03/${file##*/}" >&2 || fail "analyze-task --drives: ${file##*/} differs from auto"
+done
+[ "$events" = 12 ] || fail "analyze-task --drives: $events event files, expected 12"
+rm -rf "$work/by-auto" "$work/by-task"
+
 # --- blanks in folder and log names travel through the plan
 for copy in by-auto by-task; do
   fixture $copy
