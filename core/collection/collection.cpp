@@ -178,11 +178,12 @@ RunSummary Collection::run(const CollectionRequest& request, RunEvents& events) 
   return summary;
 }
 
-void Collection::analyze(const std::string& fn, const std::string& item, const StepSet& steps,
-                         const std::string& speed, ProgressSink& sink) {
+std::string Collection::analyze(const std::string& fn, const std::string& item,
+                                const StepSet& steps, const std::string& speed,
+                                ProgressSink& sink) {
   if (!fileExists(fn)) {
     sink.line("File Not Found : " + fn);
-    return;
+    return std::string();
   }
   const AnalysisSettings settings = settingsFor(steps, speed);
   AnalysisProgress progress;
@@ -192,10 +193,13 @@ void Collection::analyze(const std::string& fn, const std::string& item, const S
   try {
     analyzeLog(fn, item, settings, state_.index, sink, progress);
   } catch (const RunStopped&) {
-    sink.line("--- Stopped : " + fn + " (" + stepCaption(progress.step) + ")");
+    const std::string place = fn + " (" + stepCaption(progress.step) + ")";
+    sink.line("--- Stopped : " + place);
+    return place;
   } catch (const std::exception& e) {
     throw LogFailed(logFailureOf(fn, stepCaption(progress.step), e));
   }
+  return std::string();
 }
 
 MergeSummary Collection::merge(const std::string& listFile, const std::vector<std::string>& items,
