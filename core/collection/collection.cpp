@@ -21,7 +21,6 @@ namespace core {
 namespace {
 
 constexpr const char* kIndexFileName = "Index_ID_Num_ANSI.txt";
-constexpr const char* kSettingsFileName = "Voltaryn.ini";
 
 bool isFolder(const std::string& path) {
   struct stat info;
@@ -137,7 +136,6 @@ RunSummary Collection::run(const CollectionRequest& request, RunEvents& events) 
   engine.jobs = request.jobs;
   engine.skipUpToDate = request.skipUpToDate;
   engine.keepGoing = request.keepGoing;
-  engine.settingsFile = programFolder_ + kSettingsFileName;
   CollectionRun run(std::move(engine), state_.index);
   {
     std::lock_guard<std::mutex> lock(runMutex_);
