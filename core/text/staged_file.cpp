@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -67,7 +68,8 @@ long pidOfTemporary(std::string_view name, const std::string& host) {
     return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
            text.front() != '-' && text.front() != '+';
   };
-  if (!digits(n, attempt) || !digits(pidText, pid) || pid <= 0) return 0;
+  if (!digits(n, attempt) || !digits(pidText, pid)) return 0;
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return 0;
   const std::string middle = ".tmp." + host;
   const std::string_view head = name.substr(0, dot);
   if (head.size() <= middle.size() || !head.ends_with(middle)) return 0;
