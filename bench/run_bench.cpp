@@ -62,7 +62,6 @@ int runChild(int jobs, bool skip) {
   request.settings.drivesMinSpeed = request.settings.MinSpeed;
   request.jobs = jobs;
   request.skipUpToDate = skip;
-  request.settingsFile = folder + "Voltaryn.ini";
   CountingSink sink;
   const auto start = std::chrono::steady_clock::now();
   const core::RunSummary summary = core::CollectionRun(request, index).run(sink);

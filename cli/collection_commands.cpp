@@ -37,8 +37,13 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void onStopSignal(int signal) {
   if (stopSignal != 0) _exit(128 + signal);
   stopSignal = signal;
-  static const char kNotice[] = "voltaryn-cli: stopping; press Ctrl+C again to end at once\n";
-  const ssize_t ignored = ::write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
+  // A SIGTERM comes from a job system or kill, not from a key.
+  static const char kInterrupt[] = "voltaryn-cli: stopping; press Ctrl+C again to end at once\n";
+  static const char kTerminate[] =
+      "voltaryn-cli: stopping on SIGTERM; a second SIGTERM or Ctrl+C ends at once\n";
+  const bool terminate = signal == SIGTERM;
+  const ssize_t ignored = ::write(STDERR_FILENO, terminate ? kTerminate : kInterrupt,
+                                  (terminate ? sizeof kTerminate : sizeof kInterrupt) - 1);
   (void)ignored;
 }
 
@@ -162,8 +167,9 @@ class CommandState : public StdoutSink {
       core::throwIndexOutOfBounds(item);
     }
     const std::string& text = shown_->items[static_cast<std::size_t>(item)];
-    collection_.analyze(core::logOf(shown_->path, text), text, request_.steps, request_.speed,
-                        *this);
+    run_.stoppedAt = collection_.analyze(core::logOf(shown_->path, text), text, request_.steps,
+                                         request_.speed, *this);
+    run_.stopped = !run_.stoppedAt.empty();
   }
 
   // How the last run ended.

@@ -30,16 +30,16 @@ const Command kCommands[] = {
     {"query", "[--db FILE] [filters] [--sql SQL]",
      "print day records, drives, charges or an SQL result (doc/cli.md)",
      "[--db FILE] [--table drives|charges|quality] [--group N] [--month YYYY-MM] "
-     "[--region TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] [--sql SQL] "
-     "[--write] [--format csv|tsv|json|xlsx] [-o FILE]",
+     "[--region TEXT] [--usage TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] "
+     "[--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},
     {"route", "GPSFILE (DATE | --drive N) [-o FILE]", "one day's route, or one drive's",
      "GPSFILE (DATE | --drive N) [--moving] [--simplify METRES] [--format gpx|geojson] "
      "[-o FILE]",
      routeCommand, false},
     {"report", "[--db FILE] [filters] -o FILE", "write the fleet report (doc/charts.md)",
-     "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--charging yes|no] [--car TEXT] "
-     "[--lang ko|en] -o FILE",
+     "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--usage TEXT] "
+     "[--charging yes|no] [--car TEXT] [--lang ko|en] -o FILE",
      reportCommand},
 };
 
@@ -170,7 +170,7 @@ constexpr const char* kHelpNotes =
     "go to stderr; a collection list (Auto_Collect.txt) asks before it runs: --yes\n"
     "answers Yes, without it the answer is No. Ctrl+C or SIGTERM stops a run: the\n"
     "step in progress is abandoned (its earlier output stays), no further log\n"
-    "starts, the log says where it stopped; a second Ctrl+C ends at once. A run\n"
+    "starts, the log says where it stopped; a second signal ends at once. A run\n"
     "ends with a summary line. A log whose analysis fails ends the run unless\n"
     "--keep-going is given: no further log starts, and stderr shows the failure\n"
     "as \"voltaryn-cli: <file>:<line>: <message>\" (\"<log>: <message>\" when it\n"

@@ -82,6 +82,9 @@ void setFilter(QueryArguments& a, const std::string& option, const std::string& 
   } else if (option == "--region") {
     if (value.empty()) throw core::Error("Bad --region: empty");
     f.region = value;
+  } else if (option == "--usage") {
+    if (value.empty()) throw core::Error("Bad --usage: empty");
+    f.usage = value;
   } else if (option == "--charging") {
     if (value != "yes" && value != "no")
       throw core::Error("Bad --charging '" + value + "': yes or no");
@@ -113,7 +116,7 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
     if (option == "--db") {
       a.db = value;
     } else if (option == "--group" || option == "--month" || option == "--region" ||
-               option == "--charging" || option == "--car") {
+               option == "--usage" || option == "--charging" || option == "--car") {
       setFilter(a, option, value);
     } else if (option == "--table") {
       a.table = &tableNamed(value);

@@ -44,6 +44,8 @@ std::string describe(const ReportArguments& a) {
       text += say("월 ", "month ") + value;
     } else if (option == "--region") {
       text += say("지역 ", "region ") + value;
+    } else if (option == "--usage") {
+      text += say("용도 ", "usage ") + value;
     } else if (option == "--charging") {
       text += value == "yes" ? say("충전사용", "charging") : say("충전없음", "no charging");
     } else {
@@ -74,6 +76,9 @@ void addFilter(ReportArguments& a, const std::string& option, const std::string&
   } else if (option == "--region") {
     if (value.empty()) throw core::Error("Bad --region: empty");
     f.region = value;
+  } else if (option == "--usage") {
+    if (value.empty()) throw core::Error("Bad --usage: empty");
+    f.usage = value;
   } else if (option == "--charging") {
     if (value != "yes" && value != "no") {
       throw core::Error("Bad --charging '" + value + "': yes or no");
@@ -101,7 +106,7 @@ ReportArguments readReportArguments(const std::vector<std::string>& args) {
       if (value != "ko" && value != "en") throw core::Error("Bad --lang '" + value + "': ko or en");
       a.language = value == "en" ? core::ChartLanguage::English : core::ChartLanguage::Korean;
     } else if (option == "--group" || option == "--month" || option == "--region" ||
-               option == "--charging" || option == "--car") {
+               option == "--usage" || option == "--charging" || option == "--car") {
       addFilter(a, option, value);
     } else {
       throwUnknownOption("report", option);

@@ -21,7 +21,6 @@ namespace core {
 namespace {
 
 constexpr const char* kIndexFileName = "Index_ID_Num_ANSI.txt";
-constexpr const char* kSettingsFileName = "Voltaryn.ini";
 
 bool isFolder(const std::string& path) {
   struct stat info;
@@ -143,7 +142,6 @@ RunSummary Collection::run(const CollectionRequest& request, RunEvents& events) 
   engine.jobs = request.jobs;
   engine.skipUpToDate = request.skipUpToDate;
   engine.keepGoing = request.keepGoing;
-  engine.settingsFile = programFolder_ + kSettingsFileName;
   CollectionRun run(std::move(engine), state_.index);
   {
     std::lock_guard<std::mutex> lock(runMutex_);
@@ -184,11 +182,12 @@ RunSummary Collection::run(const CollectionRequest& request, RunEvents& events) 
   return summary;
 }
 
-void Collection::analyze(const std::string& fn, const std::string& item, const StepSet& steps,
-                         const std::string& speed, ProgressSink& sink) {
+std::string Collection::analyze(const std::string& fn, const std::string& item,
+                                const StepSet& steps, const std::string& speed,
+                                ProgressSink& sink) {
   if (!fileExists(fn)) {
     sink.line("File Not Found : " + fn);
-    return;
+    return std::string();
   }
   const AnalysisSettings settings = settingsFor(steps, speed);
   AnalysisProgress progress;
@@ -198,10 +197,13 @@ void Collection::analyze(const std::string& fn, const std::string& item, const S
   try {
     analyzeLog(fn, item, settings, state_.index, sink, progress);
   } catch (const RunStopped&) {
-    sink.line("--- Stopped : " + fn + " (" + stepCaption(progress.step) + ")");
+    const std::string place = fn + " (" + stepCaption(progress.step) + ")";
+    sink.line("--- Stopped : " + place);
+    return place;
   } catch (const std::exception& e) {
     throw LogFailed(logFailureOf(fn, stepCaption(progress.step), e));
   }
+  return std::string();
 }
 
 MergeSummary Collection::merge(const std::string& listFile, const std::vector<std::string>& items,

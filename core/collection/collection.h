@@ -128,10 +128,11 @@ class Collection {
   // GPS-File column) with `steps` and `speed` as in CollectionRequest, and
   // removes its up-to-date stamp, which a run that skips writes. A
   // missing log is logged ("File Not Found : <fn>"); a stop logs where it
-  // stopped ("--- Stopped : <fn> (<step>)") and ends quietly; a failure of
-  // a step is thrown as LogFailed.
-  void analyze(const std::string& fn, const std::string& item, const StepSet& steps,
-               const std::string& speed, ProgressSink& sink);
+  // stopped ("--- Stopped : <fn> (<step>)") and returns that place, "<fn>
+  // (<step>)"; else it returns an empty text. A failure of a step is thrown
+  // as LogFailed.
+  std::string analyze(const std::string& fn, const std::string& item, const StepSet& steps,
+                      const std::string& speed, ProgressSink& sink);
 
   // Merge Static over the merge list `listFile` with its `items`; returns
   // the stale day summaries it merged.

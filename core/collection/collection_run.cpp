@@ -263,7 +263,7 @@ void CollectionRun::Engine::work() {
         sink.line("File Not Found : " + s.fn);
         outcome = LogOutcome::NotFound;
       } else {
-        const StampInputs in{s.fn, s.itemText, request_.settingsFile};
+        const StampInputs in{s.fn, s.itemText};
         const auto claim = [&] { claimPages(static_cast<int>(i), sink, true); };
         if (!request_.skipUpToDate) {
           removeStamp(s.fn);

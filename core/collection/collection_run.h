@@ -34,7 +34,6 @@ struct RunRequest {
   int jobs = 0;               // workers; 0 or less: the number of cores
   bool skipUpToDate = false;  // skip logs whose stamp says their outputs are current
   bool keepGoing = false;     // go on past a failed log instead of ending the run there
-  std::string settingsFile;   // Voltaryn.ini, which shapes the map pages
 };
 
 // How a run ended.

@@ -376,7 +376,8 @@ TEST_F(CollectionTest, AnalyzeRunsTheStepsInOrder) {
   writeFile(path("m/Idata_1_List.csv"), crlf({"A1"}));
   writeFile(path("m/A1.csv"), crlf({kLogRecord}));
   collection_.beginOpen(path("m/Idata_1_List.csv"), events_);
-  collection_.analyze(logOf(path("m/Idata_1_List.csv"), "A1"), "A1", StepSet::all(), "5", events_);
+  EXPECT_EQ("", collection_.analyze(logOf(path("m/Idata_1_List.csv"), "A1"), "A1", StepSet::all(),
+                                    "5", events_));
   EXPECT_TRUE(fileExists(path("m/A1_GPS.csv")));
   EXPECT_TRUE(fileExists(path("m/A1_Out.txt")));
   EXPECT_TRUE(fileExists(path("m/Map_101.0021_2021-03-01.html")));
@@ -504,7 +505,7 @@ TEST_F(CollectionTest, StopDuringAStepKeepsEarlierOutputs) {
 
     writeFile(log, threeRecordDays(3));
     fleet_test::StopAfterLines sink(c.k);
-    collection_.analyze(log, "A1", steps, "5", sink);
+    EXPECT_EQ(log + " (" + c.step + ")", collection_.analyze(log, "A1", steps, "5", sink));
     EXPECT_EQ("--- Stopped : " + log + " (" + c.step + ")", sink.lines.back());
     EXPECT_EQ(c.newGps, gps1 != readFile(dir.file("A1_GPS.csv")));
     EXPECT_EQ(c.newOut, out1 != readFile(dir.file("A1_Out.txt")));

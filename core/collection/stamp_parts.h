@@ -20,9 +20,8 @@ std::vector<std::string> mapPagesOf(const std::string& fn);
 
 // The inputs of one log that its stamp records.
 struct StampInputs {
-  std::string log;           // the vehicle log, full path
-  std::string itemText;      // the GPS-File column
-  std::string settingsFile;  // Voltaryn.ini (it may be missing)
+  std::string log;       // the vehicle log, full path
+  std::string itemText;  // the GPS-File column
 };
 
 // The stamp's forms of values: a file as "<size> <modification time in

@@ -33,12 +33,11 @@ void daySummaryStampLines(const StampInputs& in, const AnalysisSettings& setting
   text += "item " + in.itemText + "\n";
 }
 
-// The pages depend on the settings file, and on the library's host and key
-// only through a fingerprint, so that the stamp does not hold the key.
-void mapPagesStampLines(const StampInputs& in, const AnalysisSettings& settings,
-                        std::string& text) {
+// Of the settings the pages take only the library's host and key, kept as
+// a fingerprint so that the stamp does not hold the key: an edit of another
+// part of the settings file leaves the pages current.
+void mapPagesStampLines(const StampInputs&, const AnalysisSettings& settings, std::string& text) {
   text += "mapspeed " + stampReal(settings.MinSpeed) + "\n";
-  text += "settings " + stampIdentity(in.settingsFile) + "\n";
   text += "library " + stampFingerprint(settings.map.sdkHost + "\n" + settings.map.appKey) + "\n";
 }
 

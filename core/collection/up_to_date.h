@@ -15,11 +15,12 @@ class VehicleIndex;
 
 // Up-to-date stamps let a rerun skip the logs whose outputs were made from
 // their present inputs with the present settings. The stamp of a log is the
-// text file "<base>_Done.txt" (doc/run_stamp.md); it records the log and the
-// settings file by size and modification time, the vehicle index's answers
-// for the vehicles of the log, what the index load sets, and the step boxes,
-// the speeds, the map library and the item text of the run. So an edit of
-// one vehicle's index line calls for its own logs only.
+// text file "<base>_Done.txt" (doc/run_stamp.md); it records the log by size
+// and modification time, the vehicle index's answers for the vehicles of the
+// log, what the index load sets, and the step boxes, the speeds, the map
+// library's host and key (as a fingerprint) and the item text of the run. So
+// an edit of one vehicle's index line calls for its own logs only, and an
+// edit of the settings file only when it changes the map library.
 std::string stampPathOf(const std::string& fn);
 
 // The stamp text that analysing `in` with `settings` writes now, with the

@@ -51,7 +51,6 @@ class UpToDateTest : public ::testing::Test {
     request.settings = settings_;
     request.jobs = 2;
     request.skipUpToDate = skip;
-    request.settingsFile = dir_.file("Voltaryn.ini");
     CollectionRun collectionRun(request, index_);
     sink_.lines.clear();
     return collectionRun.run(sink_);
@@ -115,9 +114,12 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
       {"a line of a vehicle not in the run changed",
        [](UpToDateTest& t) { t.index_.setCarNo(29, "100.0099"); },
        {}},
-      {"settings file changed",
-       [](UpToDateTest& t) { touchLater(t.dir_.file("Voltaryn.ini")); },
-       {"V1", "V2"}},
+      {"settings file edited, the map library the same",
+       [](UpToDateTest& t) {
+         writeFile(t.dir_.file("Voltaryn.ini"), "; map\r\n[Map]\r\nSdkHost=maps.example\r\n");
+         touchLater(t.dir_.file("Voltaryn.ini"));
+       },
+       {}},
       {"day summary header changed",
        [](UpToDateTest& t) { t.settings_.summary.header += " "; },
        {"V1", "V2"}},
@@ -133,6 +135,9 @@ TEST_F(UpToDateTest, ChangesThatCallForAnalysis) {
        },
        {"V1", "V2"}},
       {"map key changed", [](UpToDateTest& t) { t.settings_.map.appKey = "abc123"; }, {"V1", "V2"}},
+      {"map host changed",
+       [](UpToDateTest& t) { t.settings_.map.sdkHost = "maps2.example"; },
+       {"V1", "V2"}},
       {"map step no longer ticked",
        [](UpToDateTest& t) { t.settings_.steps.set(mapPagesStep(), false); },
        {"V1", "V2"}},
@@ -182,13 +187,13 @@ TEST_F(UpToDateTest, FailureLeavesNoStampOverChangedOutputs) {
 TEST(StampText, LinesOfTheTickedSteps) {
   TempDir dir;
   writeFile(dir.file("V1.csv"), "x");
-  const StampInputs in{dir.file("V1.csv"), "sub\\V1", dir.file("Voltaryn.ini")};
+  const StampInputs in{dir.file("V1.csv"), "sub\\V1"};
   const std::string head = "voltaryn run stamp 2\nlog " + stampIdentity(in.log) + "\n";
   const std::string out = "header " + stampFingerprint(kOutHeader) +
                           "\nsamples fffffffffffffff 1\n"
                           "minspeed 1.3888888888888888\nitem sub\\V1\n";
-  const std::string map = "mapspeed 1.3888888888888888\nsettings -\nlibrary " +
-                          stampFingerprint("maps.example\nkey") + "\n";
+  const std::string map =
+      "mapspeed 1.3888888888888888\nlibrary " + stampFingerprint("maps.example\nkey") + "\n";
   const std::string drives =
       "drivespeed 1.3888888888888888\nsessiongap 300\ncolumns " +
       stampFingerprint(headerOf(kDrivesTable) + "\n" + headerOf(kChargesTable) + "\n" +
@@ -238,7 +243,7 @@ TEST_F(UpToDateTest, StampsOfOtherFormsAreNotCurrent) {
   run(true);
   const std::string stamp = dir_.file("V1_Done.txt");
   const std::string current = readFile(stamp);
-  const StampInputs in{dir_.file("V1.csv"), "V1", dir_.file("Voltaryn.ini")};
+  const StampInputs in{dir_.file("V1.csv"), "V1"};
   ASSERT_TRUE(isUpToDate(in, settings_, index_));
   // The stamp less its lines that begin with one of `prefixes`.
   const auto without = [&](std::initializer_list<std::string_view> prefixes) {

@@ -77,8 +77,16 @@ void ExtractGPS(const std::string& fn, ProgressSink& sink) {
     const std::string_view line = reader.readLine();
     if (++lines % kLinesPerProgress == 0) sink.fileProgress(reader.position(), reader.size());
     const bool added = atPlace(fn, lines, [&] {
-      fields.split(line);
-      return addRow(fields, reader.lastLineAscii(), gpsFile, count == 0, firstRow);
+      try {
+        fields.split(line);
+        return addRow(fields, reader.lastLineAscii(), gpsFile, count == 0, firstRow);
+      } catch (const Error&) {
+        // A record that a byte 1A cuts short fails as what it is, not as
+        // the field it lacks.
+        const std::string cut = reader.cutShortText();
+        if (!cut.empty()) throw Error(cut);
+        throw;
+      }
     });
     if (added) ++count;
   }

@@ -217,6 +217,31 @@ TEST_F(ExtractGpsTest, ShortRecordKeepsEarlierFileAndLeavesNoTemporary) {
   EXPECT_EQ(6u, sink_.lines.size());  // the read line and the preview only
 }
 
+TEST_F(ExtractGpsTest, RecordCutByA1AFailsAsWhatItIs) {
+  // The 1A ends the text: the record before it lacks fields, and the
+  // message says why rather than which field is missing.
+  struct Case {
+    const char* name;
+    int fields;  // of record 2 before the 1A
+  };
+  const Case cases[] = {
+      {"after the time", 3},
+      {"before the latitude", 14},
+      {"before the charging state", 27},
+  };
+  const std::string tail = "1,2,3\r\n" + logLine(3, "127.3") + "\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(gps_, "earlier run\r\n");
+    writeFile(log_, logLine(1, "127.1") + "\r\n" + firstFields(logLine(2, "127.2"), c.fields) +
+                        "\x1A" + tail);
+    expectError([&] { ExtractGPS(log_, sink_); },
+                log_ + ":2: byte 1A (end of text) inside this line; " +
+                    std::to_string(tail.size()) + " bytes after it not read");
+    EXPECT_EQ("earlier run\r\n", readFile(gps_));
+  }
+}
+
 TEST_F(ExtractGpsTest, RecordMissingLaterFieldNamesIt) {
   struct Case {
     const char* name;

@@ -16,7 +16,12 @@ void GpsReader::rewind() {
 // Reached for a row of more than nine fields or one shorter than `field`.
 std::string_view GpsReader::throwForText(GpsField field) const {
   if (fields_.count() > kGpsFieldCount) checkFieldCount();
-  throw Error(path_, lineNo_, indexOutOfBoundsText(static_cast<long long>(field)));
+  throwAtRow(indexOutOfBoundsText(static_cast<long long>(field)));
+}
+
+void GpsReader::throwAtRow(const std::string& message) const {
+  const std::string cut = reader_.cutShortText();
+  throw Error(path_, lineNo_, cut.empty() ? message : cut);
 }
 
 std::int32_t GpsReader::parseSecondOfMinute() const {
@@ -32,7 +37,7 @@ std::int32_t GpsReader::parseSecondOfMinute() const {
 void GpsReader::checkFieldCount() const {
   const std::size_t count = fieldCount();
   if (count != kGpsFieldCount) {
-    throw Error(path_, lineNo_, "a GPS row has 9 fields, this one " + std::to_string(count));
+    throwAtRow("a GPS row has 9 fields, this one " + std::to_string(count));
   }
 }
 

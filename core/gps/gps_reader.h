@@ -47,7 +47,9 @@ class LastParsed {
 // A row of more than nine fields has them shifted: whatever is asked of it
 // but fieldCount() and secondOfMinute() fails as checkFieldCount says. Every
 // failure about a row is thrown as Error "<path>:<line>: <why>", the line
-// counted from 1. Non-copyable.
+// counted from 1; a row that a byte 1A cuts short fails as "<path>:<line>:
+// byte 1A (end of text) inside this line; ..." whatever it lacks.
+// Non-copyable.
 class GpsReader {
  public:
   // Opens the file. Throws the line reader's Error ("File not found", ...).
@@ -134,7 +136,7 @@ class GpsReader {
       return step();
     } catch (const Error& e) {
       if (e.placed()) throw;
-      throw Error(path_, lineNo_, e.what());
+      throwAtRow(e.what());
     }
   }
 
@@ -157,6 +159,9 @@ class GpsReader {
   // The failures of text() and secondOfMinute(), and the second of a time
   // text of another form.
   [[noreturn]] std::string_view throwForText(GpsField field) const;
+  // Throws Error "<path>:<line>: <message>" about the current row, or the
+  // line reader's cutShortText() when a byte 1A cut the row short.
+  [[noreturn]] void throwAtRow(const std::string& message) const;
   std::int32_t parseSecondOfMinute() const;
 
   std::string path_;

@@ -121,6 +121,24 @@ TEST_F(GpsReaderTest, FieldFaultsNameTheFileAndLine) {
   EXPECT_EQ(1, reader.secondOfMinute());
 }
 
+// A byte 1A ends the text: the row it cuts fails as what it is, whatever
+// the reader asks of it.
+TEST_F(GpsReaderTest, RowCutByA1AFailsAsWhatItIs) {
+  const std::string cut =
+      path_ + ":2: byte 1A (end of text) inside this line; 26 bytes after it not read";
+  writeFile(path_, "V,2021-03-01,08:00:01,37.5,127.0,0,80,0,N\r\nV,2021-03-01,08:0\x1A" +
+                       std::string("0:02,37.5,127.0,0,80,0,N\r\n"));
+  GpsReader reader(path_);
+  GpsRow row;
+  ASSERT_TRUE(reader.next());
+  reader.readRow(row);
+  ASSERT_TRUE(reader.next());
+  expectError([&] { reader.readRow(row); }, cut);
+  expectError([&] { reader.text(GpsField::Lat); }, cut);
+  expectError([&] { reader.checkFieldCount(); }, cut);
+  expectError([&] { reader.secondOfMinute(); }, cut);
+}
+
 // The caller's own fault about a row gets the same place; one that has a
 // place already keeps it as it is.
 TEST_F(GpsReaderTest, AtRowPlacesTheCallersFaultsOnce) {

@@ -149,7 +149,7 @@ std::string likeToGlob(std::string_view likePattern) {
 
 namespace {
 
-// The group, month, region and car conditions, the month in `dateColumn`.
+// The group, month, region and usage conditions, the month in `dateColumn`.
 SqlWhere commonWhere(const DayFilter& filter, std::string_view dateColumn) {
   SqlWhere where;
   if (filter.group >= 1) {
@@ -160,6 +160,9 @@ SqlWhere commonWhere(const DayFilter& filter, std::string_view dateColumn) {
   }
   if (!filter.region.empty()) {
     addCondition(where, "\"Region\" GLOB ?", containsPattern(filter.region));
+  }
+  if (!filter.usage.empty()) {
+    addCondition(where, "\"Usage\" GLOB ?", containsPattern(filter.usage));
   }
   return where;
 }

@@ -18,15 +18,17 @@ class Connection;
 class RowSink;
 struct EventTable;
 
-// The five filter choices of the statistics view. Each narrows the day
-// records of table BigData; an empty choice narrows nothing. No choice
-// hides a matching row, whatever its No.
+// The five filter choices of the statistics view, and the usage that the
+// command line adds. Each narrows the day records of table BigData; an
+// empty choice narrows nothing. No choice hides a matching row, whatever
+// its No.
 struct DayFilter {
   int group = 0;       // cbGroup position: 1..5 that group, 6 or more group 9, else all
   std::string month;   // text contained in Dates (LIKE wildcards act), empty: all
   std::string region;  // text contained in Region (LIKE wildcards act), empty: all
   int charging = 0;    // cbCharging position: 2 no charging, 1 or 3+ charged, else all
   std::string carNo;   // text contained in CarNO; '%' and '_' are wildcards; empty: all
+  std::string usage;   // text contained in Usage (LIKE wildcards act), empty: all
 };
 
 // The filter from the boxes as the view reads them (position -1: none
@@ -50,7 +52,8 @@ SqlWhere dayWhere(const DayFilter& filter);
 
 // The filter for an event table (core/records/event_tables.h): the group,
 // the month in its date column (StartDate; Dates for DayQuality), the
-// region and the car number, as dayWhere; the charging choice does not apply.
+// region, the usage and the car number, as dayWhere; the charging choice
+// does not apply.
 SqlWhere eventWhere(const EventTable& table, const DayFilter& filter);
 
 // A LIKE pattern of the filter language as the GLOB pattern that matches

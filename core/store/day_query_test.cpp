@@ -25,35 +25,37 @@ struct Day {
   const char* dates;
   const char* chrTime;
   const char* region;  // nullptr: NULL
+  const char* usage;   // nullptr: NULL
 };
 
 // Car numbers hold the characters that LIKE, GLOB and SQL quoting treat
 // specially, and letters in both cases; No 10000 and above are included.
 const Day kDays[] = {
-    {1, 1, "105.0001", "2021-01-05", "00:00:00", "광주"},
-    {2, 1, "105.0001", "2021-03-06", "01:30:00", "광주"},
-    {3, 2, "212.0012", "2021-03-07", "00:00:00", "서울"},
-    {4, 9, "905.0020", "2021-03-08", "00:20:00", nullptr},
-    {5, 3, "3ab.0001", "2021-02-01", "00:00:00", "남양주"},
-    {6, 3, "3AB.0001", "2021-02-02", "02:00:00", "천안"},
-    {7, 4, "4'x.0001", "2021-02-03", "00:00:00", "서울"},
-    {8, 4, "4[1].0001", "2021-02-04", "00:00:00", "서울"},
-    {9, 5, "5*.0001", "2021-02-05", "00:00:00", "서울"},
-    {10, 5, "5?.0001", "2021-02-06", "00:00:00", "서울"},
-    {11, 5, "5%.0001", "2021-02-07", "00:00:00", "서울"},
-    {10000, 2, "212.0012", "2021-03-09", "03:00:00", "서울"},
-    {12000, 9, "905.0020", "2021-10-01", "00:00:00", "제주"},
+    {1, 1, "105.0001", "2021-01-05", "00:00:00", "광주", "택시"},
+    {2, 1, "105.0001", "2021-03-06", "01:30:00", "광주", "택시"},
+    {3, 2, "212.0012", "2021-03-07", "00:00:00", "서울", "법인 택시"},
+    {4, 9, "905.0020", "2021-03-08", "00:20:00", nullptr, nullptr},
+    {5, 3, "3ab.0001", "2021-02-01", "00:00:00", "남양주", "자가용"},
+    {6, 3, "3AB.0001", "2021-02-02", "02:00:00", "천안", "버스"},
+    {7, 4, "4'x.0001", "2021-02-03", "00:00:00", "서울", "택시"},
+    {8, 4, "4[1].0001", "2021-02-04", "00:00:00", "서울", "택시"},
+    {9, 5, "5*.0001", "2021-02-05", "00:00:00", "서울", "택시"},
+    {10, 5, "5?.0001", "2021-02-06", "00:00:00", "서울", "택시"},
+    {11, 5, "5%.0001", "2021-02-07", "00:00:00", "서울", "택시"},
+    {10000, 2, "212.0012", "2021-03-09", "03:00:00", "서울", "법인 택시"},
+    {12000, 9, "905.0020", "2021-10-01", "00:00:00", "제주", "렌터카"},
 };
 
-// A filter from its five choices, in the order of DayFilter.
+// A filter from its choices, in the order of DayFilter.
 DayFilter filterOf(int group, std::string month, std::string region, int charging,
-                   std::string carNo) {
+                   std::string carNo, std::string usage = "") {
   DayFilter filter;
   filter.group = group;
   filter.month = std::move(month);
   filter.region = std::move(region);
   filter.charging = charging;
   filter.carNo = std::move(carNo);
+  filter.usage = std::move(usage);
   return filter;
 }
 
@@ -68,7 +70,8 @@ std::string makeDatabase(const TempDir& dir) {
                                {"Dates", std::string(d.dates)},
                                {"DistGPS", I{1000} * d.no},
                                {"ChrTime", std::string(d.chrTime)},
-                               {"Region", d.region ? Value(std::string(d.region)) : Value()}}));
+                               {"Region", d.region ? Value(std::string(d.region)) : Value()},
+                               {"Usage", d.usage ? Value(std::string(d.usage)) : Value()}}));
   }
   const std::string path = dir.file("BigData.db");
   testing_util::writeBigData(path, rows);
@@ -110,14 +113,15 @@ TEST(DayQuery, WhereBindsEveryText) {
   filter.region = "서울";
   filter.charging = 1;
   filter.carNo = "1' OR 'a'='a";
+  filter.usage = "택시' OR '1'='1";
   const SqlWhere where = dayWhere(filter);
   EXPECT_EQ(
-      "\"Groups\" = ?1 AND \"Dates\" GLOB ?2 AND \"Region\" GLOB ?3 AND NOT (\"ChrTime\" GLOB ?4)"
-      " AND \"CarNO\" GLOB ?5",
+      "\"Groups\" = ?1 AND \"Dates\" GLOB ?2 AND \"Region\" GLOB ?3 AND \"Usage\" GLOB ?4"
+      " AND NOT (\"ChrTime\" GLOB ?5) AND \"CarNO\" GLOB ?6",
       where.sql);
-  const std::vector<Value> expected = {std::int64_t{9}, std::string("*2021-03*"),
-                                       std::string("*서울*"), std::string("*00:00:00*"),
-                                       std::string("*1' OR 'a'='a*")};
+  const std::vector<Value> expected = {std::int64_t{9},           std::string("*2021-03*"),
+                                       std::string("*서울*"),     std::string("*택시' OR '1'='1*"),
+                                       std::string("*00:00:00*"), std::string("*1' OR 'a'='a*")};
   EXPECT_EQ(expected, where.parameters);
   EXPECT_EQ("", dayWhere(DayFilter{}).sql);
 }
@@ -161,6 +165,15 @@ TEST(DayQuery, FiltersMatchTheFilterLanguage) {
       {"question mark is literal", {10}, filterOf(0, "", "", 0, "5?")},
       {"quote cannot add conditions", {}, filterOf(0, "", "", 0, "1' OR 'a'='a")},
       {"all five", {10000}, filterOf(2, "2021-03", "서울", 1, "212")},
+      {"usage contains; NULL never matches",
+       {1, 2, 3, 7, 8, 9, 10, 11, 10000},
+       filterOf(0, "", "", 0, "", "택시")},
+      {"usage", {6}, filterOf(0, "", "", 0, "", "버스")},
+      {"usage part", {3, 10000}, filterOf(0, "", "", 0, "", "법인")},
+      {"usage with a blank", {3, 10000}, filterOf(0, "", "", 0, "", "인 택")},
+      {"usage quote cannot add conditions", {}, filterOf(0, "", "", 0, "", "택시' OR '1'='1")},
+      {"usage and region", {3, 7, 8, 9, 10, 11, 10000}, filterOf(0, "", "서울", 0, "", "시")},
+      {"usage and month", {3, 10000}, filterOf(0, "2021-03", "", 0, "", "법인 택시")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

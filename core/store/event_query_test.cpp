@@ -43,9 +43,10 @@ std::string crlf(const std::vector<std::string>& lines) {
 }
 
 // A session of car `car` in `region` from `date`, one row each.
-std::string session(const std::string& car, const std::string& date, const std::string& region) {
+std::string session(const std::string& car, const std::string& date, const std::string& region,
+                    const std::string& usage = "택시") {
   return car.substr(0, 1) + "," + car + "," + date + ",20:00:00," + date +
-         ",21:00:00,3600,61,40,80,40,37.5,127.0,A1,1,61," + region + ",택시,";
+         ",21:00:00,3600,61,40,80,40,37.5,127.0,A1,1,61," + region + "," + usage + ",";
 }
 
 class EventQuery : public ::testing::Test {
@@ -60,7 +61,7 @@ class EventQuery : public ::testing::Test {
         dir_.file("BigCharges.csv"),
         crlf({headerOf(kChargesTable), session("157.0018", "2021-03-02", "광주"),
               session("257.0019", "2021-03-01", "서울"), session("157.0018", "2021-04-01", "광주"),
-              session("957.0236", "2021-03-05", "서울")}));
+              session("957.0236", "2021-03-05", "서울", "버스")}));
     loadBigData(dir_.file("BigData_ANSI.csv"), dir_.file("BigData.db"));
     connection_.setDatabase(dir_.file("BigData.db"));
   }
@@ -89,15 +90,17 @@ TEST_F(EventQuery, TheDayFilterNarrowsTheEventsButForCharging) {
        {},
        {},
        "157.0018 2021-03-02;257.0019 2021-03-01;157.0018 2021-04-01;957.0236 2021-03-05;"},
-      {"group 1", {1, "", "", 0, ""}, {}, "157.0018 2021-03-02;157.0018 2021-04-01;"},
-      {"group other is 9", {6, "", "", 0, ""}, {}, "957.0236 2021-03-05;"},
+      {"group 1", {1, "", "", 0, "", ""}, {}, "157.0018 2021-03-02;157.0018 2021-04-01;"},
+      {"group other is 9", {6, "", "", 0, "", ""}, {}, "957.0236 2021-03-05;"},
       {"month in the start date",
-       {0, "2021-03", "", 0, ""},
+       {0, "2021-03", "", 0, "", ""},
        {1, true},
        "957.0236 2021-03-05;257.0019 2021-03-01;157.0018 2021-03-02;"},
-      {"region", {0, "", "서울", 0, ""}, {}, "257.0019 2021-03-01;957.0236 2021-03-05;"},
+      {"region", {0, "", "서울", 0, "", ""}, {}, "257.0019 2021-03-01;957.0236 2021-03-05;"},
+      {"usage", {0, "", "", 0, "", "버스"}, {}, "957.0236 2021-03-05;"},
+      {"usage and region", {0, "", "서울", 0, "", "택시"}, {}, "257.0019 2021-03-01;"},
       {"car and the charging choice, which does not apply",
-       {0, "", "", 2, "157%"},
+       {0, "", "", 2, "157%", ""},
        {2, false},
        "157.0018 2021-03-02;157.0018 2021-04-01;"},
   };

@@ -213,6 +213,13 @@ std::string_view LineReader::decodeLine(std::string_view raw) {
   return line_;
 }
 
+std::string LineReader::cutShortText() const {
+  if (lineEnded_ || !mark_ || begin_ != end_ || size_ <= read_ + 1) return std::string();
+  const std::uint64_t after = size_ - read_ - 1;
+  return "byte 1A (end of text) inside this line; " + std::to_string(after) +
+         (after == 1 ? " byte" : " bytes") + " after it not read";
+}
+
 std::vector<std::string> LineReader::unreadWarnings() const {
   std::vector<std::string> warnings;
   if (crLines_ > 0) {

@@ -46,6 +46,11 @@ class LineReader {
   bool atEndMark();
   // True when the last line read ended with a line break.
   bool lastLineEnded() const { return lineEnded_; }
+  // When a byte 1A that other bytes follow ended the last line read before
+  // its line break: "byte 1A (end of text) inside this line; <n> bytes after
+  // it not read", for a caller whose work on that line fails to say so
+  // instead of what the line lacks. Empty otherwise.
+  std::string cutShortText() const;
   // True when the last line read holds only ASCII (so its bytes are its
   // characters in the legacy code page and in UTF-8 alike).
   bool lastLineAscii() const { return lineAscii_; }

@@ -263,6 +263,39 @@ TEST(LineReader, UnreadWarnings) {
   }
 }
 
+TEST(LineReader, CutShortTextNamesALineThatA1AEnds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;  // after the last line is read
+  };
+  const Case cases[] = {
+      {"1A inside a line",
+       "a\r\nb\x1A"
+       "c\r\n",
+       "byte 1A (end of text) inside this line; 3 bytes after it not read"},
+      {"1A inside the first line",
+       "ab\x1A"
+       "c",
+       "byte 1A (end of text) inside this line; 1 byte after it not read"},
+      {"1A at the start of a line",
+       "a\r\nb\r\n\x1A"
+       "c\r\n",
+       ""},
+      {"1A as the last byte", "a\r\nb\x1A", ""},
+      {"no break at the end", "a\r\nb", ""},
+  };
+  TempDir dir;
+  const std::string path = dir.file("log.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, c.bytes);
+    LineReader reader(path);
+    readAll(reader);
+    EXPECT_EQ(c.text, reader.cutShortText());
+  }
+}
+
 TEST(LineReader, ReopenAndClose) {
   TempDir dir;
   writeFile(dir.file("log.csv"), "a\r\nb\r\n");

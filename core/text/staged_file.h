@@ -14,8 +14,11 @@ namespace core {
 // earlier file of the target's name stays as it was. A symbolic link at the
 // target's place is replaced, never written through.
 // The temporary file is unnamed (O_TMPFILE) where the file system allows it,
-// so that a process killed while writing leaves nothing behind; elsewhere it
-// is "<path>.tmp<pid>-<n>", which only a clean end of the process removes.
+// so that a process killed while writing leaves nothing behind; elsewhere,
+// and for the moment between naming it and the rename, it is
+// temporaryPathOf(path, <pid>, <n>). The first staged file of a process in a
+// folder removes the named temporaries there that processes of this host
+// left when they were killed (see removeLeftoverTemporaries).
 // A failure to create or write the temporary file is kept and reported by
 // commit(), so the work that produces the bytes runs to its end first.
 class StagedFile {
@@ -56,12 +59,28 @@ class StagedFile {
   void moveIntoPlace();
   void discard();
 
+  std::string namedTemporary(int attempt) const;
+
   std::string path_;
   std::string tempPath_;  // empty while the temporary file is unnamed
   int fd_ = -1;
   int error_ = 0;  // errno of the first failure, 0 while all went well
   std::string buffer_;
 };
+
+// "<path>.tmp.<host>.<pid>-<n>": the name of the n-th temporary file that
+// process `pid` of this host (the host name, characters other than letters,
+// digits, '-' and '.' as '_') made for `path`. Processes of other hosts that
+// write into a shared folder make names of their own.
+std::string temporaryPathOf(const std::string& path, long pid, int n);
+
+// Removes the temporary files in `folder` named as temporaryPathOf names
+// them for this host whose process no longer runs here; a process that runs
+// (or cannot be asked, as one of another user) keeps its file, and names of
+// other hosts stay. The same names hold in every process namespace that
+// shares the host name. Failures are ignored: a leftover file harms nothing
+// but space.
+void removeLeftoverTemporaries(const std::string& folder);
 
 }  // namespace core
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,46 @@ TEST(StagedFile, KilledWriterLeavesNoTemporaryFile) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ("earlier", readFile(path));
   EXPECT_EQ(std::vector<std::string>{"day.txt"}, names(dir.path()));
+}
+
+// A process killed between naming its temporary file and the rename leaves
+// the file behind; the next process that writes into the folder removes it,
+// but never the file of a process that still runs, nor one of another host.
+TEST(StagedFile, TemporariesOfEndedProcessesAreRemoved) {
+  TempDir dir;
+  const std::string path = dir.file("day.txt");
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(ended, waitpid(ended, &status, 0));
+  const pid_t running = getppid();
+  const std::string ofEnded = temporaryPathOf(path, ended, 0);
+  const std::string ofEndedOtherTarget =
+      temporaryPathOf(dir.file("Map_1_2021-03-01.html"), ended, 3);
+  const std::string ofRunning = temporaryPathOf(path, running, 0);
+  const std::string otherHost = path + ".tmp.other-host." + std::to_string(ended) + "-0";
+  const std::string notOurs = path + ".tmp.notes";
+  for (const std::string& file : {ofEnded, ofEndedOtherTarget, ofRunning, otherHost, notOurs}) {
+    writeFile(file, "left");
+  }
+  StagedFile file(path);
+  file.append("new");
+  file.commit();
+  EXPECT_EQ("new", readFile(path));
+  const auto name = [&](const std::string& file) { return file.substr(dir.path().size()); };
+  std::vector<std::string> expected = {"day.txt", name(ofRunning), name(otherHost), name(notOurs)};
+  std::vector<std::string> found = names(dir.path());
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(expected, found);
+}
+
+TEST(StagedFile, TemporaryNamesCarryHostAndProcess) {
+  const std::string name = temporaryPathOf("/data/m/E1_GPS.csv", 4321, 2);
+  EXPECT_TRUE(name.starts_with("/data/m/E1_GPS.csv.tmp.")) << name;
+  EXPECT_TRUE(name.ends_with(".4321-2")) << name;
+  EXPECT_EQ(std::string::npos, name.find('/', std::string("/data/m/").size())) << name;
 }
 
 TEST(StagedFile, LinkAtTheTargetIsReplacedNotFollowed) {

@@ -36,14 +36,51 @@ constexpr FixedCarCode kFixedCarCodes[] = {
 
 bool hasSlot(int n) { return n >= VehicleIndex::kFirst && n <= VehicleIndex::kLast; }
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// The car number as a message shows it: control characters as "\xNN".
+std::string shownCarNo(std::string_view carNo) {
+  std::string text;
+  for (char c : carNo) {
+    if (isControl(c)) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// A car number names map pages ("Map_<CarNO>_<Dates>.html") and is shown
+// in pages and grids. It may hold letters of any script, but not what ends a
+// folder name or an attribute, or starts markup: "/", "\", quotes, "<", ">",
+// "&" and control characters.
+void checkCarNoCharacters(std::string_view carNo) {
+  for (char c : carNo) {
+    if (isControl(c)) {
+      throw Error("car number '" + shownCarNo(carNo) +
+                  "' holds a control character, unsafe in a file name or a page");
+    }
+    if (std::string_view("/\\\"'<>&").find(c) != std::string_view::npos) {
+      throw Error("car number '" + std::string(carNo) + "' holds '" + std::string(1, c) +
+                  "', unsafe in a file name or a page");
+    }
+  }
+}
+
 // The first character of a car number is its day records' group, which the
 // database reads as an integer: it must be a digit. An empty car number
 // stays allowed; it answers as a slot no line named does.
 std::string_view checkedCarNo(std::string_view carNo) {
   checkedRecordText(carNo);
   if (!carNo.empty() && !(carNo.front() >= '0' && carNo.front() <= '9')) {
-    throw Error("car number '" + std::string(carNo) + "' does not begin with a digit (its group)");
+    throw Error("car number '" + shownCarNo(carNo) + "' does not begin with a digit (its group)");
   }
+  checkCarNoCharacters(carNo);
   return carNo;
 }
 

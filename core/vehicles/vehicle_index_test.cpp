@@ -166,6 +166,16 @@ TEST_F(InitCarNoTest, BlankInUnquotedRegionShiftsTheUsage) {
   EXPECT_EQ("Town", index_.ToCarInfo2(vehicleId("0020")));
 }
 
+TEST_F(InitCarNoTest, CarNumbersHoldLettersOfAnyScript) {
+  // "12가3456", a Latin one and "1 А 2" (Cyrillic, blanks inside quotes) in CP949.
+  load(
+      "20,12\xB0\xA1"
+      "3456,b,c\n21,1AB-99.x,b,c\n22,\"1 \xAC\xA1 2\",b,c\n");
+  EXPECT_EQ("12가3456", index_.ToCarNo(vehicleId("0020")));
+  EXPECT_EQ("1AB-99.x", index_.ToCarNo(vehicleId("0021")));
+  EXPECT_EQ("1 А 2", index_.ToCarNo(vehicleId("0022")));
+}
+
 TEST_F(InitCarNoTest, EmptyCarNumberAnswersAsAnUnnamedSlot) {
   load("20,,Seoul,Taxi\n");
   EXPECT_EQ("", index_.ToCarNo(vehicleId("0020")));
@@ -215,6 +225,22 @@ TEST_F(InitCarNoTest, FailuresKeepEarlierSlots) {
        "car number '-12.0020' does not begin with a digit (its group)", ""},
       {"car number after a blank", "20,\" 123.0020\",b,c\n", 1,
        "car number ' 123.0020' does not begin with a digit (its group)", ""},
+      {"markup in a car number", "20,\"1<img src=x onerror=alert(1)>\",b,c\n", 1,
+       "car number '1<img src=x onerror=alert(1)>' holds '<', unsafe in a file name or a page", ""},
+      {"closing bracket", "20,1>2,b,c\n", 1,
+       "car number '1>2' holds '>', unsafe in a file name or a page", ""},
+      {"ampersand", "20,1&amp,b,c\n", 1,
+       "car number '1&amp' holds '&', unsafe in a file name or a page", ""},
+      {"apostrophe", "20,1'2,b,c\n", 1,
+       "car number '1'2' holds ''', unsafe in a file name or a page", ""},
+      {"slash", "20,100.0020,b,c\n20,1/../x,b,c\n", 2,
+       "car number '1/../x' holds '/', unsafe in a file name or a page", "100.0020"},
+      {"backslash", "20,1\\x,b,c\n", 1,
+       "car number '1\\x' holds '\\', unsafe in a file name or a page", ""},
+      {"tab in a quoted car number", "20,\"1\t2\",b,c\n", 1,
+       "car number '1\\x092' holds a control character, unsafe in a file name or a page", ""},
+      {"escape in a quoted car number", "20,\"12\x1B\",b,c\n", 1,
+       "car number '12\\x1B' holds a control character, unsafe in a file name or a page", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,6 +75,10 @@ check "group 1" "--group 1" "Groups = 1"
 check "group 9 (other)" "--group 9" "Groups = 9"
 check "month" "--month 2021-03" "Dates LIKE '%2021-03%'"
 check "region" "--region 서울" "Region LIKE '%서울%'"
+check "usage" "--usage 택시" "Usage LIKE '%택시%'"
+check "usage and region" "--usage 택시 --region 서울" "Usage LIKE '%택시%' AND Region LIKE '%서울%'"
+[ "$("$cli" query --db "$db" --usage "택시' OR '1'='1" | wc -l)" = 1 ] ||
+  fail "a usage with quotes adds a condition"
 check "charged" "--charging yes" "ChrTime NOT LIKE '%00:00:00%'"
 check "no charging" "--charging no" "ChrTime LIKE '%00:00:00%'"
 check "car number" "--car 12" "CarNO LIKE '%12%'"
@@ -138,6 +142,7 @@ expect_failure "default database in the program folder" "$work/home/BigData.db\"
 expect_failure "bad month" "Bad --month '2021-3': YYYY-MM" query --db "$db" --month 2021-3
 expect_failure "bad group" "Bad --group '7'" query --db "$db" --group 7
 expect_failure "bad charging" "Bad --charging 'maybe'" query --db "$db" --charging maybe
+expect_failure "empty usage" "Bad --usage: empty" query --db "$db" --usage ""
 expect_failure "SQL error" "no such table: NoTable" query --db "$db" --sql "SELECT * FROM NoTable"
 expect_failure "xlsx to stdout" "--format xlsx needs -o FILE" query --db "$db" --format xlsx
 expect_failure "empty -o" "Bad -o: empty" query --db "$db" -o ""

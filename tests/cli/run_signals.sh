@@ -24,14 +24,18 @@ awk 'BEGIN {
 printf 'E1\r\nE1\r\n' >"$data/m/Idata_1_List.csv"
 
 
-# run_case NAME SIGNALS EXPECTED_STATUS EXPECTED_STDERR
+# run_case NAME COMMAND SIGNALS EXPECTED_STATUS EXPECTED_STDERR
+# COMMAND is auto (the whole list) or analyze (its first item).
 run_case() {
-  local name=$1 signals=$2 expected=$3 message=$4
+  local name=$1 command=$2 signals=$3 expected=$4 message=$5
+  local item=
+  [ "$command" = analyze ] && item=0
   printf 'earlier GPS file\r\n' >"$data/m/E1_GPS.csv"
   printf 'earlier day summary\r\n' >"$data/m/E1_Out.txt"
   cp "$data/m/E1_GPS.csv" "$work/gps.before"
   cp "$data/m/E1_Out.txt" "$work/out.before"
-  "$cli" --home "$data" --gps --out --map --jobs 1 auto "$data/m/Idata_1_List.csv" \
+  # shellcheck disable=SC2086 # no item for auto
+  "$cli" --home "$data" --gps --out --map --jobs 1 "$command" "$data/m/Idata_1_List.csv" $item \
     </dev/null >"$work/out" 2>"$work/err" &
   local pid=$!
   # The extraction is under way once its read line is out (the message log
@@ -60,18 +64,35 @@ run_case() {
   cmp -s "$work/gps.before" "$data/m/E1_GPS.csv" || fail "$name: the GPS file was replaced"
   cmp -s "$work/out.before" "$data/m/E1_Out.txt" || fail "$name: the day summary was replaced"
   if compgen -G "$data/m/Map_*" >/dev/null; then fail "$name: map pages were written"; fi
-  if [ "$signals" != "INT INT" ]; then
-    tail -n 2 "$work/out" | head -n 1 | grep -qx -- "--- Stopped : $data/m/E1.csv (GPS file)" ||
+  # The notice names what was sent: a SIGTERM comes from no key.
+  case "$signals" in
+    TERM*) grep -q -- "voltaryn-cli: stopping on SIGTERM; a second SIGTERM or Ctrl+C ends at once" \
+             "$work/err" && ! grep -q -- "press Ctrl+C" "$work/err" ||
+             fail "$name: the notice does not say SIGTERM: $(cat "$work/err")" ;;
+    INT*) grep -q -- "voltaryn-cli: stopping; press Ctrl+C again to end at once" "$work/err" ||
+            fail "$name: no Ctrl+C notice: $(cat "$work/err")" ;;
+  esac
+  if [ "$signals" = INT ] || [ "$signals" = TERM ]; then
+    local stop_line=2
+    [ "$command" = analyze ] && stop_line=1
+    tail -n "$stop_line" "$work/out" | head -n 1 |
+      grep -qx -- "--- Stopped : $data/m/E1.csv (GPS file)" ||
       fail "$name: no stop line: $(tail -n 2 "$work/out")"
-    tail -n 1 "$work/out" | grep -q -- "; stopped at $data/m/E1.csv (GPS file)$" ||
-      fail "$name: the summary does not say where: $(tail -n 1 "$work/out")"
+    if [ "$command" = auto ]; then
+      tail -n 1 "$work/out" | grep -q -- "; stopped at $data/m/E1.csv (GPS file)$" ||
+        fail "$name: the summary does not say where: $(tail -n 1 "$work/out")"
+    fi
     [ "$(grep -c -- '--- Read : ' "$work/out")" = 1 ] || fail "$name: a further log started"
   fi
   rm -f "$data"/m/*.tmp*
-  [ $failed = 0 ] && echo "OK: $name"
+  if [ $failed = 0 ]; then echo "OK: $name"; fi
 }
 
-run_case "Ctrl+C" "INT" 130 "stopped by Ctrl+C at $data/m/E1.csv (GPS file)"
-run_case "SIGTERM" "TERM" 143 "stopped by SIGTERM at $data/m/E1.csv (GPS file)"
-run_case "Ctrl+C twice" "INT INT" 130 "press Ctrl+C again to end at once"
+run_case "Ctrl+C" auto "INT" 130 "stopped by Ctrl+C at $data/m/E1.csv (GPS file)"
+run_case "SIGTERM" auto "TERM" 143 "stopped by SIGTERM at $data/m/E1.csv (GPS file)"
+run_case "Ctrl+C twice" auto "INT INT" 130 "press Ctrl+C again to end at once"
+run_case "SIGTERM twice" auto "TERM TERM" 143 "stopping on SIGTERM"
+run_case "Ctrl+C in analyze" analyze "INT" 130 "stopped by Ctrl+C at $data/m/E1.csv (GPS file)"
+run_case "SIGTERM in analyze" analyze "TERM" 143 \
+  "stopped by SIGTERM at $data/m/E1.csv (GPS file)"
 exit $failed
