@@ -303,6 +303,7 @@ void TstEvents::routesOfEveryMonthAreFoundWithoutAsking() {
   // Chooses the month's first drive and returns what the new page drew.
   const auto showDrive = [&](const QString& month) {
     evaluate(page, "window.replaced = true");
+    drives->setCurrentIndex(QModelIndex());  // the drive may be the current one
     drives->setCurrentIndex(drives->model()->index(driveOf(month), 0));
     QString shown;
     // On time out the last answer shows what was there instead.
@@ -314,7 +315,10 @@ void TstEvents::routesOfEveryMonthAreFoundWithoutAsking() {
         20000));
     return shown;
   };
-  for (const QString& month : {QStringLiteral("2021-01"), QStringLiteral("2021-02")}) {
+  // The month's first drive drawn from the GPS file `gps`: a line of at
+  // least two points with both ends marked, beginning at the drive's first
+  // row in that file.
+  const auto expectRoute = [&](const QString& month, const std::string& gps) {
     QVERIFY2(driveOf(month) >= 0, qPrintable(month));
     const QString shown = showDrive(month);
     const QRegularExpressionMatch parts = drawn.match(shown);
@@ -324,21 +328,26 @@ void TstEvents::routesOfEveryMonthAreFoundWithoutAsking() {
     QVERIFY(child<QLabel>("lblMapCaption")->text().contains(month));
     QVERIFY2(parts.captured(1).toInt() >= 2, qPrintable(shown));
     QVERIFY2(parts.captured(2).toInt() + parts.captured(3).toInt() > 10, qPrintable(shown));
-    // The line begins at the drive's first row in that month's GPS file.
-    const std::string gps =
-        dir_->file(month.toStdString() + "/V0018_" + month.toStdString().erase(4, 1) + "_GPS.csv");
     const QStringList row =
         QString::fromStdString(
             lineOf(gps,
                    drives->model()->index(driveOf(month), firstLineColumn).data().toLongLong()))
             .split(',');
     QVERIFY2(row.size() == 9, qPrintable(row.join(',')));
+    QVERIFY2(row[1].startsWith(month), qPrintable(row.join(',')));
     QCOMPARE(parts.captured(4).toDouble(), row[3].toDouble());
     QCOMPARE(parts.captured(5).toDouble(), row[4].toDouble());
-  }
+  };
+  const std::string january = dir_->file("2021-01/V0018_202101_GPS.csv");
+  const std::string february = dir_->file("2021-02/V0018_202102_GPS.csv");
+  expectRoute(QStringLiteral("2021-01"), january);
+  if (QTest::currentTestFailed()) return;
+  expectRoute(QStringLiteral("2021-02"), february);
+  if (QTest::currentTestFailed()) return;
 
   // February's GPS file goes: the pane names it and the folders tried.
-  std::filesystem::remove(dir_->file("2021-02/V0018_202102_GPS.csv"));
+  const std::string kept = dir_->file("kept.csv");
+  std::filesystem::rename(february, kept);
   QVERIFY(drawn.match(showDrive(QStringLiteral("2021-01"))).hasMatch());
   evaluate(page, "window.replaced = true");
   drives->setCurrentIndex(drives->model()->index(driveOf(QStringLiteral("2021-02")), 0));
@@ -356,6 +365,14 @@ void TstEvents::routesOfEveryMonthAreFoundWithoutAsking() {
                note.contains(programFolder + '\n'),
            qPrintable(note));
   QVERIFY(evaluate(page, "document.querySelector('path') === null").toBool());
+
+  // A log of the same name in another folder, holding other days: the file
+  // whose rows fit the drive is taken, though it is found later.
+  std::filesystem::copy_file(january, february);
+  const std::string fitting = dir_->file("V0018_202102_GPS.csv");  // the program folder
+  std::filesystem::rename(kept, fitting);
+  expectRoute(QStringLiteral("2021-02"), fitting);
+  if (QTest::currentTestFailed()) return;
 
   dialogs::setFileHook(nullptr);
   QCOMPARE(asked, QStringList());
