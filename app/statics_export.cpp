@@ -149,8 +149,8 @@ void TfrmStatics::showEventRoute(const QString& caption, const QString& gpsFile,
                               missingGpsFileText(search));
       return;
     }
-    const core::DayRoute route = readFirstFitting(search, [&](const std::string& path) {
-      core::DayRoute lines = core::readLineRoute(path, firstLine, lastLine);
+    const core::DayRoute route = readFirstFitting(search, [&](const std::string& gpsPath) {
+      core::DayRoute lines = core::readLineRoute(gpsPath, firstLine, lastLine);
       const bool fits = lines.date == startDate.toStdString();
       return std::make_pair(std::move(lines), fits);
     });
@@ -215,8 +215,8 @@ void TfrmStatics::exportRoute(const QString& path) {
   const bool written = runCommand(this, [&] {
     // The day's rows decide between GPS files of the same name.
     search.path = QDir::toNativeSeparators(gps).toStdString();
-    const core::DayRoute route = readFirstFitting(search, [&](const std::string& path) {
-      return std::make_pair(core::readDayRoute(path, day), true);
+    const core::DayRoute route = readFirstFitting(search, [&](const std::string& gpsPath) {
+      return std::make_pair(core::readDayRoute(gpsPath, day), true);
     });
     core::writeRoute(route, format, QDir::toNativeSeparators(path).toStdString());
   });
