@@ -268,7 +268,8 @@ void EventsTab::askRoute(const EventTableModel& model, int row, bool drive) {
   }
   emit routeRequested(caption, QString::fromStdString(model.text(row, "GPS-File")),
                       std::stoll("0" + model.text(row, "GPS-str")),
-                      std::stoll("0" + model.text(row, "GPS-end")));
+                      std::stoll("0" + model.text(row, "GPS-end")),
+                      QString::fromStdString(model.text(row, "StartDate")));
 }
 
 void EventsTab::showEvent(QShowEvent* event) {

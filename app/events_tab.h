@@ -84,10 +84,10 @@ class EventsTab : public QWidget {
   QLabel* chargesCount() const { return chargesCount_; }
 
  signals:
-  // A drive or session was chosen: its car, its GPS-File field, its GPS-file
-  // lines and a caption naming it.
+  // A drive or session was chosen: a caption naming it, its GPS-File field,
+  // its GPS-file lines and its start date (yyyy-mm-dd).
   void routeRequested(const QString& caption, const QString& gpsFile, qint64 firstLine,
-                      qint64 lastLine);
+                      qint64 lastLine, const QString& startDate);
   void readFailed(const QString& message);
 
  protected:

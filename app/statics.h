@@ -3,7 +3,12 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <utility>
 
+#include "core/export/gps_file_search.h"
+#include "core/export/route_export.h"
 #include "core/maps/map_settings.h"
 #include "core/store/day_query.h"
 
@@ -85,8 +90,8 @@ class TfrmStatics : public QWidget {
   // ending in ".geojson" or ".json") GeoJSON.
   void exportRoute(const QString& path);
   // The GPS file of the grid's current day where it can be found without
-  // asking (core::findGpsFile, in the folder last used for a route, then in
-  // the program folder). Empty otherwise.
+  // asking (searchGpsFile). Empty otherwise. Throws the engine's message
+  // when table Sources cannot be read.
   QString findGpsFile() const;
 
   // The SQL box's text when the view is first made.
@@ -119,9 +124,25 @@ class TfrmStatics : public QWidget {
   void reopenTable(int currentRow = 0);
   bool sqlRunning() const;
   void sqlStarted(bool changing);
-  // Draws the GPS-file lines of a drive or session on the route pane.
+  // Where the GPS file of the GPS-File field `listed` lies
+  // (core::searchGpsFile): in the folders that load-db recorded for it in
+  // table Sources, then in the folders where the user found GPS files for
+  // route exports, most recent first, then in the program folder.
+  core::GpsFileSearch searchGpsFile(const std::string& listed) const;
+  // The route `read` gives of the first of the search's paths that it reads
+  // without a failure and says fits; when none does, or there is only one,
+  // the route of search.path (or its failure).
+  static core::DayRoute readFirstFitting(
+      const core::GpsFileSearch& search,
+      const std::function<std::pair<core::DayRoute, bool>(const std::string&)>& read);
+  // What the route pane says when the search found no file: the file and
+  // the folders tried.
+  static QStringList missingGpsFileText(const core::GpsFileSearch& search);
+  // Draws the GPS-file lines of a drive or session that starts on
+  // `startDate` on the route pane. Of GPS files of the same name in several
+  // folders, the first whose line `firstLine` lies on that day is taken.
   void showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
-                      qint64 lastLine);
+                      qint64 lastLine, const QString& startDate);
   void sqlEnded(bool changing, bool cancelled);
   void updateRowCount();
   void updateEmptyNotes();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/big_data.h"
@@ -29,13 +30,33 @@
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
 #include "core/store/big_data_store.h"
+#include "core/store/gps_sources.h"
 #include "core/store/row_view.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
 
 namespace {
 
+// The folders where the user found GPS files, most recent first (one
+// folder, a text, as the view kept it before).
 const QString kGpsFolderKey = QStringLiteral("Statics/GpsFolder");
+constexpr int kRememberedGpsFolders = 12;
+
+std::vector<std::string> rememberedGpsFolders() {
+  std::vector<std::string> folders;
+  for (const QString& folder : app_settings::value(kGpsFolderKey).toStringList()) {
+    folders.push_back(folder.toStdString());
+  }
+  return folders;
+}
+
+void rememberGpsFolder(const QString& folder) {
+  QStringList folders = app_settings::value(kGpsFolderKey).toStringList();
+  folders.removeAll(folder);
+  folders.prepend(folder);
+  while (folders.size() > kRememberedGpsFolders) folders.removeLast();
+  app_settings::setValue(kGpsFolderKey, folders);
+}
 
 // Feeds `fill` a sink for `path` in the format its name asks for: the XLSX
 // writer, or the text writer through the staged writer (CSV with a
@@ -82,39 +103,57 @@ void TfrmStatics::exportResult(const QString& path) {
   if (written) exportBar_->showSaved(path);
 }
 
-// The GPS file of the current day: its listed name as a path when it is
-// one, else in the folder last used for a route, else in the program folder.
-// The database does not keep the list's folder.
+core::DayRoute TfrmStatics::readFirstFitting(
+    const core::GpsFileSearch& search,
+    const std::function<std::pair<core::DayRoute, bool>(const std::string&)>& read) {
+  // One place: its route, or its failure, as it is.
+  if (search.paths.size() > 1) {
+    for (const std::string& path : search.paths) {
+      try {
+        auto [route, fits] = read(path);
+        if (fits) return std::move(route);
+      } catch (const core::Error&) {
+        // A log of the same name but of another month: not the one meant.
+      }
+    }
+  }
+  return read(search.path).first;
+}
+
+core::GpsFileSearch TfrmStatics::searchGpsFile(const std::string& listed) const {
+  // While SQL runs the connection is the run's: the recorded folders wait.
+  std::vector<std::string> sources;
+  if (dm_->conFD().connected() && !sqlRunning()) {
+    sources = core::gpsSourceFolders(dm_->conFD().handle(), core::gpsFileOfListedName(listed));
+  }
+  std::vector<std::string> folders = rememberedGpsFolders();
+  folders.push_back(core::programFolder());
+  return core::searchGpsFile(listed, sources, folders);
+}
+
 QString TfrmStatics::findGpsFile() const {
   const int row = currentTableRow();
   if (!dm_->qryFD().isOpen() || row < 0) return {};
   const std::string listed =
       dm_->qryFD().text(static_cast<std::size_t>(row), core::TableQuery::fieldIndex("GPS-File"));
-  const std::string folders[] = {app_settings::value(kGpsFolderKey).toString().toStdString(),
-                                 core::programFolder()};
-  return QString::fromStdString(core::findGpsFile(listed, folders));
+  return QString::fromStdString(searchGpsFile(listed).path);
 }
 
 void TfrmStatics::showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
-                                 qint64 lastLine) {
+                                 qint64 lastLine, const QString& startDate) {
   mapTimer_->stop();  // the day's map, if one was about to be shown, would replace it
-  const std::string folders[] = {app_settings::value(kGpsFolderKey).toString().toStdString(),
-                                 core::programFolder()};
-  const std::string gps = core::findGpsFile(gpsFile.toStdString(), folders);
-  if (gps.empty()) {
-    const QString name =
-        QString::fromStdString(core::gpsFileOfListedName(gpsFile.toStdString())).toHtmlEscaped();
-    routePane_->showPage(
-        caption,
-        QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
-                       "<body style=\"font-family:sans-serif;margin:16px\"><p>%1</p></body></html>")
-            .arg(tr("GPS 파일 %1 을 찾지 못했습니다. 경로 내보내기로 한 번 찾아 주면 같은 폴더에서 "
-                    "찾습니다.")
-                     .arg(name)));
-    return;
-  }
   runCommand(this, [&] {
-    const core::DayRoute route = core::readLineRoute(gps, firstLine, lastLine);
+    const core::GpsFileSearch search = searchGpsFile(gpsFile.toStdString());
+    if (search.path.empty()) {
+      routePane_->showMessage(caption, tr("GPS 파일을 찾지 못했습니다"),
+                              missingGpsFileText(search));
+      return;
+    }
+    const core::DayRoute route = readFirstFitting(search, [&](const std::string& gpsPath) {
+      core::DayRoute lines = core::readLineRoute(gpsPath, firstLine, lastLine);
+      const bool fits = lines.date == startDate.toStdString();
+      return std::make_pair(std::move(lines), fits);
+    });
     std::vector<core::RoutePosition> positions;
     positions.reserve(route.points.size());
     for (const core::RoutePoint& point : route.points) {
@@ -123,6 +162,22 @@ void TfrmStatics::showEventRoute(const QString& caption, const QString& gpsFile,
     routePane_->showPage(
         caption, QString::fromStdString(core::routePageHtml({}, positions)));  // captioned above
   });
+}
+
+QStringList TfrmStatics::missingGpsFileText(const core::GpsFileSearch& search) {
+  if (search.folders.empty()) {
+    return {tr("GPS-File 칸이 비어 있어 어느 GPS 파일인지 알 수 없습니다.")};
+  }
+  QStringList lines;
+  lines << tr("GPS 파일 %1 이 찾아본 폴더 어디에도 없습니다:")
+               .arg(QString::fromStdString(search.name));
+  for (const std::string& folder : search.folders) {
+    lines << QDir::toNativeSeparators(QString::fromStdString(folder));
+  }
+  lines << tr(
+      "load-db 는 병합 목록이 이름 짓는 로그의 폴더를 데이터베이스에 기록하고, 경로 "
+      "내보내기로 찾아 준 폴더도 기억합니다.");
+  return lines;
 }
 
 void TfrmStatics::chooseRouteExport() {
@@ -140,7 +195,10 @@ void TfrmStatics::exportRoute(const QString& path) {
   if (!dm_->qryFD().isOpen() || row < 0) return;
   const auto at = static_cast<std::size_t>(row);
   const std::string day = dm_->qryFD().text(at, core::TableQuery::fieldIndex("Dates"));
-  QString gps = findGpsFile();
+  const std::string listed = dm_->qryFD().text(at, core::TableQuery::fieldIndex("GPS-File"));
+  core::GpsFileSearch search;
+  if (!runCommand(this, [&] { search = searchGpsFile(listed); })) return;
+  QString gps = QString::fromStdString(search.path);
   if (gps.isEmpty()) {
     const QString name = QString::fromStdString(
         core::gpsFileOfListedName(dm_->qryFD().text(at, core::TableQuery::fieldIndex("GPS-File"))));
@@ -148,15 +206,18 @@ void TfrmStatics::exportRoute(const QString& path) {
                                 QDir(QString::fromStdString(core::programFolder())).filePath(name),
                                 tr("GPS 파일 (*_GPS.csv);;모든 파일 (*)"));
     if (gps.isEmpty()) return;
-    // The other days of that study lie in the same folder.
-    app_settings::setValue(kGpsFolderKey, QFileInfo(gps).absolutePath());
+    // Other days of that study lie in the same folder.
+    rememberGpsFolder(QFileInfo(gps).absolutePath());
   }
   // The dialog offers GPX first: a name of no known extension is GPX.
   const core::RouteFormat format =
       core::routeFormatOfName(path.toStdString()).value_or(core::RouteFormat::Gpx);
   const bool written = runCommand(this, [&] {
-    const core::DayRoute route =
-        core::readDayRoute(QDir::toNativeSeparators(gps).toStdString(), day);
+    // The day's rows decide between GPS files of the same name.
+    search.path = QDir::toNativeSeparators(gps).toStdString();
+    const core::DayRoute route = readFirstFitting(search, [&](const std::string& gpsPath) {
+      return std::make_pair(core::readDayRoute(gpsPath, day), true);
+    });
     core::writeRoute(route, format, QDir::toNativeSeparators(path).toStdString());
   });
   if (written) exportBar_->showSaved(path);

@@ -69,6 +69,13 @@ void StaticsRoutePane::showPage(const QString& caption, const QString& html) {
   WebBrowser1->setHtml(html);
 }
 
+void StaticsRoutePane::showMessage(const QString& caption, const QString& heading,
+                                   const QStringList& paragraphs) {
+  lblMapCaption->setText(caption);
+  mapTried_ = QUrl();
+  showNote(heading, paragraphs);
+}
+
 void StaticsRoutePane::clearRoute(const QString& reason) {
   lblMapCaption->clear();
   mapTried_ = QUrl();

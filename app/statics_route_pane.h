@@ -35,10 +35,13 @@ class StaticsRoutePane : public QWidget {
   // Shows a page of our own (a drive's or a session's route over the offline
   // map) with `caption` above it.
   void showPage(const QString& caption, const QString& html);
+  // Shows `caption` above a note of the pane's own in place of a route:
+  // `heading` above `paragraphs`, both plain text.
+  void showMessage(const QString& caption, const QString& heading, const QStringList& paragraphs);
   // Shows no route, and `reason` in its place.
   void clearRoute(const QString& reason);
-  // The map page the pane was last sent to; empty after showPage and
-  // clearRoute.
+  // The map page the pane was last sent to; empty after showPage,
+  // showMessage and clearRoute.
   const QUrl& mapAddress() const { return mapTried_; }
 
  protected:

@@ -750,9 +750,24 @@ Run it?</translation>
         <translation>There is no SQL result to export.</translation>
     </message>
     <message>
-        <location filename="../statics_export.cpp" line="111"/>
-        <source>GPS 파일 %1 을 찾지 못했습니다. 경로 내보내기로 한 번 찾아 주면 같은 폴더에서 찾습니다.</source>
-        <translation>GPS file %1 was not found. Find it once with Export route, and the other files are looked for in its folder.</translation>
+        <location filename="../statics_export.cpp" line="131"/>
+        <source>GPS 파일을 찾지 못했습니다</source>
+        <translation>GPS file not found</translation>
+    </message>
+    <message>
+        <location filename="../statics_export.cpp" line="147"/>
+        <source>GPS-File 칸이 비어 있어 어느 GPS 파일인지 알 수 없습니다.</source>
+        <translation>The GPS-File field is empty, so it names no GPS file.</translation>
+    </message>
+    <message>
+        <location filename="../statics_export.cpp" line="150"/>
+        <source>GPS 파일 %1 이 찾아본 폴더 어디에도 없습니다:</source>
+        <translation>GPS file %1 is in none of the folders looked in:</translation>
+    </message>
+    <message>
+        <location filename="../statics_export.cpp" line="155"/>
+        <source>load-db 는 병합 목록이 이름 짓는 로그의 폴더를 데이터베이스에 기록하고, 경로 내보내기로 찾아 준 폴더도 기억합니다.</source>
+        <translation>load-db records in the database the folders of the logs that the merge list names, and the folders where you found a GPS file with Export route are remembered too.</translation>
     </message>
     <message>
         <location filename="../statics_export.cpp" line="147"/>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records/file_names.h"
+#include "core/text/paths.h"
 
 namespace core {
 
@@ -41,27 +42,46 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string gpsFileOfListedName(std::string_view listed) {
-  std::string_view base = trimmed(listed);
-  if (endsWithNoCase(base, kGpsFileSuffix)) return std::string(base);
+  // A list names subfolders with '\' or '/'.
+  const std::string path = listNameToPath(trimmed(listed));
+  std::string_view base = path;
+  if (endsWithNoCase(base, kGpsFileSuffix)) return path;
   if (endsWithNoCase(base, ".csv")) base.remove_suffix(4);
   return gpsFileName(base);
 }
 
-std::string findGpsFile(std::string_view listed, std::span<const std::string> folders) {
-  const std::string name = gpsFileOfListedName(listed);
-  if (name == kGpsFileSuffix) return {};  // the field names no log
+GpsFileSearch searchGpsFile(std::string_view listed, std::span<const std::string> sourceFolders,
+                            std::span<const std::string> folders) {
+  GpsFileSearch search;
+  search.name = gpsFileOfListedName(listed);
+  if (search.name == kGpsFileSuffix) return search;  // the field names no log
+  const std::filesystem::path named(search.name);
+  // Each place once; the folder that would hold the file is what was tried.
   std::vector<std::string> candidates;
-  if (std::filesystem::path(name).is_absolute()) {
-    candidates.push_back(name);
-  } else {
-    for (const std::string& folder : folders) {
-      if (!folder.empty()) candidates.push_back(inFolder(folder, name));
+  const auto tryIn = [&](const std::string& folder, const std::string& name) {
+    if (folder.empty()) return;
+    const std::string candidate = inFolder(folder, name);
+    if (std::find(candidates.begin(), candidates.end(), candidate) != candidates.end()) return;
+    candidates.push_back(candidate);
+    std::string tried = std::filesystem::path(candidate).parent_path().string();
+    if (std::find(search.folders.begin(), search.folders.end(), tried) == search.folders.end()) {
+      search.folders.push_back(std::move(tried));
     }
+    if (isRegularFile(candidate)) search.paths.push_back(candidate);
+  };
+  if (named.is_absolute()) {
+    tryIn(named.parent_path().string(), named.filename().string());
+  } else {
+    const std::string fileName = named.filename().string();
+    for (const std::string& folder : sourceFolders) tryIn(folder, fileName);
+    for (const std::string& folder : folders) tryIn(folder, search.name);
   }
-  for (const std::string& candidate : candidates) {
-    if (isRegularFile(candidate)) return candidate;
-  }
-  return {};
+  if (!search.paths.empty()) search.path = search.paths.front();
+  return search;
+}
+
+std::string findGpsFile(std::string_view listed, std::span<const std::string> folders) {
+  return searchGpsFile(listed, {}, folders).path;
 }
 
 }  // namespace core

@@ -1,8 +1,11 @@
 #include "core/store/load_big_data.h"
 
+#include <optional>
+
 #include "core/error.h"
 #include "core/records/day_record_fields.h"
 #include "core/store/big_data_store.h"
+#include "core/store/gps_sources.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
@@ -159,6 +162,9 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath,
   if (lineNo == 0) throw Error(csvPath + ":1: the header line is missing");
   insert.reset();
   std::vector<LoadedTable> loaded = loadEventTables(db, folderOf(csvPath));
+  if (const std::optional<std::size_t> sources = recordGpsSources(db, folderOf(csvPath))) {
+    loaded.push_back({"Sources", *sources});
+  }
   transaction.commit();
   if (events != nullptr) *events = std::move(loaded);
   return rows;

@@ -26,8 +26,10 @@ void parseBigDataLine(std::string_view line, std::array<Value, 22>& values);
 // the header "   No," + OutHeader and is skipped) into table BigData of the
 // database `dbPath` (created when missing), replacing an earlier table, and
 // the merged drives, charges and day quality files beside it
-// (loadEventTables), in one transaction. Returns the number of rows loaded
-// into BigData; `events`, when given, gets the event tables loaded.
+// (loadEventTables), and records the folders of the merged logs
+// (recordGpsSources), in one transaction. Returns the number of rows loaded
+// into BigData; `events`, when given, gets the event tables loaded, then
+// table Sources when a merge list lies beside the merged table.
 // Throws Error "<csvPath>:<line>: <why>" for a line that does not fit, the
 // line reader's message when the file cannot be read, and the engine's
 // message; on any failure the earlier table stays as it was.

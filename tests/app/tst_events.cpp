@@ -1,7 +1,8 @@
 // The statistics view's "주행 · 충전" tab over a small database: the drives
 // and charging sessions of the filter with their counts, a chosen drive
 // drawn on the route pane from its GPS-file lines, and a database without
-// those tables.
+// those tables; and over a database that load-db made from a demo fleet of
+// two months, the route of a drive of each month found without asking.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -9,25 +10,33 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/big_data.h"
 #include "app/dialogs.h"
+#include "app/settings.h"
 #include "app/statics.h"
 #include "app/statics_grids.h"
 #include "app/table_model.h"
+#include "core/collection/collection.h"
+#include "core/collection/program_state.h"
 #include "core/records/event_tables.h"
+#include "core/store/load_big_data.h"
 #include "core/store/load_event_tables.h"
 #include "core/text/paths.h"
 #include "tests/app/page_script.h"
 #include "tests/big_data_fixture.h"
 #include "tests/testing.h"
+#include "tools/demo_fleet/data_set.h"
 
 namespace {
 
@@ -69,6 +78,65 @@ void writeFleet(const testing_util::TempDir& dir, bool withEvents) {
                           "VLT-EV-A-0018,2021-03-01,08:00:04,37.5003,127.0,0.0,79.9,0,N\r\n");
 }
 
+class QuietRun : public core::RunEvents {
+ public:
+  void line(std::string_view /*text*/) override {}
+};
+
+// The demo fleet of one vehicle over January and February 2021 (one day
+// each) in `dir`, collected with the drives step, merged and loaded by
+// load-db into BigData.db, as a user does it from the command line.
+void collectDemoFleet(const testing_util::TempDir& dir) {
+  QuietRun quiet;
+  demo::DataSetOptions options;
+  options.folder = dir.path();
+  options.vehicles = 1;
+  options.months = 2;
+  options.days = 1;
+  demo::writeDataSet(options, quiet);
+  core::ProgramState state;
+  core::Collection collection(state, dir.path());
+  const std::string collect = dir.file("Auto_Collect.txt");
+  collection.beginOpen(collect, quiet);
+  core::CollectionRequest request;
+  request.lists = core::monthListsOf(core::openList(core::ListKind::Collection, collect));
+  request.steps = core::StepSet();
+  for (const char* step : {"gps", "out", "drives"})
+    request.steps.set(*core::findLogStep(step), true);
+  collection.run(request, quiet);
+  const std::string merge = dir.file("Result_Merge.txt");
+  collection.merge(merge, core::openList(core::ListKind::Merge, merge).items, quiet);
+  core::loadBigData(dir.file("BigData_ANSI.csv"), dir.file("BigData.db"));
+}
+
+// What the route pane's map has drawn: "<n> <w>x<h>" for the route's line,
+// n the points of its SVG path and w x h its size on screen, then " start"
+// and " end" for each end's marker drawn, then " at <lat>,<lon>", the
+// route's first position; "" while there is no line, and while the page is
+// still the one marked `window.replaced`.
+const char kDrawnRoute[] =
+    "(function () {"
+    " if (window.replaced) return '';"
+    " var map = document.getElementById('map'); if (!map) return '';"
+    " var line = map.querySelector('path[stroke=\"#b8433f\"]'); if (!line) return '';"
+    " var box = line.getBoundingClientRect();"
+    " var points = (line.getAttribute('d') || '').split(/[ML]/).length - 1;"
+    " var text = points + ' ' + Math.round(box.width) + 'x' + Math.round(box.height);"
+    " if (map.querySelector('path[stroke=\"#2e8b57\"]')) text += ' start';"
+    " if (map.querySelector('path[stroke=\"#b22222\"]')) text += ' end';"
+    " var route = JSON.parse(document.getElementById('route').textContent);"
+    " return text + ' at ' + route.points[0].join(','); })()";
+
+// Line `number` (from 1) of the text file `path`.
+std::string lineOf(const std::string& path, long long number) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  for (long long n = 0; n < number && std::getline(in, line); ++n) {
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 class TstEvents : public QObject {
@@ -79,10 +147,14 @@ class TstEvents : public QObject {
   void cleanup();
   void drivesAndSessionsOfTheFilter();
   void withoutTheTablesTheTabSaysHowToMakeThem();
+  void routesOfEveryMonthAreFoundWithoutAsking();
 
  private:
   void open(bool withEvents) {
     writeFleet(*dir_, withEvents);
+    openView();
+  }
+  void openView() {
     dm_ = std::make_unique<TdmBigData>();
     dm_->DataModuleCreate();
     view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
@@ -197,6 +269,124 @@ void TstEvents::withoutTheTablesTheTabSaysHowToMakeThem() {
   QVERIFY2(note->text().contains(QStringLiteral("load-db")), qPrintable(note->text()));
   QCOMPARE(child<QTableView>("dbgDrives")->model()->rowCount(), 0);
   QCOMPARE(child<QLabel>("lblDrivesCount")->text(), QString());
+  QCOMPARE(errors_, QStringList());
+}
+
+// The GPS files lie beside their logs in the month folders, which load-db
+// recorded: a drive of January and one of February show at once, with no
+// dialog, also after a route export remembered January's folder. A GPS file
+// that is really missing is named with every folder it was looked for in.
+void TstEvents::routesOfEveryMonthAreFoundWithoutAsking() {
+  collectDemoFleet(*dir_);
+  // The program folder is no month folder: nothing is found there by chance.
+  QVERIFY(!std::filesystem::exists(dir_->file("V0018_202101_GPS.csv")));
+  QStringList asked;
+  dialogs::setFileHook([&](const QString& caption, const QString&) {
+    asked << caption;
+    return QString();
+  });
+  app_settings::setValue(QStringLiteral("Statics/GpsFolder"),
+                         QString::fromStdString(dir_->file("2021-01")));
+  openView();
+  auto* drives = child<QTableView>("dbgDrives");
+  QTRY_VERIFY_WITH_TIMEOUT(drives->model()->rowCount() > 0, 20000);
+  int dateColumn = -1;
+  for (int c = 0; c < drives->model()->columnCount(); ++c) {
+    if (drives->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("StartDate"))
+      dateColumn = c;
+  }
+  QVERIFY(dateColumn >= 0);
+  const auto driveOf = [&](const QString& month) {
+    for (int r = 0; r < drives->model()->rowCount(); ++r) {
+      if (drives->model()->index(r, dateColumn).data().toString().startsWith(month)) return r;
+    }
+    return -1;
+  };
+  int firstLineColumn = -1;
+  for (int c = 0; c < drives->model()->columnCount(); ++c) {
+    if (drives->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("GPS-str"))
+      firstLineColumn = c;
+  }
+  QVERIFY(firstLineColumn >= 0);
+  QWebEnginePage* page = child<QWebEngineView>("WebBrowser1")->page();
+  const QRegularExpression drawn(
+      QStringLiteral("^([0-9]+) ([0-9]+)x([0-9]+) start end at ([-0-9.]+),([-0-9.]+)$"));
+  // Chooses the month's first drive and returns what the new page drew.
+  const auto showDrive = [&](const QString& month) {
+    evaluate(page, "window.replaced = true");
+    drives->setCurrentIndex(QModelIndex());  // the drive may be the current one
+    drives->setCurrentIndex(drives->model()->index(driveOf(month), 0));
+    QString shown;
+    // On time out the last answer shows what was there instead.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          shown = evaluate(page, QString::fromLatin1(kDrawnRoute)).toString();
+          return drawn.match(shown).hasMatch();
+        },
+        20000));
+    return shown;
+  };
+  // The month's first drive drawn from the GPS file `gps`: a line of at
+  // least two points with both ends marked, beginning at the drive's first
+  // row in that file.
+  const auto expectRoute = [&](const QString& month, const std::string& gps) {
+    QVERIFY2(driveOf(month) >= 0, qPrintable(month));
+    const QString shown = showDrive(month);
+    const QRegularExpressionMatch parts = drawn.match(shown);
+    QVERIFY2(parts.hasMatch(),
+             qPrintable(month + ": " + shown + " / " +
+                        evaluate(page, "document.body ? document.body.innerText : ''").toString()));
+    QVERIFY(child<QLabel>("lblMapCaption")->text().contains(month));
+    QVERIFY2(parts.captured(1).toInt() >= 2, qPrintable(shown));
+    QVERIFY2(parts.captured(2).toInt() + parts.captured(3).toInt() > 10, qPrintable(shown));
+    const QStringList row =
+        QString::fromStdString(
+            lineOf(gps,
+                   drives->model()->index(driveOf(month), firstLineColumn).data().toLongLong()))
+            .split(',');
+    QVERIFY2(row.size() == 9, qPrintable(row.join(',')));
+    QVERIFY2(row[1].startsWith(month), qPrintable(row.join(',')));
+    QCOMPARE(parts.captured(4).toDouble(), row[3].toDouble());
+    QCOMPARE(parts.captured(5).toDouble(), row[4].toDouble());
+  };
+  const std::string january = dir_->file("2021-01/V0018_202101_GPS.csv");
+  const std::string february = dir_->file("2021-02/V0018_202102_GPS.csv");
+  expectRoute(QStringLiteral("2021-01"), january);
+  if (QTest::currentTestFailed()) return;
+  expectRoute(QStringLiteral("2021-02"), february);
+  if (QTest::currentTestFailed()) return;
+
+  // February's GPS file goes: the pane names it and the folders tried.
+  const std::string kept = dir_->file("kept.csv");
+  std::filesystem::rename(february, kept);
+  QVERIFY(drawn.match(showDrive(QStringLiteral("2021-01"))).hasMatch());
+  evaluate(page, "window.replaced = true");
+  drives->setCurrentIndex(drives->model()->index(driveOf(QStringLiteral("2021-02")), 0));
+  QString note;
+  QVERIFY(QTest::qWaitFor(
+      [&] {
+        note = evaluate(page, "document.body ? document.body.innerText : ''").toString();
+        return note.contains(QStringLiteral("V0018_202102_GPS.csv"));
+      },
+      20000));
+  QString programFolder = QString::fromStdString(dir_->path());
+  programFolder.chop(1);
+  QVERIFY2(note.contains(QString::fromStdString(dir_->file("2021-02")) + '\n') &&
+               note.contains(QString::fromStdString(dir_->file("2021-01")) + '\n') &&
+               note.contains(programFolder + '\n'),
+           qPrintable(note));
+  QVERIFY(evaluate(page, "document.querySelector('path') === null").toBool());
+
+  // A log of the same name in another folder, holding other days: the file
+  // whose rows fit the drive is taken, though it is found later.
+  std::filesystem::copy_file(january, february);
+  const std::string fitting = dir_->file("V0018_202102_GPS.csv");  // the program folder
+  std::filesystem::rename(kept, fitting);
+  expectRoute(QStringLiteral("2021-02"), fitting);
+  if (QTest::currentTestFailed()) return;
+
+  dialogs::setFileHook(nullptr);
+  QCOMPARE(asked, QStringList());
   QCOMPARE(errors_, QStringList());
 }
 

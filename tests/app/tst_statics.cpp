@@ -1121,6 +1121,23 @@ void TstStatics::exports() {
   QVERIFY(testing_util::readFile(json.toStdString()).find("\"Point\"") != std::string::npos);
   // The folder is remembered for the next day.
   QCOMPARE(view_->findGpsFile(), QString::fromStdString(elsewhere.file("A123_GPS.csv")));
+  // A file found in another folder (another month) adds that folder; the
+  // earlier one stays remembered.
+  testing_util::TempDir nextMonth;
+  testing_util::writeFile(nextMonth.file("A123_GPS.csv"),
+                          "A,2021-03-02,08:00:00,37.500000,127.000000,0,0,0,0\r\n");
+  QFile::rename(QString::fromStdString(elsewhere.file("A123_GPS.csv")),
+                QString::fromStdString(elsewhere.file("kept.csv")));
+  dialogs::setFileHook([&](const QString&, const QString&) {
+    return QString::fromStdString(nextMonth.file("A123_GPS.csv"));
+  });
+  view_->exportRoute(json);
+  dialogs::setFileHook(nullptr);
+  QCOMPARE(view_->findGpsFile(), QString::fromStdString(nextMonth.file("A123_GPS.csv")));
+  QFile::remove(QString::fromStdString(nextMonth.file("A123_GPS.csv")));
+  QFile::rename(QString::fromStdString(elsewhere.file("kept.csv")),
+                QString::fromStdString(elsewhere.file("A123_GPS.csv")));
+  QCOMPARE(view_->findGpsFile(), QString::fromStdString(elsewhere.file("A123_GPS.csv")));
   QCOMPARE(errors().size(), 1);
 }
 

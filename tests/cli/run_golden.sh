@@ -120,6 +120,8 @@ case $scenario in
               \"GPS-File\", printf('%.6f', \"GPS-Lat\") AS \"GPS-Lat\", Region, Usage,
               typeof(No), typeof(fRuntime), typeof(Dates)
        FROM BigData ORDER BY rowid"
+    show "folders of the merged logs" sqlite3 -header "$db" \
+      "SELECT GpsFile, Folder, List FROM Sources ORDER BY rowid"
     run "publish the map pages" publish-maps "$data" "$work/server"
     show "published tree" bash -c "cd '$work/server' && find . | LC_ALL=C sort"
     show "published pages are the written pages" bash -c \
