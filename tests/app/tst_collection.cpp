@@ -97,6 +97,7 @@ class TestCollection : public QObject {
   void listPathKeepsItsFileName();
   void logFollowsItsEnd();
   void saveLog();
+  void logShowsEachLinesTime();
   void open_data();
   void open();
   void missingIndexFile();
@@ -383,17 +384,19 @@ void TestCollection::logFollowsItsEnd() {
   QCOMPARE(bar->value(), bar->maximum());
 }
 
-// "로그 저장" writes the log whole as UTF-8 with CR LF, says where it went
-// and opens it on request; a file that cannot be written is reported and
-// leaves nothing behind.
+// "로그 저장" writes the log whole as UTF-8 with CR LF, each line after the
+// date and time it came, says where it went and opens it on request; a file
+// that cannot be written is reported and leaves nothing behind.
 void TestCollection::saveLog() {
   TfrmCollection& v = *view_;
   fixture::Boxes boxes;
   QCOMPARE(v.btnSaveLog->text(), QStringLiteral("로그 저장"));
   QVERIFY(v.pnlSavedLog->isHidden());
+  const QDateTime before = QDateTime::currentDateTime();
   v.line("--- Read : 서울/Car18.csv");
   v.line("   1, 157.0018, 2021-03-01");
   QTRY_COMPARE(logLines(v).size(), 2);
+  const QDateTime after = QDateTime::currentDateTime();
 
   testing_util::TempDir out;
   QString answer;
@@ -416,8 +419,19 @@ void TestCollection::saveLog() {
 
   answer = QString::fromStdString(out.file("log.txt"));
   v.btnSaveLog->click();
-  QCOMPARE(QString::fromStdString(testing_util::readFile(out.file("log.txt"))),
-           QStringLiteral("--- Read : 서울/Car18.csv\r\n   1, 157.0018, 2021-03-01\r\n"));
+  const QString saved = QString::fromStdString(testing_util::readFile(out.file("log.txt")));
+  QVERIFY2(saved.endsWith(QStringLiteral("\r\n")), qPrintable(saved));
+  const QStringList savedLines = saved.chopped(2).split(QStringLiteral("\r\n"));
+  QCOMPARE(savedLines.size(), 2);
+  const QStringList lines = {"--- Read : 서울/Car18.csv", "   1, 157.0018, 2021-03-01"};
+  for (int i = 0; i < 2; ++i) {
+    // "yyyy-MM-dd HH:mm:ss", two blanks, the line as the pipeline wrote it.
+    QCOMPARE(savedLines[i].mid(19), QStringLiteral("  ") + lines[i]);
+    const QDateTime time =
+        QDateTime::fromString(savedLines[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(time.isValid(), qPrintable(savedLines[i]));
+    QVERIFY(time.secsTo(before) <= 0 && time.secsTo(after) >= 0);
+  }
   QVERIFY(!v.pnlSavedLog->isHidden());
   QCOMPARE(v.pnlSavedLog->path(), QDir::toNativeSeparators(answer));
   v.pnlSavedLog->findChild<QToolButton*>(QStringLiteral("btnOpenSaved"))->click();
@@ -438,6 +452,39 @@ void TestCollection::saveLog() {
            QStringList({QStringLiteral("log.txt")}));
   dialogs::setFileHook(nullptr);
   desktop_open::setHook(nullptr);
+}
+
+// Each line of the message log shows its time in the margin beside it; the
+// lines themselves stay as the pipeline wrote them.
+void TestCollection::logShowsEachLinesTime() {
+  TfrmCollection& v = *view_;
+  v.line("--- Read : 서울/Car18.csv");
+  v.line("   1, 157.0018, 2021-03-01");
+  QTRY_COMPARE(logLines(v),
+               QStringList({"--- Read : 서울/Car18.csv", "   1, 157.0018, 2021-03-01"}));
+  auto* margin = v.findChild<QWidget*>(QStringLiteral("mmOutTimes"));
+  QVERIFY(margin != nullptr && margin->isVisible());
+  QVERIFY(margin->geometry().right() < v.mmOut->viewport()->geometry().left());
+  QVERIFY(margin->width() >= v.mmOut->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
+  const QImage image = margin->grab().toImage();
+  // Pixels of the margin that differ from its background, beside `rect`.
+  const auto drawnBeside = [&image](const QRect& rect) {
+    const QRgb background = image.pixel(0, rect.center().y());
+    int drawn = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != background;
+    }
+    return drawn;
+  };
+  QTextCursor cursor(v.mmOut->document());
+  QRect rect;
+  for (int line = 0; line < 2; ++line) {
+    rect = v.mmOut->cursorRect(cursor);
+    QVERIFY2(drawnBeside(rect) > 20, qPrintable(QString::number(line)));
+    cursor.movePosition(QTextCursor::NextBlock);
+  }
+  // Below the last line no time is drawn.
+  QCOMPARE(drawnBeside(rect.translated(0, rect.height() + 2)), 0);
 }
 
 void TestCollection::open_data() {
