@@ -459,8 +459,14 @@ TfrmCollection::Next TfrmCollection::openLists(const std::string& path,
 
 void TfrmCollection::askCollectionRun(const core::OpenedList& list, const std::string& path,
                                       const std::vector<core::ListKind>& kinds, std::size_t next) {
-  if (!dialogs::askYesNo(
-          this, QCoreApplication::translate("Collection", "데이터 수집 자동화 (5분이상 소요)"))) {
+  // No run goes on while the question is open: nothing to stop yet.
+  btnStop->setEnabled(false);
+  escape_->setEnabled(false);
+  const bool yes = dialogs::askYesNo(
+      this, QCoreApplication::translate("Collection", "데이터 수집 자동화 (5분이상 소요)"));
+  btnStop->setEnabled(true);
+  escape_->setEnabled(true);
+  if (!yes) {
     dialogs::showInformation(this,
                              QCoreApplication::translate("Collection", "데이터 수집 자동화 취소"));
     runStage([this, path, kinds, next] { return openLists(path, kinds, next); });

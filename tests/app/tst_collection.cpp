@@ -697,9 +697,9 @@ void TestCollection::stopDuringRun_data() {
   QTest::newRow("Escape") << true;
 }
 
-// A stop asked for while the run waits for the user's Yes: no log starts, the
-// log says where the run stopped, and the Stop button is enabled only
-// meanwhile. Escape does nothing while no command runs.
+// While the question before a collection run is open no run has begun: the
+// Stop button is disabled and neither it nor Escape stops the run that Yes
+// then starts. Escape does nothing while no command runs.
 void TestCollection::stopDuringRun() {
   QFETCH(bool, escape);
   QApplication::setActiveWindow(view_.get());
@@ -709,10 +709,10 @@ void TestCollection::stopDuringRun() {
   QVERIFY(!view_->stopRequested());
 
   fixture::Boxes boxes;
-  bool enabledDuringRun = false;
+  bool enabledAtQuestion = true;
   dialogs::setHook([&](Kind kind, const QString& text) {
     boxes.shown.append({kind, text});
-    enabledDuringRun = view_->running() && view_->btnStop->isEnabled();
+    enabledAtQuestion = view_->btnStop->isEnabled();
     if (escape) {
       QTest::keyClick(view_->mmOut, Qt::Key_Escape);
     } else {
@@ -724,15 +724,13 @@ void TestCollection::stopDuringRun() {
   view_->openPath(fleet_->path("Auto_Collect.txt"));
   QVERIFY(ended(*view_));
 
-  QVERIFY(enabledDuringRun);
+  QCOMPARE(boxes.texts(Kind::Question), QStringList({"데이터 수집 자동화 (5분이상 소요)"}));
+  QVERIFY(!enabledAtQuestion);
   QVERIFY(!view_->btnStop->isEnabled());
   QVERIFY(boxes.texts(Kind::Error).isEmpty());
   const QStringList log = logLines(*view_);
-  const QString where = fleet_->path("2021-03/Car18.csv") + " (not started)";
-  QCOMPARE(log.filter(QStringLiteral("--- Stopped : ")), QStringList({"--- Stopped : " + where}));
-  QVERIFY2(log.last().endsWith("; stopped at " + where), qPrintable(log.last()));
-  QVERIFY(log.filter(QStringLiteral("--- Read : ")).isEmpty());
-  QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
+  QCOMPARE(log.filter(QStringLiteral("--- Stopped : ")), QStringList());
+  QVERIFY(std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
 
   // The next run is not stopped by the last one's request.
   view_->openPath(fleet_->path("2021-04/Idata_1_List.csv"));
