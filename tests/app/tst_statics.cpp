@@ -565,6 +565,12 @@ void TstStatics::regionTypedText() {
   region->lineEdit()->setText(QStringLiteral("서"));
   QTest::keyClick(region->lineEdit(), Qt::Key_Return);
   QCOMPARE(shownNos(), QList<int>({2, 3}));
+  // Cleared, the box says what it filters: every region.
+  region->lineEdit()->clear();
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QCOMPARE(region->currentText(), QStringLiteral("전체"));
+  QCOMPARE(region->currentIndex(), 0);
+  QCOMPARE(shownNos(), allNos());
   QCOMPARE(errors(), QStringList());
 }
 
