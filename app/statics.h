@@ -123,6 +123,9 @@ class TfrmStatics : public QWidget {
   void showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
                       qint64 lastLine);
   void sqlEnded(bool changing, bool cancelled);
+  // Marks the result grid's tab while its rows are those of an earlier
+  // statement (while SQL runs, and after a cancel).
+  void showResultIsOld(bool old);
   void updateRowCount();
   void updateEmptyNotes();
   // "No day matches the filter.", in the grid and in the route pane.
@@ -162,6 +165,7 @@ class TfrmStatics : public QWidget {
   bool tablePending_ = false;
   bool rowCountPending_ = false;
   int changedTableRow_ = 0;
+  bool resultOld_ = false;
 };
 
 #endif  // VOLTARYN_APP_STATICS_H_

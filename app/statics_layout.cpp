@@ -261,7 +261,7 @@ void TfrmStatics::hideEvent(QHideEvent* event) {
 // The parts set their own captions; the view's are its tabs and the texts
 // that say what the grids show.
 void TfrmStatics::retranslateUi() {
-  tabLower->setTabText(0, tr("SQL 결과"));
+  showResultIsOld(resultOld_);
   tabLower->setTabText(1, tr("차트"));
   tabLower->setTabText(2, tr("주행 · 충전"));
   updateRowCount();
