@@ -251,6 +251,7 @@ class TstStatics : public QObject {
   void filterSortAndTabRemembered();
   void sqlResultComesIntoView_data();
   void sqlResultComesIntoView();
+  void chartsTabRestoredDrawsTheDays();
 
  private:
   // Shows the view as the active window, where its key sequences work.
@@ -1623,6 +1624,24 @@ void TstStatics::sqlResultComesIntoView() {
       QStringLiteral("update BigData set MaxR = 5 where No = 2"));
   clickSqlEx();
   QCOMPARE(tabs->currentIndex(), tab);
+  QCOMPARE(errors(), QStringList());
+}
+
+// The charts tab that a start brings back shows the charts of the days
+// once the view is shown, not the page's placeholder.
+void TstStatics::chartsTabRestoredDrawsTheDays() {
+  child<QTabWidget>("tabLower")->setCurrentIndex(1);
+  restart();
+  QCOMPARE(child<QTabWidget>("tabLower")->currentIndex(), 1);
+  view_->show();
+  QWebEnginePage* page = view_->chartsPanel()->view()->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
+                                     "document.getElementById('charts') ?"
+                                     " document.querySelectorAll('#charts canvas').length : -1"),
+                            QVariant(6), 30000);
+  QVERIFY(!evaluate(page, "document.body.innerText")
+               .toString()
+               .contains(QStringLiteral("필터의 날이 아직")));
   QCOMPARE(errors(), QStringList());
 }
 
