@@ -225,6 +225,8 @@ void TfrmStatics::cbDBconClick() {
     dm_->qryFD().close();
     dm_->conFD().disconnect();
     reloadTableGrid();
+    // No day is shown: the route of the last one would mislead.
+    routePane_->clearRoute(tr("데이터베이스 연결이 끊겨 있습니다. \"DB 연결\"을 켜세요."));
   }
   showResultIsOld(false);
   reloadResultGrid();

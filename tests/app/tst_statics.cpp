@@ -1449,6 +1449,18 @@ void TstStatics::routeClearedWhenNoDayLeft() {
   QTest::keyClick(edit, Qt::Key_Backspace);
   QCOMPARE(shownNos(), allNos());
   QTRY_COMPARE(view_->mapAddress(), first);
+  QVERIFY(!caption->text().isEmpty());
+
+  // Disconnected, no day is shown: neither is its route.
+  auto* connected = child<QCheckBox>("cbDBcon");
+  connected->click();
+  QVERIFY(!connected->isChecked());
+  QCOMPARE(shownNos(), QList<int>());
+  QCOMPARE(view_->mapAddress(), QUrl());
+  QCOMPARE(caption->text(), QString());
+  QTRY_VERIFY_WITH_TIMEOUT(shownText(browser).contains(QStringLiteral(
+                               "데이터베이스 연결이 끊겨 있습니다. \"DB 연결\"을 켜세요.")),
+                           20000);
   QCOMPARE(errors(), QStringList());
 }
 
