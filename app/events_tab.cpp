@@ -264,9 +264,14 @@ void EventsTab::askRoute(const EventTableModel& model, int row, bool drive) {
     caption = tr("충전 · %1 · %2 · SOC +%3 %p")
                   .arg(car, span, QString::fromStdString(model.text(row, "SOCgained")));
   }
-  emit routeRequested(caption, QString::fromStdString(model.text(row, "GPS-File")),
-                      std::stoll("0" + model.text(row, "GPS-str")),
-                      std::stoll("0" + model.text(row, "GPS-end")));
+  const QString gpsFile = QString::fromStdString(model.text(row, "GPS-File"));
+  const qint64 first = std::stoll("0" + model.text(row, "GPS-str"));
+  const qint64 last = std::stoll("0" + model.text(row, "GPS-end"));
+  if (drive) {
+    emit routeRequested(caption, gpsFile, first, last);
+  } else {
+    emit placeRequested(caption, gpsFile, first, last);
+  }
 }
 
 void EventsTab::showEvent(QShowEvent* event) {

@@ -88,6 +88,9 @@ class EventsTab : public QWidget {
   // lines and a caption naming it.
   void routeRequested(const QString& caption, const QString& gpsFile, qint64 firstLine,
                       qint64 lastLine);
+  // A charging session was chosen: the same for the place where it was.
+  void placeRequested(const QString& caption, const QString& gpsFile, qint64 firstLine,
+                      qint64 lastLine);
   void readFailed(const QString& message);
 
  protected:

@@ -119,9 +119,10 @@ class TfrmStatics : public QWidget {
   void reopenTable(int currentRow = 0);
   bool sqlRunning() const;
   void sqlStarted(bool changing);
-  // Draws the GPS-file lines of a drive or session on the route pane.
+  // Draws the GPS-file lines of a drive on the route pane as a route, or
+  // those of a charging session as the `place` where it was.
   void showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
-                      qint64 lastLine);
+                      qint64 lastLine, bool place);
   void sqlEnded(bool changing, bool cancelled);
   // Marks the result grid's tab while its rows are those of an earlier
   // statement (while SQL runs, and after a cancel).

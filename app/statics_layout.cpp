@@ -143,7 +143,14 @@ void TfrmStatics::connectParts() {
     connect(grid, &RecordGrid::deleteRequested, this, [this, grid] { deleteCurrentRecord(grid); });
   }
   connect(tabLower, &QTabWidget::currentChanged, chartsPanel_, &ChartsPanel::refresh);
-  connect(eventsTab_, &EventsTab::routeRequested, this, &TfrmStatics::showEventRoute);
+  connect(eventsTab_, &EventsTab::routeRequested, this,
+          [this](const QString& caption, const QString& gpsFile, qint64 first, qint64 last) {
+            showEventRoute(caption, gpsFile, first, last, false);
+          });
+  connect(eventsTab_, &EventsTab::placeRequested, this,
+          [this](const QString& caption, const QString& gpsFile, qint64 first, qint64 last) {
+            showEventRoute(caption, gpsFile, first, last, true);
+          });
   connect(eventsTab_, &EventsTab::readFailed, this,
           [this](const QString& message) { dialogs::showError(this, message); });
   connect(sqlPane_, &StaticsSqlPane::runClicked, this, &TfrmStatics::Button1Click);

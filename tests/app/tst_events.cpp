@@ -79,6 +79,7 @@ class TstEvents : public QObject {
   void cleanup();
   void drivesAndSessionsOfTheFilter();
   void withoutTheTablesTheTabSaysHowToMakeThem();
+  void sessionShowsItsPlace();
 
  private:
   void open(bool withEvents) {
@@ -186,6 +187,37 @@ void TstEvents::withoutTheTablesTheTabSaysHowToMakeThem() {
   QVERIFY2(note->text().contains(QStringLiteral("load-db")), qPrintable(note->text()));
   QCOMPARE(child<QTableView>("dbgDrives")->model()->rowCount(), 0);
   QCOMPARE(child<QLabel>("lblDrivesCount")->text(), QString());
+  QCOMPARE(errors_, QStringList());
+}
+
+// A charging session stays at one place: the pane marks it, labelled with
+// the session's caption, at a scale of kilometres, not its GPS jitter.
+void TstEvents::sessionShowsItsPlace() {
+  open(true);
+  // Lines 5 to 65 of A1_GPS.csv: the session's fixes, a metre or two apart.
+  std::string gps = testing_util::readFile(dir_->file("A1_GPS.csv"));
+  for (int i = 0; i < 61; ++i) {
+    gps += "VLT-EV-A-0018,2021-03-01,19:00:" + std::to_string(10 + i % 50) + ",37.51" +
+           std::to_string(10 + i % 3) + ",127.02" + std::to_string(10 + i % 2) + ",0.0,60,0,C\r\n";
+  }
+  testing_util::writeFile(dir_->file("A1_GPS.csv"), gps);
+  auto* charges = child<QTableView>("dbgCharges");
+  QTRY_COMPARE(charges->model()->rowCount(), 1);
+  charges->setCurrentIndex(charges->model()->index(0, 0));
+  auto* caption = child<QLabel>("lblMapCaption");
+  QTRY_VERIFY(caption->text().startsWith(QStringLiteral("충전 · 157.0018 · 2021-03-01")));
+  QWebEnginePage* page = child<QWebEngineView>("WebBrowser1")->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
+                                     "(function () {"
+                                     " var t = document.querySelector('.leaflet-tooltip');"
+                                     " return t ? t.innerText : ''; })()"),
+                            QVariant(caption->text()), 20000);
+  const QString scale =
+      evaluate(page, "document.querySelector('.leaflet-control-scale-line').innerText").toString();
+  QVERIFY2(scale.endsWith(QStringLiteral(" km")), qPrintable(scale));
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) + "/statics_session.png");
+  }
   QCOMPARE(errors_, QStringList());
 }
 
