@@ -8,7 +8,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <tuple>
+#include <utility>
 
+#include "app/settings.h"
 #include "app/statics_grids.h"
 #include "app/table_model.h"
 #include "core/error.h"
@@ -65,6 +67,39 @@ class KeepRows : public core::RowSink {
   std::vector<std::vector<core::Value>>& rows_;
   std::size_t limit_;
 };
+
+// The settings key of a grid's order: "Statics/DrivesSort" and the like.
+QString sortKey(const EventTableModel& model) {
+  const std::string_view table = model.table().table;
+  return QStringLiteral("Statics/") + QString::fromUtf8(table.data(), qsizetype(table.size())) +
+         QStringLiteral("Sort");
+}
+
+// Remembers the grid's order as "<column title> asc|desc", so that it holds
+// when columns come or go.
+void saveSort(const EventTableModel& model, const RecordGrid& grid) {
+  const QHeaderView* header = grid.horizontalHeader();
+  const int column = header->sortIndicatorSection();
+  if (column < 0 || column >= model.columnCount()) return;
+  app_settings::setValue(sortKey(model), model.headerData(column, Qt::Horizontal).toString() +
+                                             (header->sortIndicatorOrder() == Qt::DescendingOrder
+                                                  ? QStringLiteral(" desc")
+                                                  : QStringLiteral(" asc")));
+}
+
+// Orders the grid as last time; nothing when no order was saved or its
+// column is gone.
+void restoreSort(const EventTableModel& model, RecordGrid& grid) {
+  const QStringList saved = app_settings::value(sortKey(model)).toString().split(QLatin1Char(' '));
+  if (saved.size() != 2) return;
+  for (int column = 0; column < model.columnCount(); ++column) {
+    if (model.headerData(column, Qt::Horizontal).toString() == saved[0]) {
+      grid.sortByColumn(
+          column, saved[1] == QLatin1String("desc") ? Qt::DescendingOrder : Qt::AscendingOrder);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -181,8 +216,11 @@ EventsTab::EventsTab(core::Connection& connection, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(split);
 
-  for (EventTableModel* model : {drivesModel_, chargesModel_}) {
-    connect(model, &EventTableModel::sortRequested, this, [this] {
+  for (auto [model, grid] :
+       {std::pair{drivesModel_, drives_}, std::pair{chargesModel_, charges_}}) {
+    restoreSort(*model, *grid);
+    connect(model, &EventTableModel::sortRequested, this, [this, model, grid] {
+      saveSort(*model, *grid);
       stale_ = true;
       refresh();
     });

@@ -80,6 +80,7 @@ class TstEvents : public QObject {
   void drivesAndSessionsOfTheFilter();
   void withoutTheTablesTheTabSaysHowToMakeThem();
   void sessionShowsItsPlace();
+  void gridsKeepTheirOrder();
 
  private:
   void open(bool withEvents) {
@@ -218,6 +219,30 @@ void TstEvents::sessionShowsItsPlace() {
   if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
     view_->grab().save(QString::fromUtf8(shots) + "/statics_session.png");
   }
+  QCOMPARE(errors_, QStringList());
+}
+
+// Each grid's order comes back with the view, as the day grid's does.
+void TstEvents::gridsKeepTheirOrder() {
+  open(true);
+  auto* drives = child<QTableView>("dbgDrives");
+  QTRY_COMPARE(drives->model()->rowCount(), 2);
+  drives->sortByColumn(8, Qt::DescendingOrder);
+  QTRY_COMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
+  child<QTableView>("dbgCharges")->sortByColumn(2, Qt::AscendingOrder);
+
+  view_.reset();
+  view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+  view_->resize(1200, 760);
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  child<QTabWidget>("tabLower")->setCurrentIndex(2);
+  drives = child<QTableView>("dbgDrives");
+  QTRY_COMPARE(drives->model()->rowCount(), 2);
+  QCOMPARE(drives->horizontalHeader()->sortIndicatorSection(), 8);
+  QCOMPARE(drives->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QCOMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
+  QCOMPARE(child<QTableView>("dbgCharges")->horizontalHeader()->sortIndicatorSection(), 2);
   QCOMPARE(errors_, QStringList());
 }
 
