@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
 #include <utility>
@@ -196,10 +196,14 @@ EventsTab::EventsTab(core::Connection& connection, QWidget* parent)
   chargesCount_ = new QLabel(this);
   chargesCount_->setObjectName(QStringLiteral("lblChargesCount"));
 
-  auto* split = new QSplitter(Qt::Vertical, this);
+  // One grid at a time, each with the tab's whole height: two grids one
+  // above the other showed two or three rows each on a laptop's screen.
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("tabEvents"));
+  pages_->setDocumentMode(true);
   for (auto [title, count, grid] : {std::tuple{drivesTitle_, drivesCount_, drives_},
                                     std::tuple{chargesTitle_, chargesCount_, charges_}}) {
-    auto* part = new QWidget(split);
+    auto* part = new QWidget(pages_);
     auto* column = new QVBoxLayout(part);
     column->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
@@ -210,11 +214,11 @@ EventsTab::EventsTab(core::Connection& connection, QWidget* parent)
     column->addWidget(grid, 1);
     grid->setSortingEnabled(true);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    split->addWidget(part);
+    pages_->addTab(part, QString());
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(split);
+  layout->addWidget(pages_);
 
   for (auto [model, grid] :
        {std::pair{drivesModel_, drives_}, std::pair{chargesModel_, charges_}}) {
@@ -323,6 +327,8 @@ void EventsTab::changeEvent(QEvent* event) {
 }
 
 void EventsTab::retranslateUi() {
+  pages_->setTabText(0, tr("주행"));
+  pages_->setTabText(1, tr("충전 세션"));
   drivesTitle_->setText(tr("주행 (주행 속도가 MinSpeed 넘는 줄, %1초 넘게 끊기면 나눔)").arg(300));
   chargesTitle_->setText(tr("충전 세션 (충전 표시 C인 줄, %1초 넘게 끊기면 나눔)").arg(300));
 }

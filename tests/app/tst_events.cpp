@@ -81,6 +81,8 @@ class TstEvents : public QObject {
   void withoutTheTablesTheTabSaysHowToMakeThem();
   void sessionShowsItsPlace();
   void gridsKeepTheirOrder();
+  void gridsShowRowsOnSmallScreens_data();
+  void gridsShowRowsOnSmallScreens();
 
  private:
   void open(bool withEvents) {
@@ -244,6 +246,35 @@ void TstEvents::gridsKeepTheirOrder() {
   QCOMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
   QCOMPARE(child<QTableView>("dbgCharges")->horizontalHeader()->sortIndicatorSection(), 2);
   QCOMPARE(errors_, QStringList());
+}
+
+void TstEvents::gridsShowRowsOnSmallScreens_data() {
+  QTest::addColumn<QSize>("size");  // the view's, in the maximised window
+  QTest::newRow("1024x768 screen") << QSize(1024, 660);
+  QTest::newRow("1366x768 screen") << QSize(1366, 660);
+}
+
+// On a laptop's screen each grid still shows rows enough to browse.
+void TstEvents::gridsShowRowsOnSmallScreens() {
+  QFETCH(QSize, size);
+  open(true);
+  view_->resize(size);
+  auto* pages = view_->findChild<QTabWidget*>(QStringLiteral("tabEvents"));
+  for (const char* name : {"dbgDrives", "dbgCharges"}) {
+    auto* grid = child<QTableView>(name);
+    // Each grid as the user brings it into view.
+    if (pages != nullptr) pages->setCurrentIndex(pages->indexOf(grid->parentWidget()));
+    QTRY_VERIFY(grid->isVisible());
+    const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    QVERIFY2(rows >= 6, qPrintable(QStringLiteral("%1: %2 rows").arg(name).arg(rows)));
+  }
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) +
+                       QStringLiteral("/statics_events_%1.png").arg(size.width()));
+  }
+  QVERIFY(pages != nullptr);
+  QCOMPARE(pages->tabText(0), QStringLiteral("주행"));
+  QCOMPARE(pages->tabText(1), QStringLiteral("충전 세션"));
 }
 
 QTEST_MAIN(TstEvents)
