@@ -107,6 +107,9 @@ void TestProgramFolder::firstStartOffersAFolder() {
   answerDialog(scope, answered, [&](QDialog* dialog) {
     auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("edProgramFolder"));
     offered = QDir::fromNativeSeparators(path->text());
+    if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+      dialog->grab().save(QString::fromUtf8(shots) + "/program_folder.png");
+    }
     if (elsewhere) path->setText(QDir::toNativeSeparators(other));
     QTest::mouseClick(button(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
   });
