@@ -109,6 +109,11 @@ void ChartsPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void ChartsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+}
+
 void ChartsPanel::setHeld(bool held) {
   held_ = held;
   refresh();

@@ -62,6 +62,8 @@ class ChartsPanel : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // Shown (also as the tab a start restores), it draws the days.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void draw();

@@ -30,6 +30,7 @@
 
 #include "app/dialogs.h"
 #include "app/least_size.h"
+#include "app/log_pane.h"
 #include "app/path_label.h"
 #include "app/run_command.h"
 #include "app/saved_file_note.h"
@@ -264,7 +265,8 @@ void TfrmCollection::createBody() {
   lbList->setSelectionMode(QAbstractItemView::SingleSelection);
 
   auto* right = named(new QWidget(Splitter1), "pnlOut");
-  mmOut = named(new QPlainTextEdit(right), "mmOut");
+  mmOut = named(new LogPane(right), "mmOut");
+  mmOut->timeMargin()->setObjectName(QStringLiteral("mmOutTimes"));
   mmOut->setReadOnly(true);
   mmOut->setFont(logFont());
   mmOut->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -470,8 +472,14 @@ TfrmCollection::Next TfrmCollection::openLists(const std::string& path,
 
 void TfrmCollection::askCollectionRun(const core::OpenedList& list, const std::string& path,
                                       const std::vector<core::ListKind>& kinds, std::size_t next) {
-  if (!dialogs::askYesNo(
-          this, QCoreApplication::translate("Collection", "데이터 수집 자동화 (5분이상 소요)"))) {
+  // No run goes on while the question is open: nothing to stop yet.
+  btnStop->setEnabled(false);
+  escape_->setEnabled(false);
+  const bool yes = dialogs::askYesNo(
+      this, QCoreApplication::translate("Collection", "데이터 수집 자동화 (5분이상 소요)"));
+  btnStop->setEnabled(true);
+  escape_->setEnabled(true);
+  if (!yes) {
     dialogs::showInformation(this,
                              QCoreApplication::translate("Collection", "데이터 수집 자동화 취소"));
     runStage([this, path, kinds, next] { return openLists(path, kinds, next); });
@@ -641,7 +649,8 @@ void TfrmCollection::logStarted(int item) {
 
 void TfrmCollection::line(std::string_view text) {
   const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  post([this, shown] { appendLog(shown); });
+  // The time the line was written, not the time the window got to it.
+  post([this, shown, time = QDateTime::currentDateTime()] { appendLog(shown, time); });
 }
 
 bool TfrmCollection::stopRequested() { return stop_.load(); }
@@ -728,11 +737,11 @@ void TfrmCollection::followLog() {
 
 // The text pane itself jumps to the end on every line; a user who has
 // scrolled up is put back where they were.
-void TfrmCollection::appendLog(const QString& text) {
+void TfrmCollection::appendLog(const QString& text, const QDateTime& time) {
   QScrollBar* bar = mmOut->verticalScrollBar();
   const int kept = bar->value();
   const bool atEnd = kept >= bar->maximum();
-  mmOut->appendPlainText(text);
+  mmOut->appendLine(text, time);
   bar->setValue(atEnd ? bar->maximum() : kept);
 }
 
@@ -748,8 +757,9 @@ void TfrmCollection::btnSaveLogClick() {
   if (path.isEmpty()) return;
   const bool saved = runCommand(this, [&] {
     core::StagedFile file(QDir::toNativeSeparators(path).toStdString());
-    // The log's own lines, each ended as every text file of the program is.
-    QString text = mmOut->toPlainText();
+    // The log's own lines after their times, each ended as every text file
+    // of the program is.
+    QString text = mmOut->timedText();
     if (!text.isEmpty())
       text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")) += QStringLiteral("\r\n");
     file.append(text.toStdString());

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/log_pane.h"
 #include "core/collection/collection.h"
 #include "core/progress.h"
 
 QT_BEGIN_NAMESPACE
+class QDateTime;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -77,9 +79,10 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   PathLabel* lbListFile = nullptr;
   QListWidget* lbList = nullptr;
   QSplitter* Splitter1 = nullptr;
-  // The message log. It follows its end as lines come, unless the user has
-  // scrolled up; a new command goes back to the end.
-  QPlainTextEdit* mmOut = nullptr;
+  // The message log, each line with the time it came beside it. It follows
+  // its end as lines come, unless the user has scrolled up; a new command
+  // goes back to the end.
+  LogPane* mmOut = nullptr;
   QPushButton* btnSaveLog = nullptr;     // "로그 저장": the log as UTF-8 text
   SavedFileNote* pnlSavedLog = nullptr;  // where the log was saved last
   QProgressBar* pbRun = nullptr;         // month list, vehicle log, share of bytes, time left
@@ -101,8 +104,9 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   void btnAutoClick();
   void btnMergeClick();
   void lbListDblClick();
-  // Asks for a file and writes the message log into it whole (UTF-8, CR LF
-  // line ends); a failure shows the error box and leaves no file.
+  // Asks for a file and writes the message log into it whole, each line
+  // after the date and time it came (UTF-8, CR LF line ends); a failure
+  // shows the error box and leaves no file.
   void btnSaveLogClick();
 
   // core::RunEvents, called on the command's thread.
@@ -129,7 +133,7 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   void createBody();
   // Keeps the message log's end in view until the user scrolls away from it.
   void followLog();
-  void appendLog(const QString& text);
+  void appendLog(const QString& text, const QDateTime& time);
   // Sets every caption in the program's language.
   void retranslateUi();
   // What a stage of a command leaves to do on the user-interface thread

@@ -19,7 +19,7 @@ struct AppOption {
 inline constexpr AppOption kAppOptions[] = {
     {"home", "DIR",
      "Program folder (index file, BigData.db, Voltaryn.ini); else VOLTARYN_HOME, else the "
-     "executable's folder."},
+     "executable's folder where it is writable, else the folder chosen at the first start."},
     {"lang", "ko|en",
      "Language of the windows: ko or en; else Language in section [UI] of Voltaryn.ini, else "
      "the system's language."},

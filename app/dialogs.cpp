@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <utility>
 
 namespace dialogs {
 namespace {
@@ -48,6 +49,27 @@ bool askYesNo(QWidget* parent, const QString& question, bool defaultYes) {
   return QMessageBox::question(parent, QApplication::applicationName(), question,
                                QMessageBox::Yes | QMessageBox::No,
                                defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+LiveQuestion::LiveQuestion(QWidget* parent, QString question)
+    : parent_(parent), question_(std::move(question)) {}
+
+LiveQuestion::~LiveQuestion() = default;
+
+bool LiveQuestion::ask() {
+  if (hook()) return hook()(Kind::RiskyQuestion, question_);
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question_,
+                  QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setDefaultButton(QMessageBox::No);
+  box_ = &box;
+  const bool yes = box.exec() == QMessageBox::Yes;
+  box_ = nullptr;
+  return yes;
+}
+
+void LiveQuestion::reword(const QString& question) {
+  question_ = question;
+  if (box_ != nullptr) box_->setText(question);
 }
 
 void showInformation(QWidget* parent, const QString& text) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // The blocking boxes of the program. Tests replace them by a hook that
@@ -24,6 +25,26 @@ void showError(QWidget* parent, const QString& message);
 // A question box with Yes and No and the question icon; true for Yes.
 // `defaultYes` false makes No the default button (Return and Escape say No).
 bool askYesNo(QWidget* parent, const QString& question, bool defaultYes = true);
+// A Yes/No question, No the default, whose text can change while it is open,
+// as what it asks about changes. `parent` must outlive it. With a hook set,
+// ask() gives the hook the text as it is then.
+class LiveQuestion {
+ public:
+  LiveQuestion(QWidget* parent, QString question);
+  ~LiveQuestion();
+  LiveQuestion(const LiveQuestion&) = delete;
+  LiveQuestion& operator=(const LiveQuestion&) = delete;
+  // Shows the question until it is answered; true for Yes.
+  bool ask();
+  // The question's new text, shown at once when the box is open.
+  void reword(const QString& question);
+
+ private:
+  QWidget* parent_;
+  QString question_;
+  QMessageBox* box_ = nullptr;  // while ask() shows it
+};
+
 // A plain message box with OK.
 void showInformation(QWidget* parent, const QString& text);
 // A confirmation with OK and Cancel; true for OK.

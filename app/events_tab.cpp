@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
+#include <utility>
 
+#include "app/settings.h"
 #include "app/statics_grids.h"
 #include "app/table_model.h"
 #include "core/error.h"
@@ -67,6 +69,39 @@ class KeepRows : public core::RowSink {
   std::vector<std::vector<core::Value>>& rows_;
   std::size_t limit_;
 };
+
+// The settings key of a grid's order: "Statics/DrivesSort" and the like.
+QString sortKey(const EventTableModel& model) {
+  const std::string_view table = model.table().table;
+  return QStringLiteral("Statics/") + QString::fromUtf8(table.data(), qsizetype(table.size())) +
+         QStringLiteral("Sort");
+}
+
+// Remembers the grid's order as "<column title> asc|desc", so that it holds
+// when columns come or go.
+void saveSort(const EventTableModel& model, const RecordGrid& grid) {
+  const QHeaderView* header = grid.horizontalHeader();
+  const int column = header->sortIndicatorSection();
+  if (column < 0 || column >= model.columnCount()) return;
+  app_settings::setValue(sortKey(model), model.headerData(column, Qt::Horizontal).toString() +
+                                             (header->sortIndicatorOrder() == Qt::DescendingOrder
+                                                  ? QStringLiteral(" desc")
+                                                  : QStringLiteral(" asc")));
+}
+
+// Orders the grid as last time; nothing when no order was saved or its
+// column is gone.
+void restoreSort(const EventTableModel& model, RecordGrid& grid) {
+  const QStringList saved = app_settings::value(sortKey(model)).toString().split(QLatin1Char(' '));
+  if (saved.size() != 2) return;
+  for (int column = 0; column < model.columnCount(); ++column) {
+    if (model.headerData(column, Qt::Horizontal).toString() == saved[0]) {
+      grid.sortByColumn(
+          column, saved[1] == QLatin1String("desc") ? Qt::DescendingOrder : Qt::AscendingOrder);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -163,10 +198,14 @@ EventsTab::EventsTab(core::Connection& connection, QWidget* parent)
   chargesCount_ = new QLabel(this);
   chargesCount_->setObjectName(QStringLiteral("lblChargesCount"));
 
-  auto* split = new QSplitter(Qt::Vertical, this);
+  // One grid at a time, each with the tab's whole height: two grids one
+  // above the other showed two or three rows each on a laptop's screen.
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("tabEvents"));
+  pages_->setDocumentMode(true);
   for (auto [title, count, grid] : {std::tuple{drivesTitle_, drivesCount_, drives_},
                                     std::tuple{chargesTitle_, chargesCount_, charges_}}) {
-    auto* part = new QWidget(split);
+    auto* part = new QWidget(pages_);
     auto* column = new QVBoxLayout(part);
     column->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
@@ -177,14 +216,17 @@ EventsTab::EventsTab(core::Connection& connection, QWidget* parent)
     column->addWidget(grid, 1);
     grid->setSortingEnabled(true);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    split->addWidget(part);
+    pages_->addTab(part, QString());
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(split);
+  layout->addWidget(pages_);
 
-  for (EventTableModel* model : {drivesModel_, chargesModel_}) {
-    connect(model, &EventTableModel::sortRequested, this, [this] {
+  for (auto [model, grid] :
+       {std::pair{drivesModel_, drives_}, std::pair{chargesModel_, charges_}}) {
+    restoreSort(*model, *grid);
+    connect(model, &EventTableModel::sortRequested, this, [this, model, grid] {
+      saveSort(*model, *grid);
       stale_ = true;
       refresh();
     });
@@ -266,10 +308,15 @@ void EventsTab::askRoute(const EventTableModel& model, int row, bool drive) {
     caption = tr("충전 · %1 · %2 · SOC +%3 %p")
                   .arg(car, span, QString::fromStdString(model.text(row, "SOCgained")));
   }
-  emit routeRequested(caption, QString::fromStdString(model.text(row, "GPS-File")),
-                      std::stoll("0" + model.text(row, "GPS-str")),
-                      std::stoll("0" + model.text(row, "GPS-end")),
-                      QString::fromStdString(model.text(row, "StartDate")));
+  const QString gpsFile = QString::fromStdString(model.text(row, "GPS-File"));
+  const qint64 first = std::stoll("0" + model.text(row, "GPS-str"));
+  const qint64 last = std::stoll("0" + model.text(row, "GPS-end"));
+  const QString startDate = QString::fromStdString(model.text(row, "StartDate"));
+  if (drive) {
+    emit routeRequested(caption, gpsFile, first, last, startDate);
+  } else {
+    emit placeRequested(caption, gpsFile, first, last, startDate);
+  }
 }
 
 void EventsTab::showEvent(QShowEvent* event) {
@@ -283,6 +330,8 @@ void EventsTab::changeEvent(QEvent* event) {
 }
 
 void EventsTab::retranslateUi() {
+  pages_->setTabText(0, tr("주행"));
+  pages_->setTabText(1, tr("충전 세션"));
   drivesTitle_->setText(tr("주행 (주행 속도가 MinSpeed 넘는 줄, %1초 넘게 끊기면 나눔)").arg(300));
   chargesTitle_->setText(tr("충전 세션 (충전 표시 C인 줄, %1초 넘게 끊기면 나눔)").arg(300));
 }

@@ -12,6 +12,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QTabWidget;
 QT_END_NAMESPACE
 
 class RecordGrid;
@@ -60,7 +61,9 @@ class EventTableModel : public QAbstractTableModel {
 
 // The "주행 · 충전" tab of the statistics view: the drives and the charging
 // sessions that the filter bar's group, month, region and car pick (the
-// charging choice does not apply), each in a sortable grid with its count.
+// charging choice does not apply), each in a sortable grid with its count,
+// on a page of its own (tabs "주행" and "충전 세션"); each grid's order is
+// remembered.
 // The tables come from the drives step, merge and load-db; without them the
 // tab says so. Reading happens only while the tab is shown. Choosing a row
 // asks for its route.
@@ -88,6 +91,9 @@ class EventsTab : public QWidget {
   // its GPS-file lines and its start date (yyyy-mm-dd).
   void routeRequested(const QString& caption, const QString& gpsFile, qint64 firstLine,
                       qint64 lastLine, const QString& startDate);
+  // A charging session was chosen: the same for the place where it was.
+  void placeRequested(const QString& caption, const QString& gpsFile, qint64 firstLine,
+                      qint64 lastLine, const QString& startDate);
   void readFailed(const QString& message);
 
  protected:
@@ -103,6 +109,7 @@ class EventsTab : public QWidget {
   core::DayFilter filter_;
   bool stale_ = true;
   bool held_ = false;
+  QTabWidget* pages_;  // the drives' page and the sessions'
   EventTableModel* drivesModel_;
   EventTableModel* chargesModel_;
   RecordGrid* drives_;

@@ -12,9 +12,9 @@
 #include "app/command_line.h"
 #include "app/language.h"
 #include "app/main_frame.h"
+#include "app/program_folder.h"
 #include "app/run_command.h"
 #include "core/collection/program_state.h"
-#include "core/error.h"
 #include "core/maps/map_settings.h"
 #include "core/text/paths.h"
 
@@ -49,6 +49,24 @@ bool asksForHelpOrVersion(int argc, char* argv[]) {
   return false;
 }
 
+// The installed program started as the menu starts it (no --home, no
+// VOLTARYN_HOME, an executable's folder it may not write): the folder the
+// user chose at the first such start, or one offered now, in the language
+// of --lang or the system. False when the user declined or --lang names no
+// language.
+bool chooseUserProgramFolder(const QString& langOption) {
+  Language language = Language::Korean;
+  if (!runCommand(nullptr,
+                  [&] { language = chooseLanguage(langOption, QString(), QLocale::system()); })) {
+    return false;
+  }
+  installLanguage(language);
+  const QString folder = program_folder::chooseForUser();
+  if (folder.isEmpty()) return false;
+  core::setProgramFolder(folder.toStdString());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -73,10 +91,7 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption& lang = options[1];
   parser.process(app);
   core::initProgramFolder(parser.value(home).toStdString());
-  const std::string advice = core::programFolderAdvice();
-  if (!advice.empty()) {
-    std::fprintf(stderr, "voltaryn: %s\n", advice.c_str());
-    runCommand(nullptr, [&] { throw core::Error(advice); });
+  if (!core::programFolderAdvice().empty() && !chooseUserProgramFolder(parser.value(lang))) {
     return 2;
   }
 

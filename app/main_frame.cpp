@@ -156,9 +156,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (closeAfterRun_) return;  // already stopping
-  if (!dialogs::askYesNo(this, tr("데이터 수집이 진행 중입니다. 중지하고 종료할까요?"), false)) {
-    return;
-  }
+  dialogs::LiveQuestion question(this, tr("데이터 수집이 진행 중입니다. 중지하고 종료할까요?"));
+  // The run may end while the question is open: it then asks only to quit.
+  const QMetaObject::Connection ended =
+      connect(frmCollection, &TfrmCollection::commandFinished, this,
+              [&question] { question.reword(tr("데이터 수집이 끝났습니다. 종료할까요?")); });
+  const bool yes = question.ask();
+  disconnect(ended);
+  if (!yes) return;
   if (!frmCollection->running()) {  // it ended while the question was open
     rememberWindow();
     event->accept();

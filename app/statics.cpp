@@ -101,6 +101,8 @@ void TfrmStatics::FilterSearch() {
   if (!dm_->conFD().connected()) return;
   if (sqlRunning()) {
     tablePending_ = true;
+    // The grid keeps the rows of the last filter meanwhile: say so.
+    exportBar_->setRowCount(tr("필터는 SQL 실행이 끝나면 적용됩니다."));
     return;
   }
   reopenTable();
@@ -142,6 +144,7 @@ bool TfrmStatics::sqlRunning() const { return sqlPane_->running(); }
 // The connection is the run's: what reads the database waits.
 void TfrmStatics::sqlStarted(bool changing) {
   escape_->setEnabled(true);
+  showResultIsOld(dm_->qryFDSQL().isOpen());
   filterBar_->connectBox()->setEnabled(false);
   exportBar_->setDatabaseBusy(true);
   dbgBigDataSource->setHeld(true);
@@ -166,8 +169,13 @@ void TfrmStatics::sqlEnded(bool changing, bool cancelled) {
   if (sqlPane_->cancelRequested() && dm_->qryFD().isOpen()) {
     reopenTable(tablePending_ ? 0 : std::max(currentTableRow(), 0));
   }
-  // A cancelled run leaves the result grid as it was.
-  if (!cancelled) reloadResultGrid();
+  // A cancelled run leaves the result grid as it was, marked as the last
+  // statement's; a new result is shown wherever the user was.
+  if (!cancelled) {
+    showResultIsOld(false);
+    reloadResultGrid();
+    if (!changing && dm_->qryFDSQL().isOpen()) tabLower->setCurrentWidget(DBGrid1);
+  }
   if (changing) {
     allDays_ = -1;
     reopenTable(std::max(changedTableRow_, 0));
@@ -182,6 +190,11 @@ void TfrmStatics::sqlEnded(bool changing, bool cancelled) {
   }
   chartsPanel_->setHeld(false);
   eventsTab_->setHeld(false);
+}
+
+void TfrmStatics::showResultIsOld(bool old) {
+  resultOld_ = old;
+  tabLower->setTabText(0, old ? tr("SQL 결과 (이전 SQL)") : tr("SQL 결과"));
 }
 
 void TfrmStatics::cbDBconClick() {
@@ -212,7 +225,10 @@ void TfrmStatics::cbDBconClick() {
     dm_->qryFD().close();
     dm_->conFD().disconnect();
     reloadTableGrid();
+    // No day is shown: the route of the last one would mislead.
+    routePane_->clearRoute(tr("데이터베이스 연결이 끊겨 있습니다. \"DB 연결\"을 켜세요."));
   }
+  showResultIsOld(false);
   reloadResultGrid();
 }
 

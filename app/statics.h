@@ -139,11 +139,15 @@ class TfrmStatics : public QWidget {
   // the folders tried.
   static QStringList missingGpsFileText(const core::GpsFileSearch& search);
   // Draws the GPS-file lines of a drive or session that starts on
-  // `startDate` on the route pane. Of GPS files of the same name in several
+  // `startDate` on the route pane: a drive as a route, a charging session as
+  // the `place` where it was. Of GPS files of the same name in several
   // folders, the first whose line `firstLine` lies on that day is taken.
   void showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
-                      qint64 lastLine, const QString& startDate);
+                      qint64 lastLine, const QString& startDate, bool place);
   void sqlEnded(bool changing, bool cancelled);
+  // Marks the result grid's tab while its rows are those of an earlier
+  // statement (while SQL runs, and after a cancel).
+  void showResultIsOld(bool old);
   void updateRowCount();
   void updateEmptyNotes();
   // "No day matches the filter.", in the grid and in the route pane.
@@ -183,6 +187,7 @@ class TfrmStatics : public QWidget {
   bool tablePending_ = false;
   bool rowCountPending_ = false;
   int changedTableRow_ = 0;
+  bool resultOld_ = false;
 };
 
 #endif  // VOLTARYN_APP_STATICS_H_

@@ -140,7 +140,7 @@ QString TfrmStatics::findGpsFile() const {
 }
 
 void TfrmStatics::showEventRoute(const QString& caption, const QString& gpsFile, qint64 firstLine,
-                                 qint64 lastLine, const QString& startDate) {
+                                 qint64 lastLine, const QString& startDate, bool place) {
   mapTimer_->stop();  // the day's map, if one was about to be shown, would replace it
   runCommand(this, [&] {
     const core::GpsFileSearch search = searchGpsFile(gpsFile.toStdString());
@@ -159,8 +159,10 @@ void TfrmStatics::showEventRoute(const QString& caption, const QString& gpsFile,
     for (const core::RoutePoint& point : route.points) {
       positions.push_back({point.latitude, point.longitude});
     }
-    routePane_->showPage(
-        caption, QString::fromStdString(core::routePageHtml({}, positions)));  // captioned above
+    // Captioned above; a place also beside its marker.
+    const std::string html = place ? core::placePageHtml(caption.toStdString(), positions)
+                                   : core::routePageHtml({}, positions);
+    routePane_->showPage(caption, QString::fromStdString(html));
   });
 }
 

@@ -119,6 +119,13 @@ StaticsFilterBar::StaticsFilterBar(QWidget* parent) : QWidget(parent) {
   connect(regionTyping_, &QTimer::timeout, this, &StaticsFilterBar::regionChanged);
   connect(cbRegion->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     regionTyping_->stop();
+    // A cleared box filters nothing: it shows its "all" item, as it does
+    // whenever that is the filter.
+    if (cbRegion->currentText().trimmed().isEmpty()) {
+      const QSignalBlocker quiet(cbRegion);
+      cbRegion->setCurrentIndex(0);
+      cbRegion->setEditText(cbRegion->itemText(0));
+    }
     emit regionChanged();
   });
   connect(cbDBcon, &QCheckBox::clicked, this, &StaticsFilterBar::connectClicked);

@@ -143,7 +143,16 @@ void TfrmStatics::connectParts() {
     connect(grid, &RecordGrid::deleteRequested, this, [this, grid] { deleteCurrentRecord(grid); });
   }
   connect(tabLower, &QTabWidget::currentChanged, chartsPanel_, &ChartsPanel::refresh);
-  connect(eventsTab_, &EventsTab::routeRequested, this, &TfrmStatics::showEventRoute);
+  connect(eventsTab_, &EventsTab::routeRequested, this,
+          [this](const QString& caption, const QString& gpsFile, qint64 first, qint64 last,
+                 const QString& startDate) {
+            showEventRoute(caption, gpsFile, first, last, startDate, false);
+          });
+  connect(eventsTab_, &EventsTab::placeRequested, this,
+          [this](const QString& caption, const QString& gpsFile, qint64 first, qint64 last,
+                 const QString& startDate) {
+            showEventRoute(caption, gpsFile, first, last, startDate, true);
+          });
   connect(eventsTab_, &EventsTab::readFailed, this,
           [this](const QString& message) { dialogs::showError(this, message); });
   connect(sqlPane_, &StaticsSqlPane::runClicked, this, &TfrmStatics::Button1Click);
@@ -261,7 +270,7 @@ void TfrmStatics::hideEvent(QHideEvent* event) {
 // The parts set their own captions; the view's are its tabs and the texts
 // that say what the grids show.
 void TfrmStatics::retranslateUi() {
-  tabLower->setTabText(0, tr("SQL 결과"));
+  showResultIsOld(resultOld_);
   tabLower->setTabText(1, tr("차트"));
   tabLower->setTabText(2, tr("주행 · 충전"));
   updateRowCount();

@@ -218,6 +218,57 @@
     </message>
 </context>
 <context>
+    <name>ProgramFolder</name>
+    <message>
+        <source>Voltaryn 은 차량 색인(Index_ID_Num_ANSI.txt), 데이터베이스(BigData.db)와 설정(Voltaryn.ini)을 프로그램 폴더에 둡니다. 아직 프로그램 폴더가 없습니다: 아래 폴더를 만들어 쓸까요?</source>
+        <translation>Voltaryn keeps the vehicle index (Index_ID_Num_ANSI.txt), the database (BigData.db) and the settings (Voltaryn.ini) in its program folder. There is no program folder yet: create and use the folder below?</translation>
+    </message>
+    <message>
+        <source>찾아보기…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>프로그램 폴더</source>
+        <translation>Program folder</translation>
+    </message>
+    <message>
+        <source>이 폴더 쓰기</source>
+        <translation>Use this folder</translation>
+    </message>
+    <message>
+        <source>종료</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>프로그램 폴더: %1</source>
+        <translation>Program folder: %1</translation>
+    </message>
+    <message>
+        <source>Index_ID_Num_ANSI.txt: 새로 만든 빈 차량 색인입니다. 차량마다 한 줄을 넣으세요.</source>
+        <translation>Index_ID_Num_ANSI.txt: a new, empty vehicle index. Add one line per vehicle.</translation>
+    </message>
+    <message>
+        <source>Index_ID_Num_ANSI.txt: 있던 차량 색인을 그대로 씁니다.</source>
+        <translation>Index_ID_Num_ANSI.txt: the vehicle index already there is used as it is.</translation>
+    </message>
+    <message>
+        <source>Voltaryn.ini: 새로 만든 설정 파일입니다. 지도 서버([Map])와 창의 언어([UI] Language)를 정합니다; 모든 값은 기본값의 주석입니다.</source>
+        <translation>Voltaryn.ini: a new settings file. It sets the map server ([Map]) and the language of the windows ([UI] Language); every value is a comment showing its default.</translation>
+    </message>
+    <message>
+        <source>Voltaryn.ini: 있던 설정 파일을 그대로 씁니다.</source>
+        <translation>Voltaryn.ini: the settings file already there is used as it is.</translation>
+    </message>
+    <message>
+        <source>BigData.db: 병합 표에서 voltaryn-cli load-db 로 만듭니다.</source>
+        <translation>BigData.db: made from the merged table with voltaryn-cli load-db.</translation>
+    </message>
+    <message>
+        <source>다음 시작에도 이 폴더를 씁니다. --home DIR 이나 VOLTARYN_HOME 이 주어지면 그 폴더가 우선합니다.</source>
+        <translation>Later starts use this folder too. A folder given with --home DIR or VOLTARYN_HOME comes first.</translation>
+    </message>
+</context>
+<context>
     <name>SavedFileNote</name>
     <message>
         <location filename="../saved_file_note.cpp" line="47"/>
@@ -666,6 +717,10 @@ Run it?</translation>
         <source>작업을 중지하는 중...</source>
         <translation>Stopping the work...</translation>
     </message>
+    <message>
+        <source>데이터 수집이 끝났습니다. 종료할까요?</source>
+        <translation>Data collection has finished. Quit?</translation>
+    </message>
 </context>
 <context>
     <name>TfrmStatics</name>
@@ -778,6 +833,14 @@ Run it?</translation>
         <location filename="../statics_export.cpp" line="149"/>
         <source>GPS 파일 (*_GPS.csv);;모든 파일 (*)</source>
         <translation>GPS files (*_GPS.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>필터는 SQL 실행이 끝나면 적용됩니다.</source>
+        <translation>The filter applies when the SQL has run.</translation>
+    </message>
+    <message>
+        <source>SQL 결과 (이전 SQL)</source>
+        <translation>SQL result (earlier SQL)</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,7 @@ class TestCollection : public QObject {
   void listPathKeepsItsFileName();
   void logFollowsItsEnd();
   void saveLog();
+  void logShowsEachLinesTime();
   void open_data();
   void open();
   void missingIndexFile();
@@ -386,17 +387,19 @@ void TestCollection::logFollowsItsEnd() {
   QCOMPARE(bar->value(), bar->maximum());
 }
 
-// "로그 저장" writes the log whole as UTF-8 with CR LF, says where it went
-// and opens it on request; a file that cannot be written is reported and
-// leaves nothing behind.
+// "로그 저장" writes the log whole as UTF-8 with CR LF, each line after the
+// date and time it came, says where it went and opens it on request; a file
+// that cannot be written is reported and leaves nothing behind.
 void TestCollection::saveLog() {
   TfrmCollection& v = *view_;
   fixture::Boxes boxes;
   QCOMPARE(v.btnSaveLog->text(), QStringLiteral("로그 저장"));
   QVERIFY(v.pnlSavedLog->isHidden());
+  const QDateTime before = QDateTime::currentDateTime();
   v.line("--- Read : 서울/Car18.csv");
   v.line("   1, 157.0018, 2021-03-01");
   QTRY_COMPARE(logLines(v).size(), 2);
+  const QDateTime after = QDateTime::currentDateTime();
 
   testing_util::TempDir out;
   QString answer;
@@ -419,8 +422,19 @@ void TestCollection::saveLog() {
 
   answer = QString::fromStdString(out.file("log.txt"));
   v.btnSaveLog->click();
-  QCOMPARE(QString::fromStdString(testing_util::readFile(out.file("log.txt"))),
-           QStringLiteral("--- Read : 서울/Car18.csv\r\n   1, 157.0018, 2021-03-01\r\n"));
+  const QString saved = QString::fromStdString(testing_util::readFile(out.file("log.txt")));
+  QVERIFY2(saved.endsWith(QStringLiteral("\r\n")), qPrintable(saved));
+  const QStringList savedLines = saved.chopped(2).split(QStringLiteral("\r\n"));
+  QCOMPARE(savedLines.size(), 2);
+  const QStringList lines = {"--- Read : 서울/Car18.csv", "   1, 157.0018, 2021-03-01"};
+  for (int i = 0; i < 2; ++i) {
+    // "yyyy-MM-dd HH:mm:ss", two blanks, the line as the pipeline wrote it.
+    QCOMPARE(savedLines[i].mid(19), QStringLiteral("  ") + lines[i]);
+    const QDateTime time =
+        QDateTime::fromString(savedLines[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(time.isValid(), qPrintable(savedLines[i]));
+    QVERIFY(time.secsTo(before) <= 0 && time.secsTo(after) >= 0);
+  }
   QVERIFY(!v.pnlSavedLog->isHidden());
   QCOMPARE(v.pnlSavedLog->path(), QDir::toNativeSeparators(answer));
   v.pnlSavedLog->findChild<QToolButton*>(QStringLiteral("btnOpenSaved"))->click();
@@ -441,6 +455,39 @@ void TestCollection::saveLog() {
            QStringList({QStringLiteral("log.txt")}));
   dialogs::setFileHook(nullptr);
   desktop_open::setHook(nullptr);
+}
+
+// Each line of the message log shows its time in the margin beside it; the
+// lines themselves stay as the pipeline wrote them.
+void TestCollection::logShowsEachLinesTime() {
+  TfrmCollection& v = *view_;
+  v.line("--- Read : 서울/Car18.csv");
+  v.line("   1, 157.0018, 2021-03-01");
+  QTRY_COMPARE(logLines(v),
+               QStringList({"--- Read : 서울/Car18.csv", "   1, 157.0018, 2021-03-01"}));
+  auto* margin = v.findChild<QWidget*>(QStringLiteral("mmOutTimes"));
+  QVERIFY(margin != nullptr && margin->isVisible());
+  QVERIFY(margin->geometry().right() < v.mmOut->viewport()->geometry().left());
+  QVERIFY(margin->width() >= v.mmOut->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
+  const QImage image = margin->grab().toImage();
+  // Pixels of the margin that differ from its background, beside `rect`.
+  const auto drawnBeside = [&image](const QRect& rect) {
+    const QRgb background = image.pixel(0, rect.center().y());
+    int drawn = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != background;
+    }
+    return drawn;
+  };
+  QTextCursor cursor(v.mmOut->document());
+  QRect rect;
+  for (int line = 0; line < 2; ++line) {
+    rect = v.mmOut->cursorRect(cursor);
+    QVERIFY2(drawnBeside(rect) > 20, qPrintable(QString::number(line)));
+    cursor.movePosition(QTextCursor::NextBlock);
+  }
+  // Below the last line no time is drawn.
+  QCOMPARE(drawnBeside(rect.translated(0, rect.height() + 2)), 0);
 }
 
 void TestCollection::open_data() {
@@ -693,9 +740,9 @@ void TestCollection::stopDuringRun_data() {
   QTest::newRow("Escape") << true;
 }
 
-// A stop asked for while the run waits for the user's Yes: no log starts, the
-// log says where the run stopped, and the Stop button is enabled only
-// meanwhile. Escape does nothing while no command runs.
+// While the question before a collection run is open no run has begun: the
+// Stop button is disabled and neither it nor Escape stops the run that Yes
+// then starts. Escape does nothing while no command runs.
 void TestCollection::stopDuringRun() {
   QFETCH(bool, escape);
   QApplication::setActiveWindow(view_.get());
@@ -705,10 +752,10 @@ void TestCollection::stopDuringRun() {
   QVERIFY(!view_->stopRequested());
 
   fixture::Boxes boxes;
-  bool enabledDuringRun = false;
+  bool enabledAtQuestion = true;
   dialogs::setHook([&](Kind kind, const QString& text) {
     boxes.shown.append({kind, text});
-    enabledDuringRun = view_->running() && view_->btnStop->isEnabled();
+    enabledAtQuestion = view_->btnStop->isEnabled();
     if (escape) {
       QTest::keyClick(view_->mmOut, Qt::Key_Escape);
     } else {
@@ -720,15 +767,13 @@ void TestCollection::stopDuringRun() {
   view_->openPath(fleet_->path("Auto_Collect.txt"));
   QVERIFY(ended(*view_));
 
-  QVERIFY(enabledDuringRun);
+  QCOMPARE(boxes.texts(Kind::Question), QStringList({"데이터 수집 자동화 (5분이상 소요)"}));
+  QVERIFY(!enabledAtQuestion);
   QVERIFY(!view_->btnStop->isEnabled());
   QVERIFY(boxes.texts(Kind::Error).isEmpty());
   const QStringList log = logLines(*view_);
-  const QString where = fleet_->path("2021-03/Car18.csv") + " (not started)";
-  QCOMPARE(log.filter(QStringLiteral("--- Stopped : ")), QStringList({"--- Stopped : " + where}));
-  QVERIFY2(log.last().endsWith("; stopped at " + where), qPrintable(log.last()));
-  QVERIFY(log.filter(QStringLiteral("--- Read : ")).isEmpty());
-  QVERIFY(!std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
+  QCOMPARE(log.filter(QStringLiteral("--- Stopped : ")), QStringList());
+  QVERIFY(std::filesystem::exists(fleet_->file("2021-03/Car18_GPS.csv")));
 
   // The next run is not stopped by the last one's request.
   view_->openPath(fleet_->path("2021-04/Idata_1_List.csv"));

@@ -148,6 +148,10 @@ class TstEvents : public QObject {
   void drivesAndSessionsOfTheFilter();
   void withoutTheTablesTheTabSaysHowToMakeThem();
   void routesOfEveryMonthAreFoundWithoutAsking();
+  void sessionShowsItsPlace();
+  void gridsKeepTheirOrder();
+  void gridsShowRowsOnSmallScreens_data();
+  void gridsShowRowsOnSmallScreens();
 
  private:
   void open(bool withEvents) {
@@ -388,6 +392,90 @@ void TstEvents::routesOfEveryMonthAreFoundWithoutAsking() {
   dialogs::setFileHook(nullptr);
   QCOMPARE(asked, QStringList());
   QCOMPARE(errors_, QStringList());
+}
+
+// A charging session stays at one place: the pane marks it, labelled with
+// the session's caption, at a scale of kilometres, not its GPS jitter.
+void TstEvents::sessionShowsItsPlace() {
+  open(true);
+  // Lines 5 to 65 of A1_GPS.csv: the session's fixes, a metre or two apart.
+  std::string gps = testing_util::readFile(dir_->file("A1_GPS.csv"));
+  for (int i = 0; i < 61; ++i) {
+    gps += "VLT-EV-A-0018,2021-03-01,19:00:" + std::to_string(10 + i % 50) + ",37.51" +
+           std::to_string(10 + i % 3) + ",127.02" + std::to_string(10 + i % 2) + ",0.0,60,0,C\r\n";
+  }
+  testing_util::writeFile(dir_->file("A1_GPS.csv"), gps);
+  auto* charges = child<QTableView>("dbgCharges");
+  QTRY_COMPARE(charges->model()->rowCount(), 1);
+  charges->setCurrentIndex(charges->model()->index(0, 0));
+  auto* caption = child<QLabel>("lblMapCaption");
+  QTRY_VERIFY(caption->text().startsWith(QStringLiteral("충전 · 157.0018 · 2021-03-01")));
+  QWebEnginePage* page = child<QWebEngineView>("WebBrowser1")->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
+                                     "(function () {"
+                                     " var t = document.querySelector('.leaflet-tooltip');"
+                                     " return t ? t.innerText : ''; })()"),
+                            QVariant(caption->text()), 20000);
+  const QString scale =
+      evaluate(page, "document.querySelector('.leaflet-control-scale-line').innerText").toString();
+  QVERIFY2(scale.endsWith(QStringLiteral(" km")), qPrintable(scale));
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) + "/statics_session.png");
+  }
+  QCOMPARE(errors_, QStringList());
+}
+
+// Each grid's order comes back with the view, as the day grid's does.
+void TstEvents::gridsKeepTheirOrder() {
+  open(true);
+  auto* drives = child<QTableView>("dbgDrives");
+  QTRY_COMPARE(drives->model()->rowCount(), 2);
+  drives->sortByColumn(8, Qt::DescendingOrder);
+  QTRY_COMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
+  child<QTableView>("dbgCharges")->sortByColumn(2, Qt::AscendingOrder);
+
+  view_.reset();
+  view_ = std::make_unique<TfrmStatics>(dm_.get(), core::MapSettings{}, nullptr);
+  view_->resize(1200, 760);
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  child<QTabWidget>("tabLower")->setCurrentIndex(2);
+  drives = child<QTableView>("dbgDrives");
+  QTRY_COMPARE(drives->model()->rowCount(), 2);
+  QCOMPARE(drives->horizontalHeader()->sortIndicatorSection(), 8);
+  QCOMPARE(drives->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  QCOMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
+  QCOMPARE(child<QTableView>("dbgCharges")->horizontalHeader()->sortIndicatorSection(), 2);
+  QCOMPARE(errors_, QStringList());
+}
+
+void TstEvents::gridsShowRowsOnSmallScreens_data() {
+  QTest::addColumn<QSize>("size");  // the view's, in the maximised window
+  QTest::newRow("1024x768 screen") << QSize(1024, 660);
+  QTest::newRow("1366x768 screen") << QSize(1366, 660);
+}
+
+// On a laptop's screen each grid still shows rows enough to browse.
+void TstEvents::gridsShowRowsOnSmallScreens() {
+  QFETCH(QSize, size);
+  open(true);
+  view_->resize(size);
+  auto* pages = view_->findChild<QTabWidget*>(QStringLiteral("tabEvents"));
+  for (const char* name : {"dbgDrives", "dbgCharges"}) {
+    auto* grid = child<QTableView>(name);
+    // Each grid as the user brings it into view.
+    if (pages != nullptr) pages->setCurrentIndex(pages->indexOf(grid->parentWidget()));
+    QTRY_VERIFY(grid->isVisible());
+    const int rows = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    QVERIFY2(rows >= 6, qPrintable(QStringLiteral("%1: %2 rows").arg(name).arg(rows)));
+  }
+  if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
+    view_->grab().save(QString::fromUtf8(shots) +
+                       QStringLiteral("/statics_events_%1.png").arg(size.width()));
+  }
+  QVERIFY(pages != nullptr);
+  QCOMPARE(pages->tabText(0), QStringLiteral("주행"));
+  QCOMPARE(pages->tabText(1), QStringLiteral("충전 세션"));
 }
 
 QTEST_MAIN(TstEvents)

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -68,6 +69,8 @@ class TestMainFrame : public QObject {
   void quitDuringRun_data();
   void quitDuringRun();
   void quitAnsweredAfterTheRunEnded();
+  void quitQuestionFollowsTheRun_data();
+  void quitQuestionFollowsTheRun();
   void viewsFitTheWindow_data();
   void viewsFitTheWindow();
   void englishShowsNoKorean();
@@ -310,6 +313,63 @@ void TestMainFrame::quitAnsweredAfterTheRunEnded() {
 
   QVERIFY(quitClicked && runEndedFirst);
   QTRY_VERIFY(!frm.isVisible());
+}
+
+void TestMainFrame::quitQuestionFollowsTheRun_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("No: the window stays") << false;
+  QTest::newRow("Yes: the window closes") << true;
+}
+
+// The quit question, as the user sees it, says a run is in progress only
+// while it is: when the run ends under it, it asks only whether to quit.
+void TestMainFrame::quitQuestionFollowsTheRun() {
+  QFETCH(bool, yes);
+  fixture::Boxes boxes;
+  TfrmMain& frm = start();
+  QTest::mouseClick(frm.btnCollection, Qt::LeftButton);
+  TfrmCollection* view = frm.frmCollection;
+  view->openPath(fleet_->path("2021-03/Idata_1_List.csv"));
+  QVERIFY(QTest::qWaitFor([&] { return !view->running(); }, 60000));
+  view->cbGPSfile->setChecked(true);  // a run that ends without a box
+  dialogs::setHook(nullptr);          // the real question box
+
+  // The question's text as the box first shows.
+  struct ShownBox : QObject {
+    QString text;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* box = qobject_cast<QMessageBox*>(watched);
+      if (event->type() == QEvent::Show && box != nullptr && text.isEmpty()) text = box->text();
+      return false;
+    }
+  } whileRunning;
+  qApp->installEventFilter(&whileRunning);
+  QString afterTheRun;
+  bool quitClicked = false;
+  connect(view->mmOut, &QPlainTextEdit::textChanged, view, [&] {
+    if (quitClicked || !view->running()) return;
+    quitClicked = true;
+    QTest::mouseClick(frm.btnQuit, Qt::LeftButton);
+  });
+  // After the view's own handlers of the end.
+  connect(
+      view, &TfrmCollection::commandFinished, view,
+      [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        afterTheRun = box->text();
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      },
+      Qt::QueuedConnection);
+  QTest::mouseClick(view->btnAuto, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([&] { return !view->running(); }, 60000));
+  QTRY_VERIFY(!afterTheRun.isEmpty());
+
+  qApp->removeEventFilter(&whileRunning);
+  QCOMPARE(whileRunning.text, QStringLiteral("데이터 수집이 진행 중입니다. 중지하고 종료할까요?"));
+  QCOMPARE(afterTheRun, QStringLiteral("데이터 수집이 끝났습니다. 종료할까요?"));
+  QTRY_COMPARE(frm.isVisible(), !yes);
+  QVERIFY(!view->mmOut->toPlainText().contains(QStringLiteral("--- Stopped : ")));
 }
 
 void TestMainFrame::viewsFitTheWindow_data() {

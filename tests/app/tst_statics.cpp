@@ -249,6 +249,9 @@ class TstStatics : public QObject {
   void regionFiltersAsYouType();
   void unitsUnderTheTitles();
   void filterSortAndTabRemembered();
+  void sqlResultComesIntoView_data();
+  void sqlResultComesIntoView();
+  void chartsTabRestoredDrawsTheDays();
 
  private:
   // Shows the view as the active window, where its key sequences work.
@@ -565,6 +568,12 @@ void TstStatics::regionTypedText() {
   region->lineEdit()->setText(QStringLiteral("서"));
   QTest::keyClick(region->lineEdit(), Qt::Key_Return);
   QCOMPARE(shownNos(), QList<int>({2, 3}));
+  // Cleared, the box says what it filters: every region.
+  region->lineEdit()->clear();
+  QTest::keyClick(region->lineEdit(), Qt::Key_Return);
+  QCOMPARE(region->currentText(), QStringLiteral("전체"));
+  QCOMPARE(region->currentIndex(), 0);
+  QCOMPARE(shownNos(), allNos());
   QCOMPARE(errors(), QStringList());
 }
 
@@ -690,9 +699,13 @@ void TstStatics::longSqlLeavesTheViewAnswering() {
   QCOMPARE(child<QLineEdit>("edCarNo")->text(), QStringLiteral("0212"));
   QCOMPARE(button->text(), QStringLiteral("취소"));
   // What reads the database waits for the end of the run: the grid keeps
-  // its rows, the report is not offered.
+  // its rows, and says that the filter waits; the report is not offered.
   QCOMPARE(shownNos(), allNos());
+  QCOMPARE(child<QLabel>("lblRowCount")->text(),
+           QStringLiteral("필터는 SQL 실행이 끝나면 적용됩니다."));
   QVERIFY(!child<QPushButton>("btnReport")->isEnabled());
+  // The result grid's rows are the last statement's meanwhile.
+  QCOMPARE(child<QTabWidget>("tabLower")->tabText(0), QStringLiteral("SQL 결과 (이전 SQL)"));
 
   button->click();
   QTRY_COMPARE(button->text(), QStringLiteral("SQL Ex"));
@@ -700,10 +713,12 @@ void TstStatics::longSqlLeavesTheViewAnswering() {
   QVERIFY(state->isVisibleTo(view_.get()));
   QCOMPARE(result->model()->rowCount(), 2);
   QCOMPARE(result->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Groups"));
+  QCOMPARE(child<QTabWidget>("tabLower")->tabText(0), QStringLiteral("SQL 결과 (이전 SQL)"));
   QVERIFY(child<QCheckBox>("cbDBcon")->isEnabled());
   QVERIFY(child<QPushButton>("btnReport")->isEnabled());
   // The car number typed meanwhile filters the table now.
   QCOMPARE(shownNos(), QList<int>({2, 3}));
+  QCOMPARE(child<QLabel>("lblRowCount")->text(), QStringLiteral("6일 중 2일"));
   QCOMPARE(errors(), QStringList());
 
   // Escape ends it too; the next statement runs as usual.
@@ -717,6 +732,7 @@ void TstStatics::longSqlLeavesTheViewAnswering() {
   child<QPlainTextEdit>("mmoSQL")->setPlainText(QStringLiteral("select count(*) from BigData"));
   clickSqlEx();
   QCOMPARE(result->model()->index(0, 0).data().toString(), QStringLiteral("6"));
+  QCOMPARE(child<QTabWidget>("tabLower")->tabText(0), QStringLiteral("SQL 결과"));
   QVERIFY(!state->isVisibleTo(view_.get()));
   QCOMPARE(errors(), QStringList());
 
@@ -1452,6 +1468,18 @@ void TstStatics::routeClearedWhenNoDayLeft() {
   QTest::keyClick(edit, Qt::Key_Backspace);
   QCOMPARE(shownNos(), allNos());
   QTRY_COMPARE(view_->mapAddress(), first);
+  QVERIFY(!caption->text().isEmpty());
+
+  // Disconnected, no day is shown: neither is its route.
+  auto* connected = child<QCheckBox>("cbDBcon");
+  connected->click();
+  QVERIFY(!connected->isChecked());
+  QCOMPARE(shownNos(), QList<int>());
+  QCOMPARE(view_->mapAddress(), QUrl());
+  QCOMPARE(caption->text(), QString());
+  QTRY_VERIFY_WITH_TIMEOUT(shownText(browser).contains(QStringLiteral(
+                               "데이터베이스 연결이 끊겨 있습니다. \"DB 연결\"을 켜세요.")),
+                           20000);
   QCOMPARE(errors(), QStringList());
 }
 
@@ -1603,6 +1631,48 @@ void TstStatics::filterSortAndTabRemembered() {
   restart();
   QCOMPARE(child<QComboBox>("cbCharging")->currentIndex(), 2);
   QCOMPARE(shownNos(), QList<int>({3}));
+  QCOMPARE(errors(), QStringList());
+}
+
+void TstStatics::sqlResultComesIntoView_data() {
+  QTest::addColumn<int>("tab");
+  QTest::newRow("from 차트") << 1;
+  QTest::newRow("from 주행 · 충전") << 2;
+}
+
+// A result of "SQL Ex" run while another tab shows comes into view.
+void TstStatics::sqlResultComesIntoView() {
+  QFETCH(int, tab);
+  auto* tabs = child<QTabWidget>("tabLower");
+  auto* result = child<QTableView>("DBGrid1");
+  tabs->setCurrentIndex(tab);
+  clickSqlEx();
+  QCOMPARE(tabs->currentWidget(), result);
+  QCOMPARE(result->model()->rowCount(), 2);
+  // A change has no result: the tab stays.
+  tabs->setCurrentIndex(tab);
+  child<QPlainTextEdit>("mmoSQL")->setPlainText(
+      QStringLiteral("update BigData set MaxR = 5 where No = 2"));
+  clickSqlEx();
+  QCOMPARE(tabs->currentIndex(), tab);
+  QCOMPARE(errors(), QStringList());
+}
+
+// The charts tab that a start brings back shows the charts of the days
+// once the view is shown, not the page's placeholder.
+void TstStatics::chartsTabRestoredDrawsTheDays() {
+  child<QTabWidget>("tabLower")->setCurrentIndex(1);
+  restart();
+  QCOMPARE(child<QTabWidget>("tabLower")->currentIndex(), 1);
+  view_->show();
+  QWebEnginePage* page = view_->chartsPanel()->view()->page();
+  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
+                                     "document.getElementById('charts') ?"
+                                     " document.querySelectorAll('#charts canvas').length : -1"),
+                            QVariant(6), 30000);
+  QVERIFY(!evaluate(page, "document.body.innerText")
+               .toString()
+               .contains(QStringLiteral("필터의 날이 아직")));
   QCOMPARE(errors(), QStringList());
 }
 

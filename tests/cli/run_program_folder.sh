@@ -4,7 +4,7 @@
 # --home or VOLTARYN_HOME: every command that uses the program folder stops
 # at once and says what to do; --home, VOLTARYN_HOME, --db and the commands
 # that need no program folder run as before. The desktop program, when
-# given, says the same on stderr (and in an error box).
+# given, starts in the folder its user chose (see tst_program_folder).
 
 cli=$1
 app=${2:-}
@@ -59,21 +59,43 @@ done
 err=$(VOLTARYN_HOME=$work/home run load-db "$work/BigData_ANSI.csv") || true
 case $err in *"not writable"*) fail "VOLTARYN_HOME: $err" ;; esac
 
+# The desktop program so started (as from the menu) does not stop: it takes
+# the program folder its user chose at the first start, remembered in the
+# user's settings, and opens that folder's database; VOLTARYN_HOME still
+# wins over the remembered folder.
 if [ -n "$app" ]; then
   cp "$app" "$bin/voltaryn"
   mkdir -m 700 "$work/run"
+  mkdir -p "$work/config/Voltaryn" "$work/chosen"
+  printf '[General]\nProgramFolder=%s\n' "$work/chosen" >"$work/config/Voltaryn/Voltaryn.conf"
+  : >"$work/chosen/BigData.db"  # empty databases
+  : >"$work/home/BigData.db"
+  chmod -R a+rwX "$work/config" "$work/chosen" "$work/home"
   [ "$(id -u)" != 0 ] || chown nobody "$work/run"
-  "${as_user[@]}" env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" "$bin/voltaryn" \
-    >/dev/null 2>"$work/app.err" &
-  pid=$!
-  for _ in $(seq 600); do
-    grep -q '^voltaryn: ' "$work/app.err" && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-  done
-  kill $pid 2>/dev/null || true
-  wait $pid 2>/dev/null || true
-  grep -qxF "voltaryn: $advice" "$work/app.err" || fail "voltaryn without --home: $(cat "$work/app.err")"
+  # app_opens FOLDER [VAR=VALUE...]: the program, so started, opens
+  # FOLDER/BigData.db.
+  app_opens() {
+    local folder=$1 pid opened=no
+    shift
+    "${as_user[@]}" env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" \
+      XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$@" "$bin/voltaryn" \
+      >/dev/null 2>"$work/app.err" &
+    pid=$!
+    for _ in $(seq 600); do
+      if ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$folder/BigData.db"; then
+        opened=yes
+        break
+      fi
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.1
+    done
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+    [ $opened = yes ] || fail "voltaryn $*: $folder/BigData.db not opened: $(cat "$work/app.err")"
+    if grep -q "not writable" "$work/app.err"; then fail "voltaryn $*: $(cat "$work/app.err")"; fi
+  }
+  app_opens "$work/chosen"
+  app_opens "$work/home" VOLTARYN_HOME="$work/home"
 fi
 
 [ $failed = 0 ] && echo "OK: the unwritable program folder is named before any work"
