@@ -50,7 +50,12 @@ ChartsPanel::ChartsPanel(QWidget* parent) : QWidget(parent), view_(new QWebEngin
   layout->addWidget(view_);
   connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
     loaded_ = ok;
-    if (ok && !pending_.empty()) draw();
+    if (!ok) return;
+    if (pending_.empty()) {
+      showPlaceholder();
+    } else {
+      draw();
+    }
   });
   view_->setUrl(QUrl(QStringLiteral("qrc:/charts/chart_page.html")));
 }
@@ -62,6 +67,17 @@ void ChartsPanel::showCharts(const std::string& json) {
 
 void ChartsPanel::showDays(std::span<const core::ChartDay> days) {
   showCharts(core::chartsJson(core::fleetCharts(days, chartLanguage())));
+}
+
+void ChartsPanel::showPlaceholder() {
+  // The page is the same in every language: its one text comes from here.
+  QString text = tr("필터의 날이 아직 없습니다.");
+  text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('\''), QLatin1String("\\'"));
+  view_->page()->runJavaScript(
+      QStringLiteral("(function () { var p = document.querySelector('#charts .empty');"
+                     " if (p) p.textContent = '%1'; })()")
+          .arg(text));
 }
 
 void ChartsPanel::draw() {

@@ -66,6 +66,8 @@ class ChartsPanel : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // "No days yet" in the user interface's language, until charts are drawn.
+  void showPlaceholder();
   void draw();
 
   QWebEngineView* view_;

@@ -111,6 +111,13 @@
     </message>
 </context>
 <context>
+    <name>ChartsPanel</name>
+    <message>
+        <source>필터의 날이 아직 없습니다.</source>
+        <translation>No days of the filter yet.</translation>
+    </message>
+</context>
+<context>
     <name>Collection</name>
     <message>
         <location filename="../collection_view.cpp" line="461"/>

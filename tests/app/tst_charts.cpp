@@ -22,6 +22,7 @@
 #include "tests/testing.h"
 
 Q_DECLARE_METATYPE(core::ChartLanguage)
+Q_DECLARE_METATYPE(Language)
 
 namespace {
 
@@ -120,6 +121,8 @@ class TestCharts : public QObject {
   void reportDrawsEveryChartAndTheMapOffline();
   void panelDrawsTheChartsOfItsJson();
   void panelFollowsTheLanguage();
+  void panelSaysItHasNoDaysInTheLanguage_data();
+  void panelSaysItHasNoDaysInTheLanguage();
   void routePageDrawsItsLineOffline();
 };
 
@@ -258,6 +261,31 @@ void TestCharts::panelFollowsTheLanguage() {
   QVERIFY(drawn.wait(10000));
   QCOMPARE(evaluate(page, kFirstTitle).toString(), QStringLiteral("월별 운행 일수"));
   QVERIFY2(panel.scriptMessages().isEmpty(), qPrintable(panel.scriptMessages().join('\n')));
+}
+
+void TestCharts::panelSaysItHasNoDaysInTheLanguage_data() {
+  QTest::addColumn<Language>("language");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("Korean") << Language::Korean << QStringLiteral("필터의 날이 아직 없습니다.");
+  QTest::newRow("English") << Language::English << QStringLiteral("No days of the filter yet.");
+}
+
+// Before it has days to draw, the panel says so in the user interface's
+// language.
+void TestCharts::panelSaysItHasNoDaysInTheLanguage() {
+  QFETCH(Language, language);
+  QFETCH(QString, text);
+  installLanguage(language);
+  ChartsPanel panel;
+  panel.resize(800, 400);
+  panel.show();
+  QWebEnginePage* page = panel.view()->page();
+  QTRY_COMPARE_WITH_TIMEOUT(
+      evaluate(page,
+               "(function () { var p = document.querySelector('#charts .empty');"
+               " return p ? p.textContent : ''; })()"),
+      QVariant(text), 20000);
+  installLanguage(Language::Korean);
 }
 
 // The route page of one drive draws its line across the map, with its two
