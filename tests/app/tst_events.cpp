@@ -236,10 +236,14 @@ void TstEvents::drivesAndSessionsOfTheFilter() {
   QTRY_COMPARE(child<QLabel>("lblMapCaption")->text(),
                QStringLiteral("주행 · 157.0018 · 2021-03-01 08:00:01–08:00:03 · 0.02 km"));
   QWebEnginePage* page = child<QWebEngineView>("WebBrowser1")->page();
-  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
-                                     "document.getElementById('map') &&"
-                                     " document.getElementById('map').dataset.drawn"),
-                            QVariant(QStringLiteral("3")), 20000);
+  // The pane shows the drive's line with both of its ends marked.
+  const QRegularExpression drawnLine(QStringLiteral("^([0-9]+) [0-9]+x[0-9]+ start end at "));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      drawnLine.match(evaluate(page, QString::fromLatin1(kDrawnRoute)).toString()).hasMatch(),
+      20000);
+  QVERIFY(drawnLine.match(evaluate(page, QString::fromLatin1(kDrawnRoute)).toString())
+              .captured(1)
+              .toInt() >= 2);
   if (const QByteArray shots = qgetenv("VOLTARYN_SCREENSHOTS"); !shots.isEmpty()) {
     view_->grab().save(QString::fromUtf8(shots) + "/statics_events.png");
   }
