@@ -159,9 +159,7 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   std::string line;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string path = folder + listNameToPath(items[i]);
-    // Item i belongs to group i + 1 whatever its text says; its group list
-    // lies beside the file the item names.
-    groupLists.push_back(folderOf(path) + "Idata_" + std::to_string(i + 1) + "_List.csv");
+    groupLists.push_back(groupListOf(folder, items[i], i));
     std::vector<StaleSummary> stale = SumOutFiles(groupLists.back(), OutHeader, sink);
     merged.stale.insert(merged.stale.end(), stale.begin(), stale.end());
 

@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_RECORDS_FILE_NAMES_H_
 #define VOLTARYN_CORE_RECORDS_FILE_NAMES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,16 @@ inline std::string mapPageName(std::string_view car, std::string_view date) {
   name += date;
   name += kMapPageSuffix;
   return name;
+}
+
+// The group list of line `index` (from 0) of a merge list in `listFolder`,
+// whose text is `item`: line i belongs to group i + 1 whatever its text
+// says, and its group list "Idata_<i+1>_List.csv" lies beside the file the
+// line names.
+inline std::string groupListOf(const std::string& listFolder, std::string_view item,
+                               std::size_t index) {
+  return folderOf(listFolder + listNameToPath(item)) + "Idata_" + std::to_string(index + 1) +
+         "_List.csv";
 }
 
 }  // namespace core

@@ -64,9 +64,7 @@ void addSourcesOf(const std::string& mergeList, std::vector<Source>& sources) {
   const std::string folder = folderOf(mergeList);
   LineList group;
   for (std::size_t i = 0; i < items.count(); ++i) {
-    const std::string named = folder + listNameToPath(items[i]);
-    const std::string groupList =
-        absolutePath(folderOf(named) + "Idata_" + std::to_string(i + 1) + "_List.csv");
+    const std::string groupList = absolutePath(groupListOf(folder, items[i], i));
     try {
       group.loadFromFile(groupList);
     } catch (const Error&) {
