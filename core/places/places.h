@@ -27,13 +27,6 @@ struct Position {
 // metres: <radius>" for a radius that is not.
 std::vector<std::int32_t> linkPositions(std::span<const Position> positions, double radius);
 
-// A stop with the GPS-File column of its log, as places are made from the
-// stops of every log that a merge list names.
-struct FleetStop {
-  Stop stop;
-  std::string gpsFile;
-};
-
 // A group of linked stops (doc/places_and_energy.md).
 struct Place {
   std::int32_t place = 0;   // from 1, by earliest stop

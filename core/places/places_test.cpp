@@ -241,6 +241,43 @@ TEST(Places, HeadersNameTheColumns) {
       stopLine(stop, "A,1"));
 }
 
+TEST(Places, StopsReadBackAsWritten) {
+  testing_util::TempDir dir;
+  Stop stop;
+  stop.vehicle = {"101.0001", "광주", "택시"};
+  stop.startDate = parseDate("2021-03-01");
+  stop.startTime = parseTime("23:00:10");
+  stop.endDate = parseDate("2021-03-02");
+  stop.endTime = parseTime("07:00:00");
+  stop.seconds = 28790;
+  stop.lat = 37.501;
+  stop.lon = -179.999999;
+  stop.move = 111.195;
+  stop.socStart = 59.5;
+  stop.socEnd = 58.875;
+  stop.charges = 2;
+  stop.socCharged = 12.5;
+  stop.gap = 23400;
+  stop.firstLine = 2;
+  stop.lastLine = 5;
+  const std::vector<std::string> lines = {stopLine(stop, "Idata 1/A1"),
+                                          stopLine(stop, "A,\"1\"", StopPlace{3, true})};
+  const std::string path = dir.file("A1_Stops.csv");
+  testing_util::writeFile(path, stopsHeader() + "\r\n" + lines[0] + "\r\n" + lines[1] + "\r\n");
+  std::vector<FleetStop> read;
+  readStops(path, read);
+  ASSERT_EQ(2u, read.size());
+  EXPECT_EQ("A,\"1\"", read[1].gpsFile);
+  EXPECT_EQ(lines[0], stopLine(read[0].stop, read[0].gpsFile));
+  EXPECT_EQ(lines[1], stopLine(read[1].stop, read[1].gpsFile, StopPlace{3, true}));
+
+  testing_util::writeFile(path, stopsHeader() + "\r\n" + lines[0] + "\r\n" +
+                                    "1,101.0001,광주,택시,2021-3-01,23:00:10,2021-03-02,07:00:00,"
+                                    "1,0,0,0,0,0,0,0,0,,,A1,1,2\r\n");
+  testing_util::expectError([&] { readStops(path, read); },
+                            path + ":3: '2021-3-01' is not a valid date");
+}
+
 // Whether StopFinder's drives are those of DriveEvents: on random rows of
 // one vehicle, each two consecutive drives have a stop from the last row of
 // the first to the first row of the second.

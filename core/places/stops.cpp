@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/error.h"
 #include "core/places/csv_line.h"
+#include "core/records/event_file_reader.h"
 #include "core/summary/distance.h"
+#include "core/text/strings.h"
 #include "core/values/parse.h"
 
 namespace core {
@@ -128,6 +131,52 @@ void StopFinder::finish(std::span<const ChargingSession> sessions) {
       stop.charges = to - from;
       stop.socCharged = gainedBefore[to - starts.begin()] - gainedBefore[from - starts.begin()];
     }
+  }
+}
+
+void readStops(const std::string& path, std::vector<FleetStop>& out) {
+  EventFileReader reader(path, kStopsTable);
+  auto column = [](std::string_view name) { return columnIndex(kStopsTable, name); };
+  const std::size_t carNo = column("CarNO"), region = column("Region"), usage = column("Usage");
+  const std::size_t startDate = column("StartDate"), startTime = column("StartTime");
+  const std::size_t endDate = column("EndDate"), endTime = column("EndTime");
+  const std::size_t seconds = column("Seconds"), lat = column("Lat"), lon = column("Lon");
+  const std::size_t move = column("Move"), socStart = column("SOCstart");
+  const std::size_t socEnd = column("SOCend"), charges = column("Charges");
+  const std::size_t socCharged = column("SOCcharged"), gap = column("Gap");
+  const std::size_t gpsFile = column("GPS-File"), first = column("GPS-str");
+  const std::size_t last = column("GPS-end");
+  auto value = [&](std::size_t field, std::string_view shape,
+                   bool (*parse)(std::string_view, double&), std::string_view what) {
+    const std::string& text = reader.text(field);
+    double result = 0;
+    if (!hasShape(text, shape) || !parse(text, result)) {
+      throw Error(path + ":" + std::to_string(reader.lineNo()) + ": '" + text +
+                  "' is not a valid " + std::string(what));
+    }
+    return result;
+  };
+  while (reader.next()) {
+    FleetStop s;
+    Stop& stop = s.stop;
+    stop.vehicle = {reader.text(carNo), reader.text(region), reader.text(usage)};
+    stop.startDate = value(startDate, "9999-99-99", tryParseDate, "date");
+    stop.startTime = value(startTime, "99:99:99", tryParseTime, "time");
+    stop.endDate = value(endDate, "9999-99-99", tryParseDate, "date");
+    stop.endTime = value(endTime, "99:99:99", tryParseTime, "time");
+    stop.seconds = reader.integer(seconds);
+    stop.lat = reader.real(lat);
+    stop.lon = reader.real(lon);
+    stop.move = reader.real(move);
+    stop.socStart = reader.real(socStart);
+    stop.socEnd = reader.real(socEnd);
+    stop.charges = reader.integer(charges);
+    stop.socCharged = reader.real(socCharged);
+    stop.gap = reader.integer(gap);
+    stop.firstLine = static_cast<std::int32_t>(reader.integer(first));
+    stop.lastLine = static_cast<std::int32_t>(reader.integer(last));
+    s.gpsFile = reader.text(gpsFile);
+    out.push_back(std::move(s));
   }
 }
 

@@ -108,6 +108,20 @@ struct StopPlace {
   bool base = false;
 };
 
+// A stop with the GPS-File column of its log, as places are made from the
+// stops of every log that a merge list names.
+struct FleetStop {
+  Stop stop;
+  std::string gpsFile;
+};
+
+// Appends the stops of the stops file `path` (a log's "<base>_Stops.csv" or
+// the merged "BigStops.csv") to `out`, each with its GPS-File column; Place
+// and Base are not read. Throws EventFileReader's Errors and "<path>:<line>:
+// '<text>' is not a valid date" ("... time") for a date or time column
+// that is not "yyyy-mm-dd" or "hh:nn:ss".
+void readStops(const std::string& path, std::vector<FleetStop>& out);
+
 // The header line and a stop's line (no line break), in the conventions of
 // the drives step's files: UTF-8, fields by RFC 4180, dates "yyyy-mm-dd",
 // times "hh:nn:ss", positions with six decimals, Move in metres with three,
