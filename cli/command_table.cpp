@@ -41,6 +41,12 @@ const Command kCommands[] = {
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--usage TEXT] "
      "[--charging yes|no] [--car TEXT] [--lang ko|en] -o FILE",
      reportCommand},
+    {"export-gis", "[--db FILE] [filters] -o FILE.gpkg|FILE.fgb",
+     "write days, drives and charges as GIS layers (doc/gis.md)",
+     "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--usage TEXT] "
+     "[--charging yes|no] [--car TEXT] [--layer days|drives|charges] [--simplify METRES] "
+     "[--gps-folder DIR] -o FILE.gpkg|FILE.fgb",
+     exportGisCommand},
 };
 
 // A usage message wraps before this column; its later lines are indented.
