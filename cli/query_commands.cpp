@@ -300,9 +300,10 @@ extern "C" void onExportStopSignal(int signal) { exportStopSignal = signal; }
 
 }  // namespace
 
-int exportGisCommand(const Options& /*options*/, const std::vector<std::string>& args) {
+int exportGisCommand(const Options& options, const std::vector<std::string>& args) {
   QueryArguments filters;
   core::GisRequest request;
+  request.driveRows.minSpeed = core::minSpeedOfKmh(options.speed);
   std::string db = core::programFolder() + "BigData.db";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];

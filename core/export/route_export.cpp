@@ -179,7 +179,8 @@ DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::
   return route;
 }
 
-std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const LineSpan> spans) {
+std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const LineSpan> spans,
+                                     const RouteRows& rows) {
   std::vector<DayRoute> routes(spans.size());
   if (spans.empty()) return routes;
   if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
@@ -198,6 +199,7 @@ std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const
     std::erase_if(active, [&](std::size_t i) { return spans[i].last < line; });
     if (active.empty()) continue;
     reader.checkFieldCount();
+    if (!taken(reader, rows)) continue;
     const RoutePoint point = reader.atRow([&] { return readPoint(reader); });
     for (const std::size_t i : active) {
       DayRoute& route = routes[i];

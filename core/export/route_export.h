@@ -78,12 +78,14 @@ struct LineSpan {
 };
 
 // The rows of many spans of one GPS file, read in one pass: element i holds
-// the points of every row of spans[i] (any order, overlaps allowed), with
+// the points of the rows of spans[i] that `rows` takes (spans in any order,
+// overlaps allowed), with
 // `vehicle` and `date` of its first row. A span that lies past the file's
 // end, or reaches past it, keeps the points the file holds. Throws Error
 // "GPS file not found: \"<path>\"", or for a row of a span that does not
 // read "<path>:<line>: <why>" as readLineRoute does.
-std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const LineSpan> spans);
+std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const LineSpan> spans,
+                                     const RouteRows& rows = {});
 
 // The track thinned by Douglas-Peucker: the first and last points stay, and
 // a point between two kept ones stays when it lies more than `metres` from

@@ -270,7 +270,7 @@ class LayerWriter : public RowSink {
       for (const auto& [path, drives] : byPath) {
         std::vector<LineSpan> spans;
         for (const std::size_t i : drives) spans.push_back(pending_[i].drive.lines);
-        std::vector<DayRoute> routes = readLineRoutes(path, spans);
+        std::vector<DayRoute> routes = readLineRoutes(path, spans, request_.driveRows);
         for (std::size_t k = 0; k < drives.size(); ++k) {
           const std::size_t i = drives[k];
           const Drive& drive = pending_[i].drive;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/export/route_export.h"
 #include "core/store/day_query.h"
 
 namespace core {
@@ -22,8 +23,8 @@ enum class GisFormat { GeoPackage, FlatGeobuf };
 std::optional<GisFormat> gisFormatOfName(std::string_view path);
 
 // The layers, in the order they are written: "days" (a Point at each day
-// record's GPS-Lat/GPS-Lon), "drives" (the LineString of each drive's GPS
-// rows), "charges" (a Point at each session's Lat/Lon). Each carries every
+// record's GPS-Lat/GPS-Lon), "drives" (the LineString of each drive's
+// driving rows), "charges" (a Point at each session's Lat/Lon). Each carries every
 // column of its table as a field.
 std::vector<std::string> gisLayerNames();
 
@@ -33,6 +34,9 @@ struct GisRequest {
   std::string layer;    // only this layer; empty: every layer (GeoPackage only)
   DayFilter filter;     // as query's; charging applies to the day records only
   double simplify = 0;  // Douglas-Peucker tolerance of drive lines in metres; 0: every row
+  // The drives' rows: those faster than the analysis's MinSpeed, so that a
+  // drive's line has its Rows points.
+  RouteRows driveRows;
   // Where GPS files are looked for after the folders the database records
   // (table Sources), in order.
   std::vector<std::string> gpsFolders;
