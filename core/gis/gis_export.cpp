@@ -17,11 +17,10 @@
 #include <utility>
 
 #include "core/error.h"
-#include "core/export/gps_file_search.h"
+#include "core/export/drive_lines.h"
 #include "core/export/route_export.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
-#include "core/store/gps_sources.h"
 #include "core/store/row_view.h"
 #include "core/store/sqlite_statement.h"
 #include "core/text/paths.h"
@@ -134,7 +133,7 @@ class LayerWriter : public RowSink {
         types_(std::move(types)),
         request_(request),
         path_(std::move(path)),
-        db_(db) {}
+        lineReader_(db, request.gpsFolders, request.driveRows) {}
 
   void begin(const std::vector<std::string>& columns) override {
     columns_ = columns;
@@ -182,7 +181,7 @@ class LayerWriter : public RowSink {
       }
     }
     if (description_.kind == LayerKind::Drives) {
-      pending_.push_back({std::move(feature), driveOf(row)});
+      pending_.push_back(driveOf(std::move(feature), row));
       if (pending_.size() >= kDrivesPerBatch) writeDrives();
       return;
     }
@@ -207,19 +206,14 @@ class LayerWriter : public RowSink {
  private:
   static constexpr std::size_t kDrivesPerBatch = 4096;
 
-  struct Drive {
-    std::string listed;
-    std::string startDate;
-    LineSpan lines;
-    std::optional<double> startLat, startLon, endLat, endLon;
-  };
   struct PendingDrive {
     Feature feature;
-    Drive drive;
+    DriveSource source;
+    std::optional<double> startLat, startLon, endLat, endLon;
   };
 
-  Drive driveOf(const RowView& row) const {
-    Drive drive;
+  PendingDrive driveOf(Feature feature, const RowView& row) const {
+    PendingDrive drive{std::move(feature), {}, {}, {}, {}, {}};
     const auto text = [&](int column) {
       return column >= 0 && row.kind(column) == CellKind::Text ? std::string(row.text(column))
                                                                : std::string();
@@ -228,9 +222,7 @@ class LayerWriter : public RowSink {
       const std::optional<double> value = column >= 0 ? numberOf(row, column) : std::nullopt;
       return value ? static_cast<std::int64_t>(*value) : 0;
     };
-    drive.listed = text(gpsFile_);
-    drive.startDate = text(startDate_);
-    drive.lines = {integer(first_), integer(last_)};
+    drive.source = {text(gpsFile_), text(startDate_), {integer(first_), integer(last_)}};
     if (lat_ >= 0) drive.startLat = numberOf(row, lat_);
     if (lon_ >= 0) drive.startLon = numberOf(row, lon_);
     if (endLat_ >= 0) drive.endLat = numberOf(row, endLat_);
@@ -238,60 +230,24 @@ class LayerWriter : public RowSink {
     return drive;
   }
 
-  // The places the GPS file of a GPS-File field lies, searched once per name.
-  const std::vector<std::string>& candidatesOf(const std::string& listed) {
-    const auto found = candidates_.find(listed);
-    if (found != candidates_.end()) return found->second;
-    const std::vector<std::string> sources = gpsSourceFolders(db_, gpsFileOfListedName(listed));
-    GpsFileSearch search = searchGpsFile(listed, sources, request_.gpsFolders);
-    return candidates_.emplace(listed, std::move(search.paths)).first->second;
-  }
-
-  // The lines of the pending drives, each GPS file read once: a drive whose
-  // rows begin on another date than its own (a log of that name in another
-  // month's folder) is read again from the next file of its name.
+  // The lines of the pending drives; a drive whose GPS file is not found is
+  // drawn from its start to its end.
   void writeDrives() {
-    std::vector<std::vector<RoutePoint>> lines(pending_.size());
-    std::vector<std::size_t> tried(pending_.size(), 0);
-    std::vector<std::size_t> open;
+    std::vector<DriveSource> sources;
+    sources.reserve(pending_.size());
+    for (const PendingDrive& drive : pending_) sources.push_back(drive.source);
+    std::vector<std::vector<RoutePoint>> lines = lineReader_.read(sources);
     for (std::size_t i = 0; i < pending_.size(); ++i) {
-      const Drive& drive = pending_[i].drive;
-      if (drive.lines.first >= 1 && drive.lines.last >= drive.lines.first &&
-          !candidatesOf(drive.listed).empty()) {
-        open.push_back(i);
-      }
-    }
-    while (!open.empty()) {
-      std::map<std::string, std::vector<std::size_t>> byPath;
-      for (const std::size_t i : open) {
-        byPath[candidatesOf(pending_[i].drive.listed)[tried[i]]].push_back(i);
-      }
-      open.clear();
-      for (const auto& [path, drives] : byPath) {
-        std::vector<LineSpan> spans;
-        for (const std::size_t i : drives) spans.push_back(pending_[i].drive.lines);
-        std::vector<DayRoute> routes = readLineRoutes(path, spans, request_.driveRows);
-        for (std::size_t k = 0; k < drives.size(); ++k) {
-          const std::size_t i = drives[k];
-          const Drive& drive = pending_[i].drive;
-          const bool fits = !routes[k].points.empty() && routes[k].date == drive.startDate;
-          if (lines[i].empty() || fits) lines[i] = std::move(routes[k].points);
-          if (!fits && ++tried[i] < candidatesOf(drive.listed).size()) open.push_back(i);
-        }
-      }
-    }
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-      const Drive& drive = pending_[i].drive;
+      const PendingDrive& drive = pending_[i];
       std::vector<RoutePoint>& points = lines[i];
       if (points.empty()) {
+        ++drawnFromEnds_;
         if (!drive.startLat || !drive.startLon || !drive.endLat || !drive.endLon) {
-          create(pending_[i].feature.get());
-          ++drawnFromEnds_;
+          create(drive.feature.get());
           continue;
         }
         points.push_back({*drive.startLat, *drive.startLon, {}, {}});
         points.push_back({*drive.endLat, *drive.endLon, {}, {}});
-        ++drawnFromEnds_;
       } else if (request_.simplify > 0) {
         points = simplifyTrack(points, request_.simplify);
       }
@@ -299,8 +255,8 @@ class LayerWriter : public RowSink {
       for (const RoutePoint& point : points) {
         OGR_G_AddPoint_2D(line, point.longitude, point.latitude);
       }
-      OGR_F_SetGeometryDirectly(pending_[i].feature.get(), line);
-      create(pending_[i].feature.get());
+      OGR_F_SetGeometryDirectly(drive.feature.get(), line);
+      create(drive.feature.get());
       if (request_.stopRequested && request_.stopRequested()) throw Error("Stopped");
     }
     pending_.clear();
@@ -321,7 +277,7 @@ class LayerWriter : public RowSink {
   std::map<std::string, OGRFieldType> types_;
   const GisRequest& request_;
   std::string path_;
-  sqlite3* db_ = nullptr;
+  DriveLineReader lineReader_;
   OGRLayerH layer_ = nullptr;
   std::vector<std::string> columns_;
   int lat_ = -1, lon_ = -1, endLat_ = -1, endLon_ = -1;
@@ -330,7 +286,6 @@ class LayerWriter : public RowSink {
   std::int64_t features_ = 0;
   std::int64_t drawnFromEnds_ = 0;
   std::vector<PendingDrive> pending_;
-  std::map<std::string, std::vector<std::string>> candidates_;
 };
 
 // GDAL's messages go to the caller through gdalMessage, not to stderr.
