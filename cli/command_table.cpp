@@ -47,6 +47,10 @@ const Command kCommands[] = {
      "[--charging yes|no] [--car TEXT] [--layer days|drives|charges] [--simplify METRES] "
      "[--gps-folder DIR] -o FILE.gpkg|FILE.fgb",
      exportGisCommand},
+    {"publish-db", "[--db FILE] [--schema NAME] [--grant-read ROLE] URL",
+     "copy the study into a PostgreSQL/PostGIS server (doc/team_server.md)",
+     "[--db FILE] [--schema NAME] [--grant-read ROLE] [--gps-folder DIR] postgresql://...",
+     publishDbCommand},
 };
 
 // A usage message wraps before this column; its later lines are indented.
