@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Usage: tests/cli/run_team_server.sh VOLTARYN_CLI DEMO_FLEET
+# Usage: tests/cli/run_team_server.sh VOLTARYN_CLI DEMO_FLEET SOURCE_DIR
 # publish-db into a real, throwaway PostgreSQL 15 with PostGIS (postgres.sh):
 # the tables arrive with SQLite's row counts and every value of every row
 # (read back with psql), the drives as PostGIS lines of their rows with GiST
 # indexes; a second publish replaces the first; a role given --grant-read
 # can SELECT and cannot change anything; a wrong URL, a database without
 # BigData and a connection killed halfway exit non-zero with the reason and
-# leave the published study as it was; a password is never printed.
+# leave the published study as it was; a password is never printed; the
+# PostgreSQL form of the statistics view's default statement that
+# doc/team_server.md gives returns what the view's SQLite statement does.
 
 cli=$1
 demo=$2
+source_dir=$3
 . "$(dirname "$0")/common.sh" team-server
 . "$(dirname "$0")/postgres.sh"
 python=$(python_with csv)
@@ -101,6 +104,51 @@ others=$(pg_sql admin "SELECT string_agg(indexname || '(' || substring(indexdef 
   ' ' ORDER BY indexname) FROM pg_indexes WHERE schemaname = 'voltaryn' AND indexdef NOT LIKE '%USING gist%'")
 [ "$others" = 'BigData_CarDate("CarNO", "Dates") Charges_CarDate("CarNO", "StartDate") DayQuality_CarDate("CarNO", "Dates") Drives_CarDate("CarNO", "StartDate")' ] ||
   fail "car and date indexes: $others"
+
+# The statistics view's default statement, and its PostgreSQL form from the
+# documentation, on the same study.
+"$python" - "$source_dir/app/statics_sql_pane.cpp" "$source_dir/doc/team_server.md" <<'PY' ||
+import re, sys
+source = open(sys.argv[1], encoding="utf-8").read()
+block = source.split("kDefaultSql[] = {", 1)[1].split("};", 1)[0]
+lines, current = [], ""
+for literal, comma in re.findall(r'"((?:[^"\\]|\\.)*)"|(,)', block):
+    if comma:
+        lines.append(current)
+        current = ""
+    else:
+        current += literal
+open("view.sql", "w", encoding="utf-8").write("\n".join(lines))
+doc = open(sys.argv[2], encoding="utf-8").read()
+part = doc.split("## The statistics view's default statement in PostgreSQL", 1)[1]
+open("view-pg.sql", "w", encoding="utf-8").write(part.split("```sql\n", 1)[1].split("```", 1)[0])
+PY
+  die "cannot read the default statement or its PostgreSQL form"
+"$cli" query --db "$db" --sql "$(cat view.sql)" -o view-sqlite.csv || fail "the view's SQL failed"
+psql -X -q -h "$pg_dir" -p "$pg_port" -U reader -d study -v ON_ERROR_STOP=1 --csv \
+  -f view-pg.sql -o view-pg.csv || fail "the documented PostgreSQL statement failed"
+"$python" - view-sqlite.csv view-pg.csv <<'PY' || fail "the two statements differ"
+import csv, sys
+def rows(path):
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        return sorted(list(csv.reader(f))[1:])
+lite, pg = rows(sys.argv[1]), rows(sys.argv[2])
+if not lite:
+    sys.exit("the view's statement found no rows: the demo fleet has no January 2021")
+def same(a, b):
+    if a == b:
+        return True
+    try:
+        x, y = float(a), float(b)
+    except ValueError:
+        return False
+    return abs(x - y) <= 1e-9 * max(abs(x), abs(y))  # sums in another order
+for a, b in zip(lite, pg):
+    if len(a) != len(b) or not all(same(x, y) for x, y in zip(a, b)):
+        sys.exit(f"SQLite {a}, PostgreSQL {b}")
+if len(lite) != len(pg):
+    sys.exit(f"{len(lite)} rows from SQLite, {len(pg)} from PostgreSQL")
+PY
 
 # The reader reads and changes nothing.
 [ "$(pg_sql reader "SELECT count(*) FROM voltaryn.\"Charges\"")" = "$(sqlite_count Charges)" ] ||
