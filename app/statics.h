@@ -89,6 +89,11 @@ class TfrmStatics : public QWidget {
   // The route of the grid's current day from its GPS file, as GPX or (path
   // ending in ".geojson" or ".json") GeoJSON.
   void exportRoute(const QString& path);
+  // The current filter's days, drives (each the line of its GPS rows, the
+  // files found as the route pane finds them) and charging sessions as a
+  // GeoPackage (core::exportGis); the speed threshold is the collection
+  // view's speed box.
+  void exportGis(const QString& path);
   // The GPS file of the grid's current day where it can be found without
   // asking (searchGpsFile). Empty otherwise. Throws the engine's message
   // when table Sources cannot be read.

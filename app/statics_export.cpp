@@ -24,11 +24,13 @@
 #include "core/charts/chart_day.h"
 #include "core/charts/report.h"
 #include "core/charts/route_page.h"
+#include "core/collection/log_analysis.h"
 #include "core/error.h"
 #include "core/export/gps_file_search.h"
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
+#include "core/gis/gis_export.h"
 #include "core/store/big_data_store.h"
 #include "core/store/gps_sources.h"
 #include "core/store/row_view.h"
@@ -99,6 +101,28 @@ void TfrmStatics::exportResult(const QString& path) {
       }
       sink.end();
     });
+  });
+  if (written) exportBar_->showSaved(path);
+}
+
+void TfrmStatics::exportGis(const QString& path) {
+  if (sqlRunning()) return;  // the connection is the SQL run's
+  const bool written = runCommand(this, [&] {
+    core::GisRequest request;
+    request.output = QDir::toNativeSeparators(path).toStdString();
+    request.filter = filter_;
+    request.gpsFolders = rememberedGpsFolders();
+    request.gpsFolders.push_back(core::programFolder());
+    request.driveRows.minSpeed = core::minSpeedOfKmh(
+        app_settings::value(QStringLiteral("Collection/Speed"), QStringLiteral("5"))
+            .toString()
+            .toStdString());
+    const core::GisOutcome outcome = core::exportGis(dm_->conFD(), request);
+    if (!outcome.notes.empty()) {
+      QStringList notes;
+      for (const std::string& note : outcome.notes) notes << QString::fromStdString(note);
+      dialogs::showInformation(this, notes.join(QLatin1Char('\n')));
+    }
   });
   if (written) exportBar_->showSaved(path);
 }

@@ -40,6 +40,9 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
   btnRouteExport = new QPushButton(this);
   btnRouteExport->setObjectName(QStringLiteral("btnRouteExport"));
   connect(btnRouteExport, &QPushButton::clicked, this, &StaticsExportBar::routeExportRequested);
+  btnGisExport = new QPushButton(this);
+  btnGisExport->setObjectName(QStringLiteral("btnGisExport"));
+  connect(btnGisExport, &QPushButton::clicked, this, &StaticsExportBar::chooseGisExport);
   btnReport = new QPushButton(this);
   btnReport->setObjectName(QStringLiteral("btnReport"));
   connect(btnReport, &QPushButton::clicked, this, &StaticsExportBar::chooseReport);
@@ -52,6 +55,7 @@ StaticsExportBar::StaticsExportBar(QWidget* parent) : QWidget(parent) {
   bar->addStretch(1);
   bar->addWidget(btnExport);
   bar->addWidget(btnRouteExport);
+  bar->addWidget(btnGisExport);
   bar->addWidget(btnReport);
   retranslateUi();
 }
@@ -63,6 +67,7 @@ void StaticsExportBar::showSaved(const QString& path) { pnlSaved->showSaved(path
 void StaticsExportBar::setDatabaseBusy(bool busy) {
   btnExport->menu()->actions()[0]->setEnabled(!busy);
   btnReport->setEnabled(!busy);
+  btnGisExport->setEnabled(!busy);
 }
 
 QString StaticsExportBar::askPath(const QString& caption, const QString& name,
@@ -99,11 +104,20 @@ void StaticsExportBar::chooseReport() {
   if (!path.isEmpty()) emit reportChosen(path);
 }
 
+void StaticsExportBar::chooseGisExport() {
+  const QString path =
+      askPath(tr("GIS 내보내기"), QStringLiteral("study.gpkg"), tr("GeoPackage (*.gpkg)"));
+  if (!path.isEmpty()) emit gisExportChosen(path);
+}
+
 void StaticsExportBar::retranslateUi() {
   btnExport->setText(tr("내보내기"));
   btnExport->menu()->actions()[0]->setText(tr("표의 행 (현재 필터)…"));
   btnExport->menu()->actions()[1]->setText(tr("SQL 결과…"));
   btnRouteExport->setText(tr("경로 내보내기"));
+  btnGisExport->setText(tr("GIS 내보내기"));
+  btnGisExport->setToolTip(
+      tr("필터의 날, 주행, 충전을 GeoPackage 레이어로 저장합니다 (QGIS 등에서 열림)"));
   btnReport->setText(tr("보고서"));
 }
 

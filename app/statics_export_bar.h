@@ -39,6 +39,7 @@ class StaticsExportBar : public QWidget {
   void resultExportChosen(const QString& path);
   void routeExportRequested();
   void reportChosen(const QString& path);
+  void gisExportChosen(const QString& path);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -46,6 +47,7 @@ class StaticsExportBar : public QWidget {
  private:
   void chooseExport(bool table);
   void chooseReport();
+  void chooseGisExport();
   // Asks for a file named `name` at first; remembers the folder chosen.
   QString askPath(const QString& caption, const QString& name, const QString& filter);
   void retranslateUi();
@@ -54,6 +56,7 @@ class StaticsExportBar : public QWidget {
   SavedFileNote* pnlSaved;
   QToolButton* btnExport;
   QPushButton* btnRouteExport;
+  QPushButton* btnGisExport;
   QPushButton* btnReport;
 };
 

@@ -127,6 +127,7 @@ void TfrmStatics::connectParts() {
   connect(exportBar_, &StaticsExportBar::routeExportRequested, this,
           &TfrmStatics::chooseRouteExport);
   connect(exportBar_, &StaticsExportBar::reportChosen, this, &TfrmStatics::saveReport);
+  connect(exportBar_, &StaticsExportBar::gisExportChosen, this, &TfrmStatics::exportGis);
   connect(dbgBigDataSource, &DayGrid::sortRequested, this, [this](const core::DaySort& sort) {
     sort_ = sort;
     FilterSearch();

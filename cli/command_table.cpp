@@ -41,6 +41,16 @@ const Command kCommands[] = {
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--usage TEXT] "
      "[--charging yes|no] [--car TEXT] [--lang ko|en] -o FILE",
      reportCommand},
+    {"export-gis", "[--db FILE] [filters] -o FILE.gpkg|FILE.fgb",
+     "write days, drives and charges as GIS layers (doc/gis.md)",
+     "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--usage TEXT] "
+     "[--charging yes|no] [--car TEXT] [--layer days|drives|charges] [--simplify METRES] "
+     "[--gps-folder DIR] -o FILE.gpkg|FILE.fgb",
+     exportGisCommand},
+    {"publish-db", "[--db FILE] [--schema NAME] [--grant-read ROLE] URL",
+     "copy the study into a PostgreSQL/PostGIS server (doc/team_server.md)",
+     "[--db FILE] [--schema NAME] [--grant-read ROLE] [--gps-folder DIR] postgresql://...",
+     publishDbCommand},
 };
 
 // A usage message wraps before this column; its later lines are indented.

@@ -36,6 +36,8 @@ int publishMapsCommand(const Options& options, const std::vector<std::string>& a
 int queryCommand(const Options& options, const std::vector<std::string>& args);
 int routeCommand(const Options& options, const std::vector<std::string>& args);
 int reportCommand(const Options& options, const std::vector<std::string>& args);
+int exportGisCommand(const Options& options, const std::vector<std::string>& args);
+int publishDbCommand(const Options& options, const std::vector<std::string>& args);
 
 }  // namespace cli
 

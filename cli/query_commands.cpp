@@ -3,6 +3,7 @@
 // writes one day's route from a GPS file.
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "core/export/route_export.h"
 #include "core/export/table_writer.h"
 #include "core/export/xlsx_writer.h"
+#include "core/gis/gis_export.h"
+#include "core/postgres/publish_db.h"
 #include "core/records/event_tables.h"
 #include "core/records/file_names.h"
 #include "core/store/big_data_store.h"
@@ -285,6 +288,145 @@ int routeCommand(const Options& options, const std::vector<std::string>& args) {
   const std::string text =
       format == core::RouteFormat::Gpx ? core::routeGpx(route) : core::routeGeoJson(route);
   std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+namespace {
+
+// Ctrl+C or SIGTERM during export-gis: the export stops between features and
+// leaves no file behind.
+volatile std::sig_atomic_t exportStopSignal = 0;
+
+extern "C" void onExportStopSignal(int signal) { exportStopSignal = signal; }
+
+}  // namespace
+
+int exportGisCommand(const Options& options, const std::vector<std::string>& args) {
+  QueryArguments filters;
+  core::GisRequest request;
+  request.driveRows.minSpeed = core::minSpeedOfKmh(options.speed);
+  std::string db = core::programFolder() + "BigData.db";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (i + 1 >= args.size()) throwUsage("export-gis");
+    const std::string& value = args[++i];
+    if (option == "--db") {
+      db = value;
+    } else if (option == "--group" || option == "--month" || option == "--region" ||
+               option == "--usage" || option == "--charging" || option == "--car") {
+      setFilter(filters, option, value);
+    } else if (option == "--layer") {
+      request.layer = value;
+    } else if (option == "--simplify") {
+      request.simplify = simplifyMetres(value);
+    } else if (option == "--gps-folder") {
+      if (value.empty()) throw core::Error("Bad --gps-folder: empty");
+      request.gpsFolders.push_back(value);
+    } else if (option == "-o") {
+      if (value.empty()) throw core::Error("Bad -o: empty");
+      request.output = value;
+    } else {
+      throwUnknownOption("export-gis", option);
+    }
+  }
+  if (request.output.empty()) throwUsage("export-gis");
+  const std::optional<core::GisFormat> format = core::gisFormatOfName(request.output);
+  if (!format) {
+    throw core::Error("Cannot tell the GIS format from the name \"" + request.output +
+                      "\": it ends in neither .gpkg nor .fgb");
+  }
+  request.format = *format;
+  request.filter = filters.filter;
+  // GPS files are looked for where the database records them, then in the
+  // folders given, the database's folder and the program folder.
+  request.gpsFolders.push_back(core::folderOf(db));
+  request.gpsFolders.push_back(core::programFolder());
+  struct sigaction action = {};
+  action.sa_handler = onExportStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  request.stopRequested = [] { return exportStopSignal != 0; };
+  core::Connection connection(db);
+  connection.setCreateMissing(false);
+  core::GisOutcome outcome;
+  try {
+    outcome = core::exportGis(connection, request);
+  } catch (const core::Error&) {
+    if (exportStopSignal != 0) {
+      std::fprintf(stderr, "voltaryn-cli: stopped by %s; \"%s\" was not written\n",
+                   exportStopSignal == SIGTERM ? "SIGTERM" : "Ctrl+C", request.output.c_str());
+      return 128 + exportStopSignal;
+    }
+    throw;
+  }
+  for (const std::string& note : outcome.notes) std::fprintf(stderr, "%s\n", note.c_str());
+  for (const core::GisLayerCount& layer : outcome.layers) {
+    std::printf("%s: %lld features\n", layer.layer.c_str(), static_cast<long long>(layer.features));
+  }
+  std::printf("Saved \"%s\"\n", request.output.c_str());
+  return 0;
+}
+
+int publishDbCommand(const Options& options, const std::vector<std::string>& args) {
+  core::PublishRequest request;
+  request.driveRows.minSpeed = core::minSpeedOfKmh(options.speed);
+  std::string db = core::programFolder() + "BigData.db";
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (!option.starts_with("--")) {
+      positional.push_back(option);
+      continue;
+    }
+    if (i + 1 >= args.size()) throwUsage("publish-db");
+    const std::string& value = args[++i];
+    if (option == "--db") {
+      db = value;
+    } else if (option == "--schema") {
+      request.schema = value;
+    } else if (option == "--grant-read") {
+      if (value.empty()) throw core::Error("Bad --grant-read: empty");
+      request.grantRead = value;
+    } else if (option == "--gps-folder") {
+      if (value.empty()) throw core::Error("Bad --gps-folder: empty");
+      request.gpsFolders.push_back(value);
+    } else {
+      throwUnknownOption("publish-db", option);
+    }
+  }
+  if (positional.size() != 1) throwUsage("publish-db");
+  request.url = positional[0];
+  request.gpsFolders.push_back(core::folderOf(db));
+  request.gpsFolders.push_back(core::programFolder());
+  struct sigaction action = {};
+  action.sa_handler = onExportStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  request.stopRequested = [] { return exportStopSignal != 0; };
+  core::Connection connection(db);
+  connection.setCreateMissing(false);
+  core::PublishOutcome outcome;
+  try {
+    outcome = core::publishDatabase(connection, request);
+  } catch (const core::Error&) {
+    if (exportStopSignal != 0) {
+      std::fprintf(stderr, "voltaryn-cli: stopped by %s; the server keeps its earlier study\n",
+                   exportStopSignal == SIGTERM ? "SIGTERM" : "Ctrl+C");
+      return 128 + exportStopSignal;
+    }
+    throw;
+  }
+  if (outcome.drivesWithoutLine > 0) {
+    std::fprintf(stderr, "%lld drives without a line (geom NULL): GPS file not found\n",
+                 static_cast<long long>(outcome.drivesWithoutLine));
+  }
+  for (const core::PublishedTable& table : outcome.tables) {
+    std::printf("%s.%s: %lld rows\n", request.schema.c_str(), table.table.c_str(),
+                static_cast<long long>(table.rows));
+  }
+  std::printf("Published to schema %s of %s\n", request.schema.c_str(), outcome.server.c_str());
   return 0;
 }
 

@@ -179,6 +179,40 @@ DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::
   return route;
 }
 
+std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const LineSpan> spans,
+                                     const RouteRows& rows) {
+  std::vector<DayRoute> routes(spans.size());
+  if (spans.empty()) return routes;
+  if (!fileExists(gpsPath)) throw Error("GPS file not found: \"" + gpsPath + "\"");
+  std::vector<std::size_t> order(spans.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return spans[a].first < spans[b].first; });
+  std::int64_t end = 0;
+  for (const LineSpan& span : spans) end = std::max(end, span.last);
+  std::vector<std::size_t> active;
+  std::size_t next = 0;
+  GpsReader reader(gpsPath);
+  while (reader.next() && reader.lineNo() <= end) {
+    const std::int64_t line = reader.lineNo();
+    while (next < order.size() && spans[order[next]].first <= line) active.push_back(order[next++]);
+    std::erase_if(active, [&](std::size_t i) { return spans[i].last < line; });
+    if (active.empty()) continue;
+    reader.checkFieldCount();
+    if (!taken(reader, rows)) continue;
+    const RoutePoint point = reader.atRow([&] { return readPoint(reader); });
+    for (const std::size_t i : active) {
+      DayRoute& route = routes[i];
+      if (route.points.empty()) {
+        route.vehicle = reader.text(GpsField::Vehicle);
+        route.date = point.date;
+      }
+      route.points.push_back(point);
+    }
+  }
+  return routes;
+}
+
 DriveLines driveLines(const std::string& drivesPath, long long number) {
   if (!fileExists(drivesPath)) throw Error("Drives file not found: \"" + drivesPath + "\"");
   EventFileReader reader(drivesPath, kDrivesTable);

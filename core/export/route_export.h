@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,22 @@ DayRoute readDayRoute(const std::string& gpsPath, std::string_view date,
 // faster than <km/h> km/h in \"<path>\"" when none of them drives.
 DayRoute readLineRoute(const std::string& gpsPath, std::int64_t firstLine, std::int64_t lastLine,
                        const RouteRows& rows = {}, const std::string& origin = {});
+
+// Lines `first` to `last` (from 1) of a GPS file.
+struct LineSpan {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+
+// The rows of many spans of one GPS file, read in one pass: element i holds
+// the points of the rows of spans[i] that `rows` takes (spans in any order,
+// overlaps allowed), with
+// `vehicle` and `date` of its first row. A span that lies past the file's
+// end, or reaches past it, keeps the points the file holds. Throws Error
+// "GPS file not found: \"<path>\"", or for a row of a span that does not
+// read "<path>:<line>: <why>" as readLineRoute does.
+std::vector<DayRoute> readLineRoutes(const std::string& gpsPath, std::span<const LineSpan> spans,
+                                     const RouteRows& rows = {});
 
 // The track thinned by Douglas-Peucker: the first and last points stay, and
 // a point between two kept ones stays when it lies more than `metres` from

@@ -3,6 +3,8 @@
 // drawn on the route pane from its GPS-file lines, and a database without
 // those tables; and over a database that load-db made from a demo fleet of
 // two months, the route of a drive of each month found without asking.
+#include <gdal.h>
+#include <ogr_api.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
@@ -150,6 +153,7 @@ class TstEvents : public QObject {
   void routesOfEveryMonthAreFoundWithoutAsking();
   void sessionShowsItsPlace();
   void gridsKeepTheirOrder();
+  void gisExportHoldsTheFilteredRows();
   void gridsShowRowsOnSmallScreens_data();
   void gridsShowRowsOnSmallScreens();
 
@@ -451,6 +455,59 @@ void TstEvents::gridsKeepTheirOrder() {
   QCOMPARE(drives->model()->index(0, 1).data().toString(), QStringLiteral("257.0019"));
   QCOMPARE(child<QTableView>("dbgCharges")->horizontalHeader()->sortIndicatorSection(), 2);
   QCOMPARE(errors_, QStringList());
+}
+
+// The GIS export of the filtered rows, opened as a GIS program opens it:
+// each layer holds the rows of the filter, a drive's line its driving rows
+// from its start position.
+void TstEvents::gisExportHoldsTheFilteredRows() {
+  collectDemoFleet(*dir_);
+  openView();
+  auto* month = child<QComboBox>("cbMonth");
+  QTRY_VERIFY(month->findText(QStringLiteral("2021-02")) > 0);
+  month->setCurrentIndex(month->findText(QStringLiteral("2021-02")));
+  const QString path = QString::fromStdString(dir_->file("study.gpkg"));
+  QString asked;
+  dialogs::setFileHook([&](const QString& caption, const QString&) {
+    asked = caption;
+    return path;
+  });
+  QTest::mouseClick(child<QPushButton>("btnGisExport"), Qt::LeftButton);
+  dialogs::setFileHook(nullptr);
+  QCOMPARE(asked, QStringLiteral("GIS 내보내기"));
+  QCOMPARE(errors_, QStringList());
+  QCOMPARE(child<QLabel>("lblSavedPath")->toolTip(), QDir::toNativeSeparators(path));
+
+  const std::string db = dir_->file("BigData.db");
+  const auto count = [&](const char* sql) { return std::stoll(testing_util::sqlText(db, sql)); };
+  const long long days = count("SELECT count(*) FROM BigData WHERE Dates LIKE '2021-02%'");
+  const long long drives = count("SELECT count(*) FROM Drives WHERE StartDate LIKE '2021-02%'");
+  QVERIFY(days > 0 && drives > 0);
+  QVERIFY(count("SELECT count(*) FROM Drives") > drives);
+
+  GDALAllRegister();
+  GDALDatasetH file =
+      GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+  QVERIFY(file != nullptr);
+  QCOMPARE(OGR_L_GetFeatureCount(GDALDatasetGetLayerByName(file, "days"), TRUE), days);
+  OGRLayerH layer = GDALDatasetGetLayerByName(file, "drives");
+  QCOMPARE(OGR_L_GetFeatureCount(layer, TRUE), drives);
+  OGRFeatureDefnH fields = OGR_L_GetLayerDefn(layer);
+  const int rows = OGR_FD_GetFieldIndex(fields, "Rows");
+  const int lat = OGR_FD_GetFieldIndex(fields, "StartLat");
+  const int lon = OGR_FD_GetFieldIndex(fields, "StartLon");
+  QString lines;
+  while (OGRFeatureH drive = OGR_L_GetNextFeature(layer)) {
+    OGRGeometryH line = OGR_F_GetGeometryRef(drive);
+    if (line == nullptr || OGR_G_GetPointCount(line) != OGR_F_GetFieldAsInteger(drive, rows) ||
+        OGR_G_GetX(line, 0) != OGR_F_GetFieldAsDouble(drive, lon) ||
+        OGR_G_GetY(line, 0) != OGR_F_GetFieldAsDouble(drive, lat)) {
+      lines += QStringLiteral("drive %1 ").arg(OGR_F_GetFID(drive));
+    }
+    OGR_F_Destroy(drive);
+  }
+  GDALClose(file);
+  QCOMPARE(lines, QString());
 }
 
 void TstEvents::gridsShowRowsOnSmallScreens_data() {
