@@ -468,10 +468,7 @@ void TfrmCollection::btnOpenClick() {
 void TfrmCollection::btnAutoClick() {
   if (!beginCommand()) return;
   core::CollectionRequest request = requestNow();
-  core::MonthListJob& list = request.lists.emplace_back();
-  list.path = lbListFile->text().toStdString();
-  for (int i = 0; i < lbList->count(); ++i)
-    list.items.push_back(lbList->item(i)->text().toStdString());
+  request.lists.push_back({shown_.path, shown_.items, false});
   runner_->runStage([this, request]() -> Next {
     collection_->run(request, *runner_);
     return {};
@@ -480,10 +477,7 @@ void TfrmCollection::btnAutoClick() {
 
 void TfrmCollection::btnMergeClick() {
   if (!beginCommand()) return;
-  const std::string listFile = lbListFile->text().toStdString();
-  std::vector<std::string> items;
-  for (int i = 0; i < lbList->count(); ++i) items.push_back(lbList->item(i)->text().toStdString());
-  runner_->runStage([this, listFile, items]() -> Next {
+  runner_->runStage([this, listFile = shown_.path, items = shown_.items]() -> Next {
     const core::MergeSummary merged = collection_->merge(listFile, items, *runner_);
     if (merged.stale.empty() && merged.staleEvents.empty()) return {};
     // The tables are written as they always are; the box names the files
@@ -517,10 +511,9 @@ void TfrmCollection::lbListDblClick() {
   if (!beginCommand()) return;
   const bool enabled = lbList->isEnabled();
   const int row = selectedRow();
-  const std::string listFile = lbListFile->text().toStdString();
-  const std::string item = row >= 0 ? lbList->item(row)->text().toStdString() : std::string();
+  const std::string item = row >= 0 ? shown_.items[static_cast<std::size_t>(row)] : std::string();
   const core::CollectionRequest request = requestNow();
-  runner_->runStage([this, enabled, row, listFile, item, request]() -> Next {
+  runner_->runStage([this, enabled, row, listFile = shown_.path, item, request]() -> Next {
     if (!enabled) return {};
     if (row < 0) core::throwIndexOutOfBounds(row);
     collection_->analyze(core::logOf(listFile, item), item, request.steps, request.speed, *runner_);
@@ -534,21 +527,20 @@ void TfrmCollection::showOpened(const core::OpenedList& list) {
     // keeps the list shown before.
     btnAuto->setEnabled(false);
     btnMerge->setEnabled(false);
-    QStringList texts;
-    for (const std::string& text : list.items) texts.append(QString::fromStdString(text));
-    lbList->clear();
-    lbList->addItems(texts);
+    shown_.kind = list.kind;
+    showItems(list.items);
     selectRow(-1);
     lbList->setEnabled(false);
     return;
   }
-  showList(QString::fromStdString(list.path), list.items);
+  showList(list);
   btnAuto->setEnabled(list.enablesAuto());
   btnMerge->setEnabled(list.enablesMerge());
 }
 
 void TfrmCollection::forgetList() {
-  lbList->clear();
+  shown_ = core::OpenedList();
+  showItems({});
   selectRow(-1);
   lbList->setEnabled(true);
   lbListFile->setPath(listFileCaption_);
@@ -557,15 +549,21 @@ void TfrmCollection::forgetList() {
 }
 
 // The list enabled with its first item selected, its path in the label.
-void TfrmCollection::showList(const QString& path, const std::vector<std::string>& items) {
+void TfrmCollection::showList(const core::OpenedList& list) {
+  shown_ = list;
   lbList->setEnabled(true);
-  lbListFile->setPath(path);
+  lbListFile->setPath(QString::fromStdString(list.path));
+  showItems(list.items);
+  selectRow(lbList->count() > 0 ? 0 : -1);
+}
+
+void TfrmCollection::showItems(const std::vector<std::string>& items) {
+  shown_.items = items;
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(items.size()));
   for (const std::string& text : items) texts.append(QString::fromStdString(text));
   lbList->clear();
   lbList->addItems(texts);
-  selectRow(lbList->count() > 0 ? 0 : -1);
 }
 
 void TfrmCollection::selectRow(int row) {
@@ -620,7 +618,7 @@ void TfrmCollection::appendLog(const QString& text, const QDateTime& time) {
 }
 
 void TfrmCollection::btnSaveLogClick() {
-  const QString listFile = lbListFile->text() != listFileCaption_ ? lbListFile->text() : QString();
+  const QString listFile = QString::fromStdString(shown_.path);
   const QString folder =
       listFile.isEmpty() ? app_settings::openFolder() : QFileInfo(listFile).absolutePath();
   const QString name =

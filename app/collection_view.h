@@ -148,7 +148,8 @@ class TfrmCollection : public QWidget {
   void showOpened(const core::OpenedList& list);
   // A list that could not be read leaves nothing to be analysed or merged.
   void forgetList();
-  void showList(const QString& path, const std::vector<std::string>& items);
+  void showList(const core::OpenedList& list);
+  void showItems(const std::vector<std::string>& items);
   void selectRow(int row);
   int selectedRow() const;
   void showProgress();
@@ -157,6 +158,10 @@ class TfrmCollection : public QWidget {
   // Declared after collection_, so that it is destroyed first: a command
   // still running is stopped and waited for before the collection goes.
   std::unique_ptr<CollectionRunner> runner_;
+  // What the list box and its label show: the items are the list box's
+  // lines, in order; the path is the label's, empty while it shows its
+  // caption. A collection list shown while it runs keeps the path before.
+  core::OpenedList shown_;
   core::CollectionRequest options_;  // jobs and the run options, taken as a command begins
   QShortcut* escape_ = nullptr;
   QString listFileCaption_;  // what lbListFile shows until a list is loaded
