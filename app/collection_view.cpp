@@ -14,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,9 +24,9 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
+#include "app/collection_runner.h"
 #include "app/dialogs.h"
 #include "app/least_size.h"
 #include "app/log_pane.h"
@@ -56,17 +55,6 @@ QFont logFont() {
                    : QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSize(9);
   return font;
-}
-
-// "1:02:03" or "2:03".
-QString clockText(double seconds) {
-  const long long s = static_cast<long long>(seconds + 0.5);
-  const QLatin1Char zero('0');
-  if (s < 3600) return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, zero);
-  return QStringLiteral("%1:%2:%3")
-      .arg(s / 3600)
-      .arg(s / 60 % 60, 2, 10, zero)
-      .arg(s % 60, 2, 10, zero);
 }
 
 // The first five of `paths`, one a line, and a count of the rest.
@@ -103,6 +91,12 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   collection_ = std::make_unique<core::Collection>(shared, core::programFolder());
+  runner_ = std::make_unique<CollectionRunner>(*collection_, nullptr);
+  connect(runner_.get(), &CollectionRunner::lineWritten, this, &TfrmCollection::appendLog);
+  connect(runner_.get(), &CollectionRunner::listReached, this, &TfrmCollection::showOpened);
+  connect(runner_.get(), &CollectionRunner::logReached, this, &TfrmCollection::selectRow);
+  connect(runner_.get(), &CollectionRunner::progressChanged, this, &TfrmCollection::showProgress);
+  connect(runner_.get(), &CollectionRunner::finished, this, &TfrmCollection::finishCommand);
   retranslateUi();
   rememberSettings();
 
@@ -125,16 +119,10 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
           &TfrmCollection::lbListDblClick);
 }
 
-// A command still running is stopped and waited for: it writes nothing
-// after the view has gone, and what it has queued to the view goes with it.
-TfrmCollection::~TfrmCollection() {
-  if (worker_ == nullptr) return;
-  stop_.store(true);
-  collection_->requestStop();
-  worker_->wait();
-  delete worker_;
-  worker_ = nullptr;
-}
+// A command still running is stopped and waited for (runner_ goes first):
+// it writes nothing after the view has gone, and what it has queued to the
+// view goes with it.
+TfrmCollection::~TfrmCollection() = default;
 
 // The step boxes, the speed and the options of a run come back as the user
 // left them, and are saved as soon as they change.
@@ -338,16 +326,9 @@ void TfrmCollection::changeEvent(QEvent* event) {
 }
 
 bool TfrmCollection::beginCommand() {
-  if (running()) {
+  if (!runner_->begin()) {
     QApplication::beep();
     return false;
-  }
-  running_ = true;
-  stop_.store(false);
-  {
-    std::lock_guard<std::mutex> lock(progressMutex_);
-    runKnown_ = false;
-    item_ = items_ = permille_ = 0;
   }
   options_.jobs = seJobs->value();
   options_.skipUpToDate = cbChangedOnly->isChecked();
@@ -363,38 +344,7 @@ bool TfrmCollection::beginCommand() {
   return true;
 }
 
-void TfrmCollection::runStage(std::function<Next()> stage) {
-  worker_ = QThread::create([this, stage = std::move(stage)] {
-    QString error;
-    Next next;
-    try {
-      next = stage();
-    } catch (const core::RunStopped&) {
-      // The core has logged where the run stopped, or the view is going.
-    } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
-    } catch (...) {
-      error = QCoreApplication::translate("runCommand", "알 수 없는 오류");
-    }
-    // After every line, progress and event the stage has queued.
-    post([this, error, next] { endStage(error, next); });
-  });
-  worker_->start();
-}
-
-void TfrmCollection::endStage(const QString& error, const Next& next) {
-  worker_->wait();  // it has nothing left to do but return
-  delete worker_;
-  worker_ = nullptr;
-  if (next && error.isEmpty()) {
-    next();
-  } else {
-    finishCommand(error);
-  }
-}
-
 void TfrmCollection::finishCommand(const QString& error) {
-  running_ = false;
   lbList->setSelectionMode(QAbstractItemView::SingleSelection);
   btnStop->setEnabled(false);
   escape_->setEnabled(false);
@@ -403,14 +353,11 @@ void TfrmCollection::finishCommand(const QString& error) {
   emit commandFinished();
 }
 
-void TfrmCollection::post(std::function<void()> f) {
-  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-}
+bool TfrmCollection::running() const { return runner_->running(); }
 
 void TfrmCollection::requestStop() {
   if (!running()) return;
-  stop_.store(true);
-  collection_->requestStop();
+  runner_->requestStop();
   btnStop->setEnabled(false);
 }
 
@@ -429,12 +376,12 @@ core::CollectionRequest TfrmCollection::requestNow() const {
 void TfrmCollection::openPath(const QString& path) {
   if (!beginCommand()) return;
   mmOut->clear();
-  runStage([this, fn = path.toStdString()]() -> Next {
+  runner_->runStage([this, fn = path.toStdString()]() -> Next {
     std::vector<core::ListKind> kinds;
     try {
-      kinds = collection_->beginOpen(fn, *this);
+      kinds = collection_->beginOpen(fn, *runner_);
     } catch (const core::ListUnreadable&) {
-      post([this] { forgetList(); });
+      runner_->post([this] { forgetList(); });
       throw;
     }
     return openLists(fn, kinds, 0);
@@ -453,16 +400,16 @@ TfrmCollection::Next TfrmCollection::openLists(const std::string& path,
       // An unreadable collection list leaves the list box as it was, with
       // nothing enabled.
       if (kind == core::ListKind::Collection) {
-        post([this] {
+        runner_->post([this] {
           btnAuto->setEnabled(false);
           btnMerge->setEnabled(false);
         });
       } else {
-        post([this] { forgetList(); });
+        runner_->post([this] { forgetList(); });
       }
       throw;
     }
-    post([this, list] { showOpened(list); });
+    runner_->post([this, list] { showOpened(list); });
     if (kind == core::ListKind::Collection) {
       return [this, list, path, kinds, i] { askCollectionRun(list, path, kinds, i + 1); };
     }
@@ -482,21 +429,21 @@ void TfrmCollection::askCollectionRun(const core::OpenedList& list, const std::s
   if (!yes) {
     dialogs::showInformation(this,
                              QCoreApplication::translate("Collection", "데이터 수집 자동화 취소"));
-    runStage([this, path, kinds, next] { return openLists(path, kinds, next); });
+    runner_->runStage([this, path, kinds, next] { return openLists(path, kinds, next); });
     return;
   }
   core::CollectionRequest request = requestNow();
   request.fromCollectionList = true;
-  runStage([this, list, request, path, kinds, next]() mutable -> Next {
+  runner_->runStage([this, list, request, path, kinds, next]() mutable -> Next {
     // Every month list is read before the first log is analysed, so that a
     // list that cannot be read stops the run before it starts.
     try {
       request.lists = core::monthListsOf(list);
     } catch (const core::ListUnreadable&) {
-      post([this] { forgetList(); });
+      runner_->post([this] { forgetList(); });
       throw;
     }
-    collection_->run(request, *this);
+    collection_->run(request, *runner_);
     return openLists(path, kinds, next);
   });
 }
@@ -521,23 +468,17 @@ void TfrmCollection::btnOpenClick() {
 void TfrmCollection::btnAutoClick() {
   if (!beginCommand()) return;
   core::CollectionRequest request = requestNow();
-  core::MonthListJob& list = request.lists.emplace_back();
-  list.path = lbListFile->text().toStdString();
-  for (int i = 0; i < lbList->count(); ++i)
-    list.items.push_back(lbList->item(i)->text().toStdString());
-  runStage([this, request]() -> Next {
-    collection_->run(request, *this);
+  request.lists.push_back({shown_.path, shown_.items, false});
+  runner_->runStage([this, request]() -> Next {
+    collection_->run(request, *runner_);
     return {};
   });
 }
 
 void TfrmCollection::btnMergeClick() {
   if (!beginCommand()) return;
-  const std::string listFile = lbListFile->text().toStdString();
-  std::vector<std::string> items;
-  for (int i = 0; i < lbList->count(); ++i) items.push_back(lbList->item(i)->text().toStdString());
-  runStage([this, listFile, items]() -> Next {
-    const core::MergeSummary merged = collection_->merge(listFile, items, *this);
+  runner_->runStage([this, listFile = shown_.path, items = shown_.items]() -> Next {
+    const core::MergeSummary merged = collection_->merge(listFile, items, *runner_);
     if (merged.stale.empty() && merged.staleEvents.empty()) return {};
     // The tables are written as they always are; the box names the files
     // that went into them although their logs have changed since.
@@ -559,7 +500,7 @@ void TfrmCollection::btnMergeClick() {
                        .arg(firstNamed(events)));
     }
     const QString text = texts.join(QStringLiteral("\n\n"));
-    post([this, text] { dialogs::showInformation(this, text); });
+    runner_->post([this, text] { dialogs::showInformation(this, text); });
     return {};
   });
 }
@@ -570,13 +511,12 @@ void TfrmCollection::lbListDblClick() {
   if (!beginCommand()) return;
   const bool enabled = lbList->isEnabled();
   const int row = selectedRow();
-  const std::string listFile = lbListFile->text().toStdString();
-  const std::string item = row >= 0 ? lbList->item(row)->text().toStdString() : std::string();
+  const std::string item = row >= 0 ? shown_.items[static_cast<std::size_t>(row)] : std::string();
   const core::CollectionRequest request = requestNow();
-  runStage([this, enabled, row, listFile, item, request]() -> Next {
+  runner_->runStage([this, enabled, row, listFile = shown_.path, item, request]() -> Next {
     if (!enabled) return {};
     if (row < 0) core::throwIndexOutOfBounds(row);
-    collection_->analyze(core::logOf(listFile, item), item, request.steps, request.speed, *this);
+    collection_->analyze(core::logOf(listFile, item), item, request.steps, request.speed, *runner_);
     return {};
   });
 }
@@ -587,21 +527,20 @@ void TfrmCollection::showOpened(const core::OpenedList& list) {
     // keeps the list shown before.
     btnAuto->setEnabled(false);
     btnMerge->setEnabled(false);
-    QStringList texts;
-    for (const std::string& text : list.items) texts.append(QString::fromStdString(text));
-    lbList->clear();
-    lbList->addItems(texts);
+    shown_.kind = list.kind;
+    showItems(list.items);
     selectRow(-1);
     lbList->setEnabled(false);
     return;
   }
-  showList(QString::fromStdString(list.path), list.items);
+  showList(list);
   btnAuto->setEnabled(list.enablesAuto());
   btnMerge->setEnabled(list.enablesMerge());
 }
 
 void TfrmCollection::forgetList() {
-  lbList->clear();
+  shown_ = core::OpenedList();
+  showItems({});
   selectRow(-1);
   lbList->setEnabled(true);
   lbListFile->setPath(listFileCaption_);
@@ -610,15 +549,21 @@ void TfrmCollection::forgetList() {
 }
 
 // The list enabled with its first item selected, its path in the label.
-void TfrmCollection::showList(const QString& path, const std::vector<std::string>& items) {
+void TfrmCollection::showList(const core::OpenedList& list) {
+  shown_ = list;
   lbList->setEnabled(true);
-  lbListFile->setPath(path);
+  lbListFile->setPath(QString::fromStdString(list.path));
+  showItems(list.items);
+  selectRow(lbList->count() > 0 ? 0 : -1);
+}
+
+void TfrmCollection::showItems(const std::vector<std::string>& items) {
+  shown_.items = items;
   QStringList texts;
   texts.reserve(static_cast<qsizetype>(items.size()));
   for (const std::string& text : items) texts.append(QString::fromStdString(text));
   lbList->clear();
   lbList->addItems(texts);
-  selectRow(lbList->count() > 0 ? 0 : -1);
 }
 
 void TfrmCollection::selectRow(int row) {
@@ -639,87 +584,14 @@ int TfrmCollection::selectedRow() const {
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TfrmCollection::listOpened(const core::OpenedList& list) {
-  post([this, list] { showOpened(list); });
-}
+void TfrmCollection::line(std::string_view text) { runner_->line(text); }
 
-void TfrmCollection::logStarted(int item) {
-  post([this, item] { selectRow(item); });
-}
+bool TfrmCollection::stopRequested() const { return runner_->stopRequested(); }
 
-void TfrmCollection::line(std::string_view text) {
-  const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  // The time the line was written, not the time the window got to it.
-  post([this, shown, time = QDateTime::currentDateTime()] { appendLog(shown, time); });
-}
-
-bool TfrmCollection::stopRequested() { return stop_.load(); }
-
-void TfrmCollection::itemProgress(int item, int items) {
-  {
-    std::lock_guard<std::mutex> lock(progressMutex_);
-    item_ = item;
-    items_ = items;
-    permille_ = 0;
-  }
-  postProgress();
-}
-
-void TfrmCollection::fileProgress(std::uint64_t done, std::uint64_t total) {
-  {
-    std::lock_guard<std::mutex> lock(progressMutex_);
-    permille_ =
-        total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total);
-  }
-  postProgress();
-}
-
-void TfrmCollection::runProgress(const core::RunProgress& progress) {
-  {
-    std::lock_guard<std::mutex> lock(progressMutex_);
-    run_ = progress;
-    runKnown_ = true;
-  }
-  postProgress();
-}
-
-void TfrmCollection::postProgress() {
-  {
-    std::lock_guard<std::mutex> lock(progressMutex_);
-    if (progressPosted_) return;
-    progressPosted_ = true;
-  }
-  post([this] {
-    // Progress that comes after the command has ended is stale.
-    if (running()) showProgress();
-  });
-}
-
-// A whole run: "목록 1/3 · 로그 4/12 · 37% · 남은 시간 2:10"; a single log:
-// its share read.
 void TfrmCollection::showProgress() {
-  std::lock_guard<std::mutex> lock(progressMutex_);
-  progressPosted_ = false;
-  if (runKnown_ && run_.logs > 0) {
-    const std::uint64_t total = std::max<std::uint64_t>(1, run_.bytesTotal);
-    const int permille =
-        static_cast<int>(std::min<std::uint64_t>(run_.bytesDone, total) * 1000 / total);
-    const QString left = run_.secondsLeft < 0 ? QStringLiteral("-") : clockText(run_.secondsLeft);
-    pbRun->setValue(permille);
-    pbRun->setFormat(tr("목록 %1/%2 · 로그 %3/%4 · %5% · 남은 시간 %6")
-                         .arg(run_.list)
-                         .arg(run_.lists)
-                         .arg(run_.log)
-                         .arg(run_.logs)
-                         .arg(permille / 10)
-                         .arg(left));
-  } else if (items_ > 0) {
-    pbRun->setValue((item_ * 1000 + permille_) / items_);
-    pbRun->setFormat(tr("차량 로그 %1 / %2 · %3%").arg(item_ + 1).arg(items_).arg(permille_ / 10));
-  } else {
-    pbRun->setValue(permille_);
-    pbRun->setFormat(QStringLiteral("%1%").arg(permille_ / 10));
-  }
+  const CollectionRunner::Progress progress = runner_->progress();
+  pbRun->setValue(progress.value);
+  pbRun->setFormat(progress.text);
   pbRun->setVisible(true);
 }
 
@@ -746,7 +618,7 @@ void TfrmCollection::appendLog(const QString& text, const QDateTime& time) {
 }
 
 void TfrmCollection::btnSaveLogClick() {
-  const QString listFile = lbListFile->text() != listFileCaption_ ? lbListFile->text() : QString();
+  const QString listFile = QString::fromStdString(shown_.path);
   const QString folder =
       listFile.isEmpty() ? app_settings::openFolder() : QFileInfo(listFile).absolutePath();
   const QString name =

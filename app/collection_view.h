@@ -3,18 +3,14 @@
 
 #include <QString>
 #include <QWidget>
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/log_pane.h"
 #include "core/collection/collection.h"
-#include "core/progress.h"
 
 QT_BEGIN_NAMESPACE
 class QDateTime;
@@ -29,28 +25,28 @@ class QPushButton;
 class QShortcut;
 class QSpinBox;
 class QSplitter;
-class QThread;
 QT_END_NAMESPACE
 
 namespace core {
 struct ProgramState;
 }  // namespace core
+class CollectionRunner;
 class PathLabel;
 class SavedFileNote;
 
 // The data-collection view: opens list files and runs the commands of
 // core::Collection, whose events it shows in its widgets; the message log
 // mmOut shows the lines. Each command (Open, Auto, Merge Static, the double
-// click) takes what it needs from the widgets as it starts and runs on a
-// thread of its own, so the window repaints and answers clicks all along:
-// the thread reads no widget and never waits for the window, and its lines,
-// progress and events are queued to the user-interface thread, which shows
-// them in order. The question before a collection run is asked there, in
-// the middle of Open. Meanwhile the view refuses (with a beep) Open, Auto,
-// Merge Static and double clicks in the list box, keeps the list's
-// selection from the user's clicks, and takes a stop request from the Stop
-// button or Escape.
-class TfrmCollection : public QWidget, public core::RunEvents {
+// click) takes what it needs from the widgets and the list opened as it
+// starts and runs through a CollectionRunner, in stages on a thread of their
+// own, so the window repaints and answers clicks all along: a stage reads no
+// widget and never waits for the window, and its lines, progress and events
+// come back to the user-interface thread, which shows them in order. The
+// question before a collection run is asked there, in the middle of Open.
+// Meanwhile the view refuses (with a beep) Open, Auto, Merge Static and
+// double clicks in the list box, keeps the list's selection from the user's
+// clicks, and takes a stop request from the Stop button or Escape.
+class TfrmCollection : public QWidget {
   Q_OBJECT
 
  public:
@@ -90,7 +86,7 @@ class TfrmCollection : public QWidget, public core::RunEvents {
 
   // True from the start of a command until it has ended and the view has
   // taken its outcome (commandFinished), the question of Open included.
-  bool running() const { return running_; }
+  bool running() const;
 
   // Asks the command in progress to stop (the Stop button, Escape): the
   // step in progress is abandoned, its earlier output stays as it was, and
@@ -109,14 +105,11 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   // shows the error box and leaves no file.
   void btnSaveLogClick();
 
-  // core::RunEvents, called on the command's thread.
-  void line(std::string_view text) override;
-  bool stopRequested() override;
-  void itemProgress(int item, int items) override;
-  void fileProgress(std::uint64_t done, std::uint64_t total) override;
-  void runProgress(const core::RunProgress& progress) override;
-  void listOpened(const core::OpenedList& list) override;
-  void logStarted(int item) override;
+  // Appends a line to the message log as a command's lines come; callable
+  // from any thread.
+  void line(std::string_view text);
+  // True once a stop of the command in progress has been asked for.
+  bool stopRequested() const;
 
  signals:
   // A command has ended: its last line is in the log and its error, if any,
@@ -136,16 +129,11 @@ class TfrmCollection : public QWidget, public core::RunEvents {
   void appendLog(const QString& text, const QDateTime& time);
   // Sets every caption in the program's language.
   void retranslateUi();
-  // What a stage of a command leaves to do on the user-interface thread
-  // once its thread has ended; empty when the command is over.
   using Next = std::function<void()>;
 
   // Starts a command unless one is running already (then it beeps and
   // returns false); the options of its runs are taken now.
   bool beginCommand();
-  // Runs `stage` of the command on a thread of its own.
-  void runStage(std::function<Next()> stage);
-  void endStage(const QString& error, const Next& next);
   void finishCommand(const QString& error);
   // On the command's thread: opens the lists of `kinds` from `from` on; a
   // collection list ends the stage with its question.
@@ -155,37 +143,29 @@ class TfrmCollection : public QWidget, public core::RunEvents {
                         const std::vector<core::ListKind>& kinds, std::size_t next);
   // The run's request with the step boxes and the speed box as they are now.
   core::CollectionRequest requestNow() const;
-  // Queues `f` to the user-interface thread, after everything queued before.
-  void post(std::function<void()> f);
 
   // The list box, its label and the buttons for what was opened.
   void showOpened(const core::OpenedList& list);
   // A list that could not be read leaves nothing to be analysed or merged.
   void forgetList();
-  void showList(const QString& path, const std::vector<std::string>& items);
+  void showList(const core::OpenedList& list);
+  void showItems(const std::vector<std::string>& items);
   void selectRow(int row);
   int selectedRow() const;
-  // Asks the user-interface thread to show the latest progress, once.
-  void postProgress();
   void showProgress();
 
   std::unique_ptr<core::Collection> collection_;
-  bool running_ = false;
+  // Declared after collection_, so that it is destroyed first: a command
+  // still running is stopped and waited for before the collection goes.
+  std::unique_ptr<CollectionRunner> runner_;
+  // What the list box and its label show: the items are the list box's
+  // lines, in order; the path is the label's, empty while it shows its
+  // caption. A collection list shown while it runs keeps the path before.
+  core::OpenedList shown_;
   core::CollectionRequest options_;  // jobs and the run options, taken as a command begins
-  QThread* worker_ = nullptr;        // the thread of the command's stage while it runs
   QShortcut* escape_ = nullptr;
-  std::atomic<bool> stop_{false};
   QString listFileCaption_;  // what lbListFile shows until a list is loaded
   int logEnd_ = 0;           // the log's scroll range end before its latest change
-
-  // The latest progress, written by the command's thread.
-  std::mutex progressMutex_;
-  bool progressPosted_ = false;
-  bool runKnown_ = false;  // a whole-run progress has come
-  core::RunProgress run_;
-  int item_ = 0;
-  int items_ = 0;
-  int permille_ = 0;
 };
 
 #endif  // VOLTARYN_APP_COLLECTION_VIEW_H_

@@ -2,8 +2,6 @@
 // as the collection view does and run its commands on the list opened, with
 // the message log on stdout.
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,7 @@
 
 #include "cli/command_table.h"
 #include "cli/commands.h"
+#include "cli/stdout_sink.h"
 #include "core/collection/collection.h"
 #include "core/collection/log_failure.h"
 #include "core/collection/program_state.h"
@@ -26,96 +25,6 @@
 
 namespace cli {
 namespace {
-
-// The signal that asked the run to stop, 0 while none did.
-volatile std::sig_atomic_t stopSignal = 0;
-
-// The first SIGINT or SIGTERM asks the run to stop; it abandons the step in
-// progress (whose earlier output stays) and starts nothing more. A second one
-// ends the program at once: a staged file that is not yet renamed never
-// replaces its target, so no partial file is left in a file's place.
-extern "C" void onStopSignal(int signal) {
-  if (stopSignal != 0) _exit(128 + signal);
-  stopSignal = signal;
-  // A SIGTERM comes from a job system or kill, not from a key.
-  static const char kInterrupt[] = "voltaryn-cli: stopping; press Ctrl+C again to end at once\n";
-  static const char kTerminate[] =
-      "voltaryn-cli: stopping on SIGTERM; a second SIGTERM or Ctrl+C ends at once\n";
-  const bool terminate = signal == SIGTERM;
-  const ssize_t ignored = ::write(STDERR_FILENO, terminate ? kTerminate : kInterrupt,
-                                  (terminate ? sizeof kTerminate : sizeof kInterrupt) - 1);
-  (void)ignored;
-}
-
-void catchStopSignals() {
-  struct sigaction action = {};
-  action.sa_handler = onStopSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-// "1:05" for 65 seconds.
-std::string minutesAndSeconds(double seconds) {
-  const long whole = static_cast<long>(seconds + 0.5);
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-  return text;
-}
-
-// The message log: one line each on stdout. The progress of a run is shown on
-// one line of stderr that updates in place, and only when stderr is a
-// terminal; it is cleared before each log line so the two never mix.
-class StdoutSink : public core::RunEvents {
- public:
-  // The message log goes out a line at a time, as the window shows it, so
-  // that a reader of a pipe or file sees how far a run has come.
-  StdoutSink() : showProgress_(::isatty(STDERR_FILENO) == 1) {
-    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-  }
-  ~StdoutSink() override { clearProgress(); }
-
-  void line(std::string_view text) override {
-    clearProgress();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-  }
-  // The message log has the warning line; stderr says it too, for a user
-  // who sends the log elsewhere.
-  void warning(std::string_view text) override {
-    core::ProgressSink::warning(text);
-    std::fflush(stdout);
-    std::fprintf(stderr, "voltaryn-cli: warning: %.*s\n", static_cast<int>(text.size()),
-                 text.data());
-  }
-  bool stopRequested() override { return stopSignal != 0; }
-  void runProgress(const core::RunProgress& p) override {
-    if (!showProgress_ || p.logs == 0) return;
-    std::fflush(stdout);
-    const double share = p.bytesTotal > 0 ? 100.0 * static_cast<double>(p.bytesDone) /
-                                                static_cast<double>(p.bytesTotal)
-                                          : 0;
-    std::string text = "month list " + std::to_string(p.list) + " of " + std::to_string(p.lists) +
-                       ", log " + std::to_string(p.log) + " of " + std::to_string(p.logs) + ", " +
-                       std::to_string(static_cast<int>(share)) + "% read";
-    if (p.secondsLeft >= 0) text += ", " + minutesAndSeconds(p.secondsLeft) + " left";
-    std::fprintf(stderr, "\r\033[K%s", text.c_str());
-    std::fflush(stderr);
-    shown_ = true;
-  }
-
- private:
-  void clearProgress() {
-    if (!shown_) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    shown_ = false;
-  }
-
-  bool showProgress_;
-  bool shown_ = false;
-};
 
 // One command's program-wide state: the shared values, the steps and the
 // speed of the options, the message log and the list last opened, which the
@@ -244,11 +153,11 @@ int exitStatus(CommandState& state) {
   for (const core::LogFailure& failure : run.failures) {
     std::cerr << "voltaryn-cli: " << core::placedText(failure) << '\n';
   }
-  if (stopSignal != 0) {
-    std::cerr << "voltaryn-cli: stopped by " << (stopSignal == SIGTERM ? "SIGTERM" : "Ctrl+C");
+  if (stopSignal() != 0) {
+    std::cerr << "voltaryn-cli: stopped by " << (stopSignal() == SIGTERM ? "SIGTERM" : "Ctrl+C");
     if (run.stopped) std::cerr << " at " << run.stoppedAt;
     std::cerr << std::endl;
-    return 128 + stopSignal;
+    return 128 + stopSignal();
   }
   if (run.notFound > 0 || run.failed > 0) {
     std::cerr << "voltaryn-cli: logs not found: " << run.notFound << ", failed: " << run.failed

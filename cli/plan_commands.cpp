@@ -8,6 +8,7 @@
 // list (from 0) and the vehicle log's full path. Tasks are numbered from 0 in
 // file order, as Slurm numbers the tasks of --array=0-(n-1).
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -20,21 +21,16 @@
 
 #include "cli/command_table.h"
 #include "cli/commands.h"
+#include "cli/stdout_sink.h"
 #include "core/collection/collection.h"
-#include "core/collection/month_list.h"
 #include "core/collection/program_state.h"
 #include "core/error.h"
 #include "core/maps/map_settings.h"
-#include "core/progress.h"
-#include "core/text/line_list.h"
 #include "core/text/paths.h"
-#include "core/text/strings.h"
-#include "core/vehicles/vehicle_index.h"
 
 namespace cli {
 namespace {
 
-constexpr const char* kIndexFileName = "Index_ID_Num_ANSI.txt";
 // Exit status of analyze-task when its vehicle log or the vehicle index is
 // missing: the task did nothing, which a batch system must not count as done.
 constexpr int kNothingDone = 2;
@@ -43,20 +39,6 @@ struct Task {
   std::string monthList;
   int item = 0;
   std::string log;
-};
-
-class StdoutSink : public core::ProgressSink {
- public:
-  void line(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-  }
-  void warning(std::string_view text) override {
-    core::ProgressSink::warning(text);
-    std::fflush(stdout);
-    std::fprintf(stderr, "voltaryn-cli: warning: %.*s\n", static_cast<int>(text.size()),
-                 text.data());
-  }
 };
 
 std::string fullPath(const std::string& path) { return std::filesystem::absolute(path).string(); }
@@ -68,34 +50,54 @@ void checkField(const std::string& text) {
   }
 }
 
-void addMonthList(const std::string& monthList, std::vector<Task>& tasks) {
-  if (!core::fileExists(monthList)) throw core::Error("Month list not found: " + monthList);
-  const std::vector<std::string> items = core::loadMonthList(monthList);
-  checkField(monthList);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    Task task{monthList, static_cast<int>(i), core::logOf(monthList, items[i])};
+void addMonthList(const core::MonthListJob& monthList, std::vector<Task>& tasks) {
+  checkField(monthList.path);
+  for (std::size_t i = 0; i < monthList.items.size(); ++i) {
+    Task task{monthList.path, static_cast<int>(i), core::logOf(monthList.path, monthList.items[i])};
     checkField(task.log);
     tasks.push_back(std::move(task));
   }
 }
 
-// The tasks of `list` in the order open --yes (a collection list) or auto (a
-// month list) analyses them.
+// Rethrows `e`, a month list that cannot be read, naming one that does not
+// exist as such.
+[[noreturn]] void throwMonthListError(const core::ListUnreadable& e) {
+  if (!core::fileExists(e.file())) throw core::Error("Month list not found: " + e.file());
+  throw e;
+}
+
+// The month lists that `list` names, read as open --yes (a collection list)
+// or auto (a month list) reads them; a collection list in a folder whose
+// name holds "_List" is read as the collection list.
+std::vector<core::MonthListJob> monthListsOf(const std::string& list) {
+  const std::vector<core::ListKind> kinds = core::listKindsOf(list);
+  auto is = [&kinds](core::ListKind kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  if (is(core::ListKind::Collection)) {
+    const core::OpenedList collectionList = core::openList(core::ListKind::Collection, list);
+    try {
+      return core::monthListsOf(collectionList);
+    } catch (const core::ListUnreadable& e) {
+      throwMonthListError(e);
+    }
+  }
+  if (is(core::ListKind::Month)) {
+    try {
+      const core::OpenedList monthList = core::openList(core::ListKind::Month, list);
+      return {{monthList.path, monthList.items, false}};
+    } catch (const core::ListUnreadable& e) {
+      throwMonthListError(e);
+    }
+  }
+  throw core::Error("Not a month list (\"_List\") or a collection list (\"Auto_Collect.txt\"): " +
+                    list);
+}
+
+// The tasks of `list` in the order open --yes or auto analyses them.
 std::vector<Task> tasksOf(const std::string& list) {
   std::vector<Task> tasks;
-  if (core::contains(list, "Auto_Collect.txt")) {
-    core::LineList monthLists;
-    monthLists.loadFromFile(list);
-    const std::string folder = core::folderOf(list);
-    for (std::size_t i = 0; i < monthLists.count(); ++i) {
-      addMonthList(folder + core::listNameToPath(monthLists[i]), tasks);
-    }
-  } else if (core::contains(list, "_List")) {
-    addMonthList(list, tasks);
-  } else {
-    throw core::Error("Not a month list (\"_List\") or a collection list (\"Auto_Collect.txt\"): " +
-                      list);
-  }
+  for (const core::MonthListJob& monthList : monthListsOf(list)) addMonthList(monthList, tasks);
   return tasks;
 }
 
@@ -177,19 +179,16 @@ int analyzeTaskCommand(const Options& options, const std::vector<std::string>& a
   StdoutSink sink;
   shared.map = core::loadMapSettings(core::programFolder());
   core::Collection collection(shared, core::programFolder());
-
-  const std::string indexFile = core::programFolder() + kIndexFileName;
-  if (!core::fileExists(indexFile)) {
-    sink.line(std::string("--- File not found : ") + kIndexFileName);
+  try {
+    // The vehicle index, loaded as Open loads it; the task's month list is
+    // read as a month list whatever its name.
+    collection.beginOpen(task.monthList, sink);
+  } catch (const core::IndexNotFound& e) {
     std::fflush(stdout);
-    std::cerr << "voltaryn-cli: no vehicle index " << indexFile << "; task " << number
+    std::cerr << "voltaryn-cli: no vehicle index " << e.file() << "; task " << number
               << " not analysed" << std::endl;
     return kNothingDone;
   }
-  const core::IndexSettings settings = core::InitCarNo(indexFile, shared.index, sink);
-  shared.OutHeader = settings.OutHeader;
-  shared.SampleSeconds = settings.SampleSeconds;
-  shared.SampleInterval = settings.SampleInterval;
   const std::string item = itemOf(task);
   if (!core::fileExists(task.log)) {
     sink.line("File Not Found : " + task.log);

@@ -38,12 +38,12 @@ std::string folderWithSeparator(std::string folder) {
 
 // The lines of a list file; throws the open error naming it (a folder too).
 std::vector<std::string> loadList(const std::string& fn) {
-  if (isFolder(fn)) throw ListUnreadable(openErrorText(fn, EISDIR));
+  if (isFolder(fn)) throw ListUnreadable(openErrorText(fn, EISDIR), fn);
   LineList list;
   try {
     list.loadFromFile(fn);
   } catch (const Error& e) {
-    throw ListUnreadable(e.what());
+    throw ListUnreadable(e.what(), fn);
   }
   std::vector<std::string> lines;
   lines.reserve(list.count());
@@ -55,7 +55,7 @@ std::vector<std::string> loadMonthListOrRefuse(const std::string& fn) {
   try {
     return loadMonthList(fn);
   } catch (const Error& e) {
-    throw ListUnreadable(e.what());
+    throw ListUnreadable(e.what(), fn);
   }
 }
 
@@ -101,11 +101,11 @@ Collection::Collection(ProgramState& state, const std::string& programFolder)
 std::vector<ListKind> Collection::beginOpen(const std::string& path, ProgressSink& sink) {
   const std::string& folder = programFolder_;
   if (!isFolder(folder)) throw Error("Program folder not found: " + folder);
-  if (isFolder(path)) throw ListUnreadable(openErrorText(path, EISDIR));
+  if (isFolder(path)) throw ListUnreadable(openErrorText(path, EISDIR), path);
   const std::string indexFile = folder + kIndexFileName;
   if (!fileExists(indexFile)) {
     sink.line(std::string("--- File not found : ") + kIndexFileName);
-    throw Error(openErrorText(indexFile, ENOENT));
+    throw IndexNotFound(openErrorText(indexFile, ENOENT), indexFile);
   }
   const IndexSettings settings = InitCarNo(indexFile, state_.index, sink);
   state_.OutHeader = settings.OutHeader;

@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/collection/collection_run.h"
@@ -40,10 +41,28 @@ struct OpenedList {
 
 // A list file that cannot be opened as the list its name makes it (a
 // folder, a file that cannot be read, a month list with an item that cannot
-// stand in a record). Nothing of it may be analysed or merged.
+// stand in a record). Nothing of it may be analysed or merged. file() is
+// the list's path.
 class ListUnreadable : public Error {
  public:
-  using Error::Error;
+  ListUnreadable(const std::string& message, std::string file)
+      : Error(message), file_(std::move(file)) {}
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+// The program folder holds no vehicle index, so no vehicle log can be
+// analysed. file() is the index's full path.
+class IndexNotFound : public Error {
+ public:
+  IndexNotFound(const std::string& message, std::string file)
+      : Error(message), file_(std::move(file)) {}
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
 };
 
 // The kinds of list that `path`'s name makes it, in the order they are
@@ -112,7 +131,8 @@ class Collection {
   // program folder, refuses a folder, loads the vehicle index, and returns
   // listKindsOf(path), which the caller opens in order. Throws Error
   // "Program folder not found: <folder>", ListUnreadable for a folder and
-  // Error for a missing vehicle index (after logging "--- File not found :
+  // IndexNotFound "Cannot open file \"<index>\". No such file or directory"
+  // for a missing vehicle index (after logging "--- File not found :
   // Index_ID_Num_ANSI.txt").
   std::vector<ListKind> beginOpen(const std::string& path, ProgressSink& sink);
 

@@ -137,23 +137,30 @@ TEST_F(CollectionTest, UnreadableListsAreRefused) {
   struct Case {
     const char* name;
     std::function<void()> open;
-    std::string message;
+    std::string file;
+    std::string reason;
   };
   const Case cases[] = {
       {"missing month list", [&] { openList(ListKind::Month, path("m/Idata_7_List.csv")); },
-       "Cannot open file \"" + path("m/Idata_7_List.csv") + "\". No such file or directory"},
+       path("m/Idata_7_List.csv"), "No such file or directory"},
       {"missing merge list", [&] { openList(ListKind::Merge, path("n/Result_Merge.txt")); },
-       "Cannot open file \"" + path("n/Result_Merge.txt") + "\". No such file or directory"},
+       path("n/Result_Merge.txt"), "No such file or directory"},
       {"missing collection list",
        [&] { openList(ListKind::Collection, path("n/Auto_Collect.txt")); },
-       "Cannot open file \"" + path("n/Auto_Collect.txt") + "\". No such file or directory"},
+       path("n/Auto_Collect.txt"), "No such file or directory"},
       {"folder named like a month list", [&] { collection_.beginOpen(path("x_List"), events_); },
-       "Cannot open file \"" + path("x_List") + "\". Is a directory"},
+       path("x_List"), "Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectError([&] { c.open(); }, c.message);
-    EXPECT_THROW(c.open(), ListUnreadable);
+    expectError([&] { c.open(); }, "Cannot open file \"" + c.file + "\". " + c.reason);
+    try {
+      c.open();
+    } catch (const ListUnreadable& e) {
+      EXPECT_EQ(c.file, e.file());
+    } catch (const Error&) {
+      ADD_FAILURE() << "not ListUnreadable";
+    }
   }
   EXPECT_TRUE(events_.lines.empty());
 }
@@ -174,10 +181,11 @@ TEST_F(CollectionTest, MissingIndexFileIsAnError) {
   try {
     collection_.beginOpen(path("m/Idata_1_List.csv"), events_);
     ADD_FAILURE() << "no error";
-  } catch (const ListUnreadable&) {
-    ADD_FAILURE() << "the list itself was readable";
-  } catch (const Error& e) {
+  } catch (const IndexNotFound& e) {
     EXPECT_EQ(message, e.what());
+    EXPECT_EQ(path("Index_ID_Num_ANSI.txt"), e.file());
+  } catch (const Error& e) {
+    ADD_FAILURE() << "not IndexNotFound: " << e.what();
   }
   EXPECT_EQ(Lines{"--- File not found : Index_ID_Num_ANSI.txt"}, events_.lines);
 }
@@ -256,7 +264,13 @@ TEST_F(CollectionTest, CollectionListWithAMissingMonthList) {
   const OpenedList list = openList(ListKind::Collection, path("Auto_Collect.txt"));
   expectError([&] { monthListsOf(list); },
               "Cannot open file \"" + path("n/Idata_9_List.csv") + "\". No such file or directory");
-  EXPECT_THROW(monthListsOf(list), ListUnreadable);
+  try {
+    monthListsOf(list);
+  } catch (const ListUnreadable& e) {
+    EXPECT_EQ(path("n/Idata_9_List.csv"), e.file());
+  } catch (const Error&) {
+    ADD_FAILURE() << "not ListUnreadable";
+  }
 }
 
 // A month-list item whose text would split the GPS-File column of the day
