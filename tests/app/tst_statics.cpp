@@ -1,47 +1,32 @@
 // The statistics view as one over a small BigData table: how its parts start,
 // with and without a database, and the "DB 연결" toggle that opens and
-// releases the file for all of them; and the cases of the parts that have
-// no test of their own yet.
+// releases the file for all of them.
 #include <sqlite3.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
 #include <QTableView>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 #include <string>
 
 #include "app/big_data.h"
-#include "app/charts_panel.h"
 #include "app/statics.h"
-#include "core/charts/report.h"
 #include "core/error.h"
 #include "core/maps/map_settings.h"
 #include "core/store/big_data_store.h"
 #include "core/text/paths.h"
-#include "tests/app/page_script.h"
 #include "tests/app/statics_fixture.h"
 #include "tests/testing.h"
 
 using statics_fixture::allNos;
 using statics_fixture::execOnSecondConnection;
 using statics_fixture::items;
-
-namespace {
-
-// The value of `script` on `page`, once the page has run it.
-using page_script::evaluate;
-
-}  // namespace
 
 class TstStatics : public QObject, public statics_fixture::StaticsTest {
   Q_OBJECT
@@ -55,8 +40,6 @@ class TstStatics : public QObject, public statics_fixture::StaticsTest {
   void connectToggle();
   void reconnectBeforeAnySql();
   void uncheckedKeepsTheFileReleased();
-  void chartsAndReportFollowTheFilter();
-  void chartsTabRestoredDrawsTheDays();
 };
 
 void TstStatics::startState() {
@@ -198,67 +181,6 @@ void TstStatics::uncheckedKeepsTheFileReleased() {
   // Checking applies the filters kept meanwhile.
   toggle->click();
   QCOMPARE(shownNos(), QList<int>({2, 3}));
-  QCOMPARE(errors(), QStringList());
-}
-
-// The charts tab draws the days of the current filter when it is shown and
-// again at every filter change; the report holds the same days.
-void TstStatics::chartsAndReportFollowTheFilter() {
-  view_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-  QSignalSpy drawn(view_->chartsPanel(), &ChartsPanel::chartsDrawn);
-  QWebEnginePage* page = view_->chartsPanel()->view()->page();
-  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "typeof VoltarynCharts"), QVariant("object"), 20000);
-  child<QComboBox>("cbGroup")->setCurrentIndex(2);
-  // Not shown: nothing read, nothing drawn. The page runs scripts in the
-  // order asked, so a draw asked for by the change would have run, and told
-  // so, before this answer comes.
-  QCOMPARE(evaluate(page, "document.getElementById('charts').dataset.drawn || 'none'"),
-           QVariant("none"));
-  QCOMPARE(drawn.size(), 0);
-  child<QTabWidget>("tabLower")->setCurrentIndex(1);
-  QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
-  QCOMPARE(drawn.takeFirst().at(0).toInt(), 6);
-  QCOMPARE(evaluate(page, page_script::drawnCanvases("#charts")), QVariant("6/6"));
-  child<QComboBox>("cbGroup")->setCurrentIndex(3);
-  QTRY_VERIFY_WITH_TIMEOUT(drawn.size() == 1, 20000);
-  QCOMPARE(evaluate(page, page_script::drawnCanvases("#charts")), QVariant("6/6"));
-  QCOMPARE(view_->chartsPanel()->scriptMessages(), QStringList());
-
-  const QString report = QString::fromStdString(dir_->file("report.html"));
-  view_->saveReport(report);
-  const QString html = QString::fromStdString(testing_util::readFile(report.toStdString()));
-  QVERIFY(html.contains(QStringLiteral("세부과제별 3세부")));
-  QVERIFY(html.contains(QStringLiteral("0312")));
-  // The header names the database the view shows, and the version.
-  const QString database =
-      QFileInfo(QString::fromStdString(dm_->conFD().database())).absoluteFilePath().toHtmlEscaped();
-  QVERIFY2(
-      html.contains(QStringLiteral(" · 데이터베이스: ") + database + QStringLiteral(" · 생성: ")),
-      qPrintable(database));
-  QVERIFY(
-      html.contains(QStringLiteral(" · Voltaryn ") + QString::fromUtf8(core::voltarynVersion())));
-  QVERIFY(html.contains(QStringLiteral("<nav class=\"toc\"><h2>목차</h2>")));
-  QVERIFY(!html.contains(QStringLiteral("257.0212")));
-  QVERIFY(!html.contains(QStringLiteral("<section id=\"events\">")));  // no event tables here
-  QCOMPARE(errors(), QStringList());
-}
-
-// The charts tab that a start brings back shows the charts of the days
-// once the view is shown, not the page's placeholder.
-void TstStatics::chartsTabRestoredDrawsTheDays() {
-  child<QTabWidget>("tabLower")->setCurrentIndex(1);
-  restart();
-  QCOMPARE(child<QTabWidget>("tabLower")->currentIndex(), 1);
-  view_->show();
-  QWebEnginePage* page = view_->chartsPanel()->view()->page();
-  QTRY_COMPARE_WITH_TIMEOUT(evaluate(page,
-                                     "document.getElementById('charts') ?"
-                                     " document.querySelectorAll('#charts canvas').length : -1"),
-                            QVariant(6), 30000);
-  QVERIFY(!evaluate(page, "document.body.innerText")
-               .toString()
-               .contains(QStringLiteral("필터의 날이 아직")));
   QCOMPARE(errors(), QStringList());
 }
 
