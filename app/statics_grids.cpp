@@ -167,14 +167,14 @@ DayGrid::DayGrid(core::DayQuery& query, QWidget* parent)
     emit sortRequested(core::DaySort{field, descending});
   });
   connect(model_, &BigDataTableModel::fetchFailed, this, &DayGrid::fetchFailed);
-  const auto& fields = core::bigDataFields();
+  const auto& fields = core::columns::kBigData;
   for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
-    const core::FieldDef& field = fields[model_->fieldOfColumn(column)];
+    const core::Column& field = fields[model_->fieldOfColumn(column)];
     const QString title = model_->headerData(column, Qt::Horizontal).toString();
     const QString unit = model_->headerData(column, Qt::Horizontal, UnitRole).toString();
     setColumnWidth(column, field.name == "Usage"
                                ? kUsageColumnWidth
-                               : designColumnWidth(this, title, unit, field.displayWidth));
+                               : designColumnWidth(this, title, unit, field.width));
   }
 }
 
