@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/charts/event_charts.h"
+#include "tests/testing.h"
 
 namespace core {
 namespace {
@@ -148,6 +150,23 @@ TEST(Charts, EmptyDaysGiveEmptyCharts) {
     EXPECT_FALSE(chart.xTitle.empty());
     EXPECT_FALSE(chart.yTitle.empty());
   }
+}
+
+// The charts run in the order of their tables; one is found by its id.
+TEST(Charts, TablesOrderAndIds) {
+  std::vector<std::string> ids;
+  for (const Chart& chart : fleetCharts({})) ids.push_back(chart.id);
+  for (const Chart& chart : eventCharts({}, {})) ids.push_back(chart.id);
+  EXPECT_EQ(
+      (std::vector<std::string>{"daysPerMonth", "distanceHistogram", "hoursPerCar", "socStartEnd",
+                                "chargingStartHour", "distanceSocUsed", "sessionStartHour",
+                                "chargeGained", "driveDistance", "socPer100km"}),
+      ids);
+  EXPECT_EQ("Days of operation per month",
+            fleetChart("daysPerMonth", {}, ChartLanguage::English).title);
+  EXPECT_EQ("Drives", eventChart("driveDistance", {}, {}, ChartLanguage::English).series[0].label);
+  testing_util::expectError([] { fleetChart("driveDistance", {}); }, "No chart driveDistance");
+  testing_util::expectError([] { eventChart("speed", {}, {}); }, "No chart speed");
 }
 
 // The language changes the texts only: the same charts, kinds, labels and
