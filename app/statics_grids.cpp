@@ -21,8 +21,9 @@ namespace {
 
 constexpr int kUsageColumnWidth = 64;
 
-// A grid column as wide as `displayWidth` digits or its title or unit,
-// whichever is wider, like the data-bound grids the users know.
+// A grid column as wide as `displayWidth` digits (the catalogue's width,
+// core/records/columns.h) or its title or unit, whichever is wider: a
+// clipped text fills its cell, and no title is cut.
 int designColumnWidth(const QTableView* grid, const QString& title, const QString& unit,
                       int displayWidth) {
   const int cells = displayWidth * grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));

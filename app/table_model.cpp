@@ -34,7 +34,8 @@ QVariant cellData(const core::Value& value, const std::string& shown, const std:
 }
 
 // A long text longer than `width` characters shows its first `width`
-// characters and "...", as the grids the users know do.
+// characters and "...", so that every row of a column keeps the column's
+// width; the tool tip shows the whole text.
 std::string clipped(const std::string& text, int width) {
   const QString whole = QString::fromStdString(text);
   if (whole.size() <= width) return text;
