@@ -20,7 +20,8 @@ namespace {
 void splitFields(std::string_view line, DayRecordFields& fields) {
   fields.split(line);
   if (fields.count() != columns::kBigData.size()) {
-    throw Error("22 fields expected, found " + std::to_string(fields.count()));
+    throw Error(std::to_string(columns::kBigData.size()) + " fields expected, found " +
+                std::to_string(fields.count()));
   }
 }
 
