@@ -22,37 +22,6 @@
 
 namespace {
 
-// The unit of a column of the event tables, for its title's tool tip.
-const char* unitOf(std::string_view column) {
-  if (column == "Seconds" || column == "LongestGap")
-    return QT_TRANSLATE_NOOP("EventsTab", "초 (s)");
-  if (column == "DistGPS" || column == "DistCan") return QT_TRANSLATE_NOOP("EventsTab", "미터 (m)");
-  if (column == "MaxSpeed") return "km/h";
-  if (column == "SOCgained" || column == "SOCused") return QT_TRANSLATE_NOOP("EventsTab", "SOC %p");
-  if (column == "SOCper100km") return QT_TRANSLATE_NOOP("EventsTab", "SOC %p / 100 km");
-  if (column.starts_with("SOC")) return "SOC %";
-  if (column.ends_with("Lat") || column.ends_with("Lon") || column == "Lat" || column == "Lon") {
-    return QT_TRANSLATE_NOOP("EventsTab", "도 (°)");
-  }
-  if (column == "GPS-str" || column == "GPS-end")
-    return QT_TRANSLATE_NOOP("EventsTab", "GPS 파일의 줄 번호");
-  if (column == "Cut")
-    return QT_TRANSLATE_NOOP("EventsTab", "로그의 시작·끝에서 잘림: start, end, both");
-  return nullptr;
-}
-
-// The unit line under a column's title: the unit of its tool tip, short.
-QString shortUnitOf(std::string_view column) {
-  if (column == "Seconds" || column == "LongestGap") return QStringLiteral("s");
-  if (column == "DistGPS" || column == "DistCan") return QStringLiteral("m");
-  if (column == "MaxSpeed") return QStringLiteral("km/h");
-  if (column == "SOCgained" || column == "SOCused") return QStringLiteral("%p");
-  if (column == "SOCper100km") return QStringLiteral("%p / 100 km");
-  if (column.starts_with("SOC")) return QStringLiteral("%");
-  if (column.ends_with("Lat") || column.ends_with("Lon")) return QStringLiteral("°");
-  return {};
-}
-
 // Keeps at most `limit` rows of a result set.
 class KeepRows : public core::RowSink {
  public:
@@ -134,13 +103,12 @@ QVariant EventTableModel::headerData(int section, Qt::Orientation orientation, i
     return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
   }
   if (section < 0 || section >= columnCount()) return {};
-  const std::string_view name = table_.columns[static_cast<std::size_t>(section)].name;
-  if (role == Qt::DisplayRole) return QString::fromUtf8(name.data(), qsizetype(name.size()));
-  if (role == Qt::ToolTipRole) {
-    const char* unit = unitOf(name);
-    return unit != nullptr ? EventsTab::tr(unit) : QVariant();
+  const core::Column& column = table_.columns[static_cast<std::size_t>(section)];
+  if (role == Qt::DisplayRole) {
+    return QString::fromUtf8(column.name.data(), qsizetype(column.name.size()));
   }
-  if (role == UnitRole) return shortUnitOf(name);
+  if (role == Qt::ToolTipRole) return column.tip ? QVariant(columnTip(column)) : QVariant();
+  if (role == UnitRole) return columnUnit(column);
   return {};
 }
 

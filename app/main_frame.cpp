@@ -31,7 +31,8 @@ TfrmMain::TfrmMain(core::ProgramState& shared, QWidget* parent)
   Q_INIT_RESOURCE(resources);  // the images live in a static library
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Voltaryn"));
-  // The design size where the screen has room for it, centred on it.
+  // 1384 x 800, the size the views are laid out for, where the screen has
+  // room for it, centred on it.
   const QRect available = screen()->availableGeometry();
   QRect place(QPoint(), QSize(1384, 800).boundedTo(available.size()));
   place.moveCenter(available.center());

@@ -22,8 +22,9 @@ class TfrmStatics;
 // the panel pnlLayout that hosts the views and the status bar StatusBar1.
 // Each view is created on the first click of its button, owned by this
 // window, and afterwards only brought to the front, keeping its state. At
-// the first start it is maximised over a normal place of the design size
-// cut to the screen; later it comes back as the user left it.
+// the first start it is maximised over a normal place of 1384 x 800 (the
+// size the views are laid out for) cut to the screen; later it comes back
+// as the user left it.
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 

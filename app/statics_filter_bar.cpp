@@ -54,8 +54,9 @@ bool fillChoices(QComboBox* box, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-// The controls in the order of the design, each box at least its design
-// width; cbDBcon stays at the right edge when the bar widens.
+// The controls left to right in the order a filter is read (group, month,
+// region, charging, car), each box at least its laid-out width; cbDBcon
+// stays at the right edge when the bar widens.
 StaticsFilterBar::StaticsFilterBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlSub"));
   setMinimumHeight(40);
@@ -130,8 +131,8 @@ StaticsFilterBar::StaticsFilterBar(QWidget* parent) : QWidget(parent) {
   });
   connect(cbDBcon, &QCheckBox::clicked, this, &StaticsFilterBar::connectClicked);
   // Measured now, while their items are blank, the boxes' own least width
-  // is below their design width; a combo box keeps that measure when its
-  // texts change, so the design width stays their least width and the
+  // is below their laid-out width; a combo box keeps that measure when its
+  // texts change, so the laid-out width stays their least width and the
   // items only widen them where the bar has room.
   bar->activate();
   retranslateUi();

@@ -60,7 +60,8 @@ class StaticsFilterBar : public QWidget {
 
  private:
   void retranslateUi();
-  // Gives the controls their design sizes, or more where their texts need it.
+  // Gives the controls their laid-out sizes, or more where their texts need
+  // it.
   void applyLeastSizes();
 
   QLabel* Label1;

@@ -21,8 +21,9 @@ namespace {
 
 constexpr int kUsageColumnWidth = 64;
 
-// A grid column as wide as `displayWidth` digits or its title or unit,
-// whichever is wider, like the data-bound grids the users know.
+// A grid column as wide as `displayWidth` digits (the catalogue's width,
+// core/records/columns.h) or its title or unit, whichever is wider: a
+// clipped text fills its cell, and no title is cut.
 int designColumnWidth(const QTableView* grid, const QString& title, const QString& unit,
                       int displayWidth) {
   const int cells = displayWidth * grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -167,14 +168,14 @@ DayGrid::DayGrid(core::DayQuery& query, QWidget* parent)
     emit sortRequested(core::DaySort{field, descending});
   });
   connect(model_, &BigDataTableModel::fetchFailed, this, &DayGrid::fetchFailed);
-  const auto& fields = core::bigDataFields();
+  const auto& fields = core::columns::kBigData;
   for (int column = 0; column < BigDataTableModel::kColumnCount; ++column) {
-    const core::FieldDef& field = fields[model_->fieldOfColumn(column)];
+    const core::Column& field = fields[model_->fieldOfColumn(column)];
     const QString title = model_->headerData(column, Qt::Horizontal).toString();
     const QString unit = model_->headerData(column, Qt::Horizontal, UnitRole).toString();
     setColumnWidth(column, field.name == "Usage"
                                ? kUsageColumnWidth
-                               : designColumnWidth(this, title, unit, field.displayWidth));
+                               : designColumnWidth(this, title, unit, field.width));
   }
 }
 

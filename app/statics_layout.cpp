@@ -228,7 +228,7 @@ void TfrmStatics::restoreFilterAndSort() {
   saved.carNo = value(QStringLiteral("Statics/CarNo")).toString().toStdString();
   core::DaySort sort;
   const std::string column = value(QStringLiteral("Statics/SortColumn")).toString().toStdString();
-  const auto& fields = core::bigDataFields();
+  const auto& fields = core::columns::kBigData;
   for (int field = 0; field < static_cast<int>(fields.size()); ++field) {
     if (!column.empty() && column == fields[field].name) sort.field = field;
   }
@@ -253,7 +253,7 @@ void TfrmStatics::saveSettings() const {
   app_settings::setValue(QStringLiteral("Statics/Charging"), filter_.charging);
   app_settings::setValue(QStringLiteral("Statics/CarNo"), QString::fromStdString(filter_.carNo));
   const std::string_view column =
-      sort_.field >= 0 ? core::bigDataFields()[static_cast<std::size_t>(sort_.field)].name : "";
+      sort_.field >= 0 ? core::columns::kBigData[static_cast<std::size_t>(sort_.field)].name : "";
   app_settings::setValue(QStringLiteral("Statics/SortColumn"),
                          QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size())));
   app_settings::setValue(QStringLiteral("Statics/SortDescending"), sort_.descending);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/records/columns.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
 #include "core/values/format.h"
@@ -33,19 +34,12 @@ QVariant cellData(const core::Value& value, const std::string& shown, const std:
 }
 
 // A long text longer than `width` characters shows its first `width`
-// characters and "...", as the grids the users know do.
+// characters and "...", so that every row of a column keeps the column's
+// width; the tool tip shows the whole text.
 std::string clipped(const std::string& text, int width) {
   const QString whole = QString::fromStdString(text);
   if (whole.size() <= width) return text;
   return (whole.left(width) + QStringLiteral("...")).toStdString();
-}
-
-// Day fractions to 4 decimals (about 9 seconds), positions to 6 (about
-// 0.1 metre); other reals to 2.
-int decimalsOf(std::string_view field) {
-  if (field == "fRuntime" || field == "fChrTime") return 4;
-  if (field == "GPS-Lat" || field == "GPS-Lon") return 6;
-  return 2;
 }
 
 // Whole-number columns keep their digits; reals show fixed decimals so
@@ -54,51 +48,8 @@ QString fixedDecimals(double value, int decimals) {
   return QString::fromStdString(core::formatRounded(value, decimals));
 }
 
-// The unit line under a column title; the same unit as in its tool tip.
-QString fieldUnit(std::string_view field) {
-  if (field == "DistGPS" || field == "DistCan" || field == "MaxR") return QStringLiteral("m");
-  if (field == "RunTime" || field == "ChrTime") return QStringLiteral("h:mm:ss");
-  if (field == "RunStart" || field == "ChrStart") return QStringLiteral("hh:mm:ss");
-  if (field == "fRuntime" || field == "fChrTime")
-    return QCoreApplication::translate("BigDataTableModel", "일", "unit: days, 24 h = 1");
-  if (field == "SOCstr" || field == "SOCend") return QStringLiteral("%");
-  if (field == "GPS-Lat" || field == "GPS-Lon") return QStringLiteral("°");
-  return {};
-}
-
-// The header's tool tip: what a column holds and in which unit.
-QString fieldDescription(std::string_view field) {
-  struct Tip {
-    const char* field;
-    const char* text;
-  };
-  static const Tip tips[] = {
-      {"No", QT_TRANSLATE_NOOP("BigDataTableModel", "병합 표의 행 번호")},
-      {"Groups", QT_TRANSLATE_NOOP("BigDataTableModel", "세부과제 번호")},
-      {"CarNO", QT_TRANSLATE_NOOP("BigDataTableModel", "차량 번호")},
-      {"Dates", QT_TRANSLATE_NOOP("BigDataTableModel", "날짜 (yyyy-mm-dd)")},
-      {"DistGPS", QT_TRANSLATE_NOOP("BigDataTableModel", "GPS 주행 거리 (m)")},
-      {"DistCan", QT_TRANSLATE_NOOP("BigDataTableModel", "차속 주행 거리 (m)")},
-      {"MaxR", QT_TRANSLATE_NOOP("BigDataTableModel", "출발점에서 가장 먼 거리 (m)")},
-      {"RunTime", QT_TRANSLATE_NOOP("BigDataTableModel", "주행 시간 (h:mm:ss)")},
-      {"RunStart", QT_TRANSLATE_NOOP("BigDataTableModel", "주행 시작 시각 (hh:mm:ss)")},
-      {"ChrTime", QT_TRANSLATE_NOOP("BigDataTableModel", "충전 시간 (h:mm:ss)")},
-      {"ChrStart", QT_TRANSLATE_NOOP("BigDataTableModel", "충전 시작 시각 (hh:mm:ss)")},
-      {"fRuntime", QT_TRANSLATE_NOOP("BigDataTableModel", "주행 시간 (일, 24 h = 1)")},
-      {"fChrTime", QT_TRANSLATE_NOOP("BigDataTableModel", "충전 시간 (일, 24 h = 1)")},
-      {"SOCstr", QT_TRANSLATE_NOOP("BigDataTableModel", "하루 시작 충전 상태 (%)")},
-      {"SOCend", QT_TRANSLATE_NOOP("BigDataTableModel", "하루 끝 충전 상태 (%)")},
-      {"GPS-File", QT_TRANSLATE_NOOP("BigDataTableModel", "차량 기록 파일 이름")},
-      {"GPS-Lat", QT_TRANSLATE_NOOP("BigDataTableModel", "마지막 위치의 위도 (°)")},
-      {"GPS-Lon", QT_TRANSLATE_NOOP("BigDataTableModel", "마지막 위치의 경도 (°)")},
-      {"Region", QT_TRANSLATE_NOOP("BigDataTableModel", "지역")},
-      {"Usage", QT_TRANSLATE_NOOP("BigDataTableModel", "용도")},
-  };
-  for (const Tip& tip : tips) {
-    if (field == tip.field) return QCoreApplication::translate("BigDataTableModel", tip.text);
-  }
-  return {};
-}
+// The context the catalogue's texts are translated in.
+constexpr char kColumnsContext[] = "core::columns";
 
 bool servesRole(int role) {
   return role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::TextAlignmentRole ||
@@ -107,10 +58,18 @@ bool servesRole(int role) {
 
 }  // namespace
 
+QString columnUnit(const core::Column& column) {
+  return QCoreApplication::translate(kColumnsContext, column.unit);
+}
+
+QString columnTip(const core::Column& column) {
+  return column.tip ? QCoreApplication::translate(kColumnsContext, column.tip) : QString();
+}
+
 BigDataTableModel::BigDataTableModel(core::DayQuery& query, QObject* parent)
     : QAbstractTableModel(parent), query_(query) {
   int column = 0;
-  const auto& fields = core::bigDataFields();
+  const auto& fields = core::columns::kBigData;
   for (int field = 0; field < static_cast<int>(fields.size()); ++field) {
     // The line range of the day in its GPS file is read but not shown.
     if (fields[field].name == "GPS-str" || fields[field].name == "GPS-end") continue;
@@ -139,23 +98,26 @@ QVariant BigDataTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !servesRole(role) || index.row() >= rows_) return {};
   const auto row = static_cast<std::size_t>(index.row());
   const int field = fields_[index.column()];
-  const core::FieldDef& def = core::bigDataFields()[static_cast<std::size_t>(field)];
+  const core::Column& def = core::columns::kBigData[static_cast<std::size_t>(field)];
   const core::Value& value = query_.value(row, field);
   if (const double* real = std::get_if<double>(&value); real && role == Qt::DisplayRole) {
-    return fixedDecimals(*real, decimalsOf(def.name));
+    // A real in a column the catalogue gives no decimals (a database edited
+    // by hand) shows two.
+    return fixedDecimals(*real, def.decimals >= 0 ? def.decimals : 2);
   }
   const std::string whole = query_.text(row, field);
-  return cellData(value, clipped(whole, def.displayWidth), whole, role);
+  return cellData(value, clipped(whole, def.width), whole, role);
 }
 
 QVariant BigDataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && section >= 0 && section < kColumnCount) {
-    const std::string_view name = core::bigDataFields()[fields_[section]].name;
+    const core::Column& column = core::columns::kBigData[fields_[section]];
+    const std::string_view name = column.name;
     if (role == Qt::DisplayRole) {
       return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     }
-    if (role == Qt::ToolTipRole) return fieldDescription(name);
-    if (role == UnitRole) return fieldUnit(name);
+    if (role == Qt::ToolTipRole) return columnTip(column);
+    if (role == UnitRole) return columnUnit(column);
   }
   return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -7,6 +7,7 @@
 namespace core {
 class DayQuery;
 class SqlQuery;
+struct Column;
 }  // namespace core
 
 // Roles the grid models serve beside Qt's own.
@@ -17,6 +18,12 @@ enum GridRole {
   // A column title's unit ("m", "%"), empty where the column has none.
   UnitRole,
 };
+
+// The unit line and the tool tip of a column of the catalogue
+// (core/records/columns.h) in the interface's language; empty where the
+// column has none.
+QString columnUnit(const core::Column& column);
+QString columnTip(const core::Column& column);
 
 // The data source dsBigData: the table grid's columns over qryFD. The
 // columns are fixed (No .. Usage without GPS-str and GPS-end), each titled

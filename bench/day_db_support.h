@@ -41,13 +41,7 @@ inline std::string ensureDatabase(long rows) {
 
 // Every column of the table and the rowid, as the statistics grid reads them.
 inline std::string viewSelect() {
-  std::string sql = "SELECT ";
-  for (const core::FieldDef& f : core::bigDataFields()) {
-    sql += '"';
-    sql += f.name;
-    sql += "\", ";
-  }
-  return sql + "rowid FROM BigData";
+  return "SELECT " + core::selectList(core::columns::kBigData) + ", rowid FROM BigData";
 }
 
 // `step` once to warm the page cache, then timed kDayDbRuns times.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_run.h"
+#include "core/records/day_record_format.h"
 #include "core/store/load_big_data.h"
 #include "core/text/code_page.h"
 #include "core/text/line_reader.h"
@@ -22,10 +23,7 @@ namespace {
 
 // Writes a merged table as the merge writes it: "%5d," then a day record.
 void writeMergedTable(const std::string& path, std::size_t rows) {
-  std::string text =
-      "   No,Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,  ChrTime, "
-      "ChrStart,  fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  "
-      "GPS-Lat,   GPS-Lon, Region, Usage\r\n";
+  std::string text = core::mergedTableHeader() + "\r\n";
   const std::string region = core::encodeLegacy("광주,택시");
   char line[512];
   for (std::size_t i = 1; i <= rows; ++i) {

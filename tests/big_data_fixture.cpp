@@ -59,7 +59,7 @@ DayRow plainDay() {
 
 DayRow dayWith(std::initializer_list<std::pair<std::string_view, core::Value>> changes) {
   DayRow row = plainDay();
-  const auto& fields = core::bigDataFields();
+  const auto& fields = core::columns::kBigData;
   for (const auto& [name, value] : changes) {
     std::size_t i = 0;
     while (i < fields.size() && fields[i].name != name) ++i;

@@ -20,7 +20,7 @@ inline std::string eventRow(
     const core::EventTable& table,
     std::initializer_list<std::pair<const char*, std::string>> fields = {}) {
   std::vector<std::string> texts;
-  for (const core::TableColumn& column : table.columns) {
+  for (const core::Column& column : table.columns) {
     texts.push_back(column.type == core::ColumnType::Integer ? "7"
                     : column.type == core::ColumnType::Real  ? "1.5"
                                                              : "a");

@@ -2,115 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ko_KR">
 <context>
-    <name>BigDataTableModel</name>
-    <message>
-        <location filename="../table_model.cpp" line="63"/>
-        <source>일</source>
-        <comment>unit: days, 24 h = 1</comment>
-        <translation>days</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="76"/>
-        <source>병합 표의 행 번호</source>
-        <translation>Row number in the merged table</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="77"/>
-        <source>세부과제 번호</source>
-        <translation>Sub-project number</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="78"/>
-        <source>차량 번호</source>
-        <translation>Car number</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="79"/>
-        <source>날짜 (yyyy-mm-dd)</source>
-        <translation>Date (yyyy-mm-dd)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="80"/>
-        <source>GPS 주행 거리 (m)</source>
-        <translation>Distance by GPS (m)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="81"/>
-        <source>차속 주행 거리 (m)</source>
-        <translation>Distance by vehicle speed (m)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="82"/>
-        <source>출발점에서 가장 먼 거리 (m)</source>
-        <translation>Farthest distance from the start point (m)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="83"/>
-        <source>주행 시간 (h:mm:ss)</source>
-        <translation>Driving time (h:mm:ss)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="84"/>
-        <source>주행 시작 시각 (hh:mm:ss)</source>
-        <translation>Driving start time (hh:mm:ss)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="85"/>
-        <source>충전 시간 (h:mm:ss)</source>
-        <translation>Charging time (h:mm:ss)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="86"/>
-        <source>충전 시작 시각 (hh:mm:ss)</source>
-        <translation>Charging start time (hh:mm:ss)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="87"/>
-        <source>주행 시간 (일, 24 h = 1)</source>
-        <translation>Driving time (days, 24 h = 1)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="88"/>
-        <source>충전 시간 (일, 24 h = 1)</source>
-        <translation>Charging time (days, 24 h = 1)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="89"/>
-        <source>하루 시작 충전 상태 (%)</source>
-        <translation>State of charge at the start of the day (%)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="90"/>
-        <source>하루 끝 충전 상태 (%)</source>
-        <translation>State of charge at the end of the day (%)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="91"/>
-        <source>차량 기록 파일 이름</source>
-        <translation>Name of the vehicle log</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="92"/>
-        <source>마지막 위치의 위도 (°)</source>
-        <translation>Latitude of the last position (°)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="93"/>
-        <source>마지막 위치의 경도 (°)</source>
-        <translation>Longitude of the last position (°)</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="94"/>
-        <source>지역</source>
-        <translation>Region</translation>
-    </message>
-    <message>
-        <location filename="../table_model.cpp" line="95"/>
-        <source>용도</source>
-        <translation>Usage</translation>
-    </message>
-</context>
-<context>
     <name>ChartsPanel</name>
     <message>
         <source>필터의 날이 아직 없습니다.</source>
@@ -132,41 +23,6 @@
 </context>
 <context>
     <name>EventsTab</name>
-    <message>
-        <location filename="../events_tab.cpp" line="26"/>
-        <source>초 (s)</source>
-        <translation>seconds (s)</translation>
-    </message>
-    <message>
-        <location filename="../events_tab.cpp" line="27"/>
-        <source>미터 (m)</source>
-        <translation>metres (m)</translation>
-    </message>
-    <message>
-        <location filename="../events_tab.cpp" line="29"/>
-        <source>SOC %p</source>
-        <translation>SOC %p</translation>
-    </message>
-    <message>
-        <location filename="../events_tab.cpp" line="30"/>
-        <source>SOC %p / 100 km</source>
-        <translation>SOC %p per 100 km</translation>
-    </message>
-    <message>
-        <location filename="../events_tab.cpp" line="33"/>
-        <source>도 (°)</source>
-        <translation>degrees (°)</translation>
-    </message>
-    <message>
-        <location filename="../events_tab.cpp" line="36"/>
-        <source>GPS 파일의 줄 번호</source>
-        <translation>line number in the GPS file</translation>
-    </message>
-    <message>
-        <location filename="../events_tab.cpp" line="37"/>
-        <source>로그의 시작·끝에서 잘림: start, end, both</source>
-        <translation>cut by the start or the end of its log: start, end, both</translation>
-    </message>
     <message>
         <location filename="../events_tab.cpp" line="214"/>
         <location filename="../events_tab.cpp" line="215"/>
@@ -856,6 +712,151 @@ Run it?</translation>
         <location filename="../settings.cpp" line="136"/>
         <source>목록 파일 (*_List*.csv Auto_Collect.txt Result_Merge.txt)</source>
         <translation>List files (*_List*.csv Auto_Collect.txt Result_Merge.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>core::columns</name>
+    <message>
+        <location filename="../../core/records/columns.h" line="52"/>
+        <source>병합 표의 행 번호</source>
+        <translation>Row number in the merged table</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="53"/>
+        <source>세부과제 번호</source>
+        <translation>Sub-project number</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="54"/>
+        <source>차량 번호</source>
+        <translation>Car number</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="55"/>
+        <source>날짜 (yyyy-mm-dd)</source>
+        <translation>Date (yyyy-mm-dd)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="56"/>
+        <source>GPS 주행 거리 (m)</source>
+        <translation>Distance by GPS (m)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="57"/>
+        <source>차속 주행 거리 (m)</source>
+        <translation>Distance by vehicle speed (m)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="58"/>
+        <source>출발점에서 가장 먼 거리 (m)</source>
+        <translation>Farthest distance from the start point (m)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="59"/>
+        <source>주행 시간 (h:mm:ss)</source>
+        <translation>Driving time (h:mm:ss)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="60"/>
+        <source>주행 시작 시각 (hh:mm:ss)</source>
+        <translation>Driving start time (hh:mm:ss)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="61"/>
+        <source>충전 시간 (h:mm:ss)</source>
+        <translation>Charging time (h:mm:ss)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="62"/>
+        <source>충전 시작 시각 (hh:mm:ss)</source>
+        <translation>Charging start time (hh:mm:ss)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="65"/>
+        <location filename="../../core/records/columns.h" line="66"/>
+        <source>일</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="65"/>
+        <source>주행 시간 (일, 24 h = 1)</source>
+        <translation>Driving time (days, 24 h = 1)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="66"/>
+        <source>충전 시간 (일, 24 h = 1)</source>
+        <translation>Charging time (days, 24 h = 1)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="67"/>
+        <source>하루 시작 충전 상태 (%)</source>
+        <translation>State of charge at the start of the day (%)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="68"/>
+        <source>하루 끝 충전 상태 (%)</source>
+        <translation>State of charge at the end of the day (%)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="69"/>
+        <source>차량 기록 파일 이름</source>
+        <translation>Name of the vehicle log</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="73"/>
+        <source>마지막 위치의 위도 (°)</source>
+        <translation>Latitude of the last position (°)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="74"/>
+        <source>마지막 위치의 경도 (°)</source>
+        <translation>Longitude of the last position (°)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="75"/>
+        <source>지역</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="76"/>
+        <source>용도</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="79"/>
+        <source>초 (s)</source>
+        <translation>seconds (s)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="80"/>
+        <source>미터 (m)</source>
+        <translation>metres (m)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="81"/>
+        <source>도 (°)</source>
+        <translation>degrees (°)</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="82"/>
+        <source>GPS 파일의 줄 번호</source>
+        <translation>line number in the GPS file</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="83"/>
+        <source>로그의 시작·끝에서 잘림: start, end, both</source>
+        <translation>cut by the start or the end of its log: start, end, both</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="100"/>
+        <location filename="../../core/records/columns.h" line="126"/>
+        <source>SOC %p</source>
+        <translation>SOC %p</translation>
+    </message>
+    <message>
+        <location filename="../../core/records/columns.h" line="101"/>
+        <source>SOC %p / 100 km</source>
+        <translation>SOC %p per 100 km</translation>
     </message>
 </context>
 <context>

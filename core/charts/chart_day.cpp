@@ -6,6 +6,7 @@
 
 #include "core/store/row_view.h"
 #include "core/store/select_rows.h"
+#include "core/store/table_sql.h"
 
 namespace core {
 double columnNumber(const RowView& row, int column) {
@@ -25,7 +26,7 @@ bool chargedOn(const ChartDay& day) {
 
 std::vector<ChartDay> readChartDays(Connection& connection, std::string_view whereSql,
                                     std::span<const Value> parameters) {
-  std::string sql = "SELECT " + std::string(kChartDayColumns) + " FROM BigData";
+  std::string sql = "SELECT " + selectList(kChartDayColumns) + " FROM BigData";
   if (!whereSql.empty()) sql += " WHERE " + std::string(whereSql);
   sql += " ORDER BY rowid";
   std::vector<ChartDay> days;

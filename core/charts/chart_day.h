@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records/columns.h"
 #include "core/store/value.h"
 
 namespace core {
@@ -31,10 +32,11 @@ struct ChartDay {
   double lon = 0;         // GPS-Lon
 };
 
-// The columns of BigData read into a ChartDay, in this order.
-inline constexpr std::string_view kChartDayColumns =
-    "Groups, CarNO, Dates, DistGPS, fRuntime, fChrTime, ChrTime, ChrStart, SOCstr, SOCend,"
-    " \"GPS-Lat\", \"GPS-Lon\"";
+// The columns of table BigData read into a ChartDay, in this order.
+inline constexpr std::string_view kChartDayColumns[] = {
+    "Groups",  "CarNO",    "Dates",  "DistGPS", "fRuntime", "fChrTime",
+    "ChrTime", "ChrStart", "SOCstr", "SOCend",  "GPS-Lat",  "GPS-Lon"};
+static_assert(hasColumns(columns::kBigData, kChartDayColumns));
 
 // Whether the day charged, as the charging filter decides it: its ChrTime
 // is there (not NULL) and does not contain "00:00:00".

@@ -87,7 +87,7 @@ TEST_F(ChartDays, FilterWithBoundParameters) {
 TEST_F(ChartDays, ChartsAgreeWithSqlAggregates) {
   const auto days = readChartDays(connection_, "", {});
 
-  const Chart months = daysPerMonthChart(days);
+  const Chart months = fleetChart("daysPerMonth", days);
   const auto perMonth = select("SELECT substr(Dates,1,7), count(*) FROM BigData GROUP BY 1");
   ASSERT_EQ(perMonth.size(), months.labels.size());
   for (std::size_t i = 0; i < perMonth.size(); ++i) {
@@ -95,7 +95,7 @@ TEST_F(ChartDays, ChartsAgreeWithSqlAggregates) {
     EXPECT_EQ(std::stod(perMonth[i][1]), months.series[0].values[i]);
   }
 
-  const Chart distance = distanceHistogramChart(days);
+  const Chart distance = fleetChart("distanceHistogram", days);
   for (std::size_t bin = 0; bin < std::size(kDistanceBinsKm); ++bin) {
     SCOPED_TRACE(distance.labels[bin]);
     std::string sql = "SELECT count(*) FROM BigData WHERE DistGPS / 1000.0 >= " +
@@ -106,7 +106,7 @@ TEST_F(ChartDays, ChartsAgreeWithSqlAggregates) {
     EXPECT_EQ(std::stod(select(sql)[0][0]), distance.series[0].values[bin]);
   }
 
-  const Chart hours = hoursPerCarChart(days);
+  const Chart hours = fleetChart("hoursPerCar", days);
   const auto perCar = select(
       "SELECT CarNO, total(fRuntime) * 24, total(fChrTime) * 24 FROM BigData GROUP BY CarNO"
       " ORDER BY total(fRuntime) + total(fChrTime) DESC, CarNO");
@@ -118,7 +118,7 @@ TEST_F(ChartDays, ChartsAgreeWithSqlAggregates) {
     EXPECT_NEAR(std::stod(perCar[i][2]), hours.series[1].values[i], 1e-9);
   }
 
-  const Chart starts = chargingStartHourChart(days);
+  const Chart starts = fleetChart("chargingStartHour", days);
   const auto perHour = select(
       "SELECT CAST(substr(ChrStart,1,2) AS INTEGER), count(*) FROM BigData"
       " WHERE ChrTime NOT LIKE '%00:00:00%' AND ChrStart <> '00:00:00' GROUP BY 1");
@@ -128,11 +128,11 @@ TEST_F(ChartDays, ChartsAgreeWithSqlAggregates) {
 
   const auto withSoc =
       select("SELECT count(*) FROM BigData WHERE SOCstr IS NOT NULL AND SOCend IS NOT NULL");
-  EXPECT_EQ(std::stoul(withSoc[0][0]), socStartEndChart(days).series[0].points.size());
+  EXPECT_EQ(std::stoul(withSoc[0][0]), fleetChart("socStartEnd", days).series[0].points.size());
   const auto used = select(
       "SELECT DistGPS / 1000.0, SOCstr - SOCend FROM BigData WHERE DistGPS IS NOT NULL"
       " AND SOCstr IS NOT NULL AND SOCend IS NOT NULL ORDER BY rowid");
-  const Chart scatter = distanceSocUsedChart(days);
+  const Chart scatter = fleetChart("distanceSocUsed", days);
   ASSERT_EQ(used.size(), scatter.series[0].points.size());
   for (std::size_t i = 0; i < used.size(); ++i) {
     EXPECT_EQ(std::stod(used[i][0]), scatter.series[0].points[i].x);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <map>
 
+#include "core/error.h"
+
 namespace core {
 namespace {
 
@@ -37,36 +39,26 @@ int hourOf(std::string_view time) {
   return hour < 24 ? hour : -1;
 }
 
-Chart daysPerMonthChart(std::span<const ChartDay> days, ChartLanguage language) {
-  const ChartTexts say{language};
+namespace {
+
+// Day records per month: labels are the months (the first 7 characters of
+// Dates, yyyy-mm) in ascending order; days with a shorter date are left out.
+void fillDaysPerMonth(std::span<const ChartDay> days, Chart& chart) {
   std::map<std::string, double> perMonth;
   for (const ChartDay& day : days) {
     if (day.date.size() >= 7) perMonth[day.date.substr(0, 7)] += 1;
   }
-  Chart chart{"daysPerMonth",
-              ChartKind::Bar,
-              say("월별 운행 일수", "Days of operation per month"),
-              say("월 (yyyy-mm)", "Month (yyyy-mm)"),
-              say("일수 (차량·일)", "Days (vehicle-days)"),
-              {},
-              {{say("일수", "Days"), {}, {}, false}}};
   for (const auto& [month, count] : perMonth) {
     chart.labels.push_back(month);
     chart.series[0].values.push_back(count);
   }
-  return chart;
 }
 
-Chart distanceHistogramChart(std::span<const ChartDay> days, ChartLanguage language) {
-  const ChartTexts say{language};
+// Days per bin of DistGPS in km (DistGPS / 1000): bin i holds edge[i] <= km
+// < edge[i+1]. Days without a distance, or with one below 0, are left out.
+void fillDistanceHistogram(std::span<const ChartDay> days, Chart& chart) {
   const std::size_t bins = std::size(kDistanceBinsKm);
-  Chart chart{"distanceHistogram",
-              ChartKind::Bar,
-              say("하루 주행거리 분포", "Distance per day"),
-              say("주행거리 (km, DistGPS)", "Distance (km, DistGPS)"),
-              say("일수 (차량·일)", "Days (vehicle-days)"),
-              {},
-              {{say("일수", "Days"), std::vector<double>(bins, 0.0), {}, false}}};
+  chart.series[0].values.assign(bins, 0.0);
   for (std::size_t bin = 0; bin < bins; ++bin) chart.labels.push_back(binLabel(bin));
   for (const ChartDay& day : days) {
     if (!has(day.distGps) || day.distGps < 0) continue;
@@ -75,11 +67,12 @@ Chart distanceHistogramChart(std::span<const ChartDay> days, ChartLanguage langu
         std::upper_bound(std::begin(kDistanceBinsKm), std::end(kDistanceBinsKm), km);
     chart.series[0].values[static_cast<std::size_t>(upper - std::begin(kDistanceBinsKm)) - 1] += 1;
   }
-  return chart;
 }
 
-Chart hoursPerCarChart(std::span<const ChartDay> days, ChartLanguage language) {
-  const ChartTexts say{language};
+// Driving hours (fRuntime x 24) and charging hours (fChrTime x 24) summed per
+// car, stacked; cars by their total hours, most first, ties by car number.
+// A missing time adds nothing.
+void fillHoursPerCar(std::span<const ChartDay> days, Chart& chart) {
   std::map<std::string, CarHours> perCar;
   for (const ChartDay& day : days) {
     CarHours& car = perCar[day.carNo];
@@ -93,83 +86,111 @@ Chart hoursPerCarChart(std::span<const ChartDay> days, ChartLanguage language) {
   std::stable_sort(cars.begin(), cars.end(), [](const CarHours& a, const CarHours& b) {
     return a.driving + a.charging > b.driving + b.charging;
   });
-  Chart chart{"hoursPerCar",
-              ChartKind::StackedBar,
-              say("차량별 운행·충전 시간", "Driving and charging hours per car"),
-              say("차량번호 (CarNO)", "Car number (CarNO)"),
-              say("시간 (h)", "Hours (h)"),
-              {},
-              {{say("운행", "Driving"), {}, {}, false}, {say("충전", "Charging"), {}, {}, false}}};
   for (const CarHours& car : cars) {
     chart.labels.push_back(car.carNo);
     chart.series[0].values.push_back(car.driving);
     chart.series[1].values.push_back(car.charging);
   }
-  return chart;
 }
 
-Chart socStartEndChart(std::span<const ChartDay> days, ChartLanguage language) {
-  const ChartTexts say{language};
-  Chart chart{"socStartEnd",
-              ChartKind::Scatter,
-              say("하루 시작·끝 충전상태(SOC)", "State of charge (SOC) at the day's start and end"),
-              say("시작 SOC (%, SOCstr)", "Start SOC (%, SOCstr)"),
-              say("끝 SOC (%, SOCend)", "End SOC (%, SOCend)"),
-              {},
-              {{say("차량·일", "Vehicle-days"), {}, {}, false},
-               {say("시작 = 끝", "Start = end"), {}, {{0, 0}, {100, 100}}, true}}};
+// One point (SOCstr, SOCend) per day that has both, and the diagonal from
+// (0, 0) to (100, 100) where the two are equal.
+void fillSocStartEnd(std::span<const ChartDay> days, Chart& chart) {
+  chart.series[1].points = {{0, 0}, {100, 100}};
+  chart.series[1].line = true;
   for (const ChartDay& day : days) {
     if (has(day.socStart) && has(day.socEnd)) {
       chart.series[0].points.push_back({day.socStart, day.socEnd});
     }
   }
-  return chart;
 }
 
-Chart chargingStartHourChart(std::span<const ChartDay> days, ChartLanguage language) {
-  const ChartTexts say{language};
-  Chart chart{"chargingStartHour",
-              ChartKind::Bar,
-              say("하루 첫 SOC 상승 시각", "Time of the day's first SOC rise"),
-              say("첫 SOC 상승 시각 (시, ChrStart)", "First SOC rise (hour, ChrStart)"),
-              say("일수 (차량·일)", "Days (vehicle-days)"),
-              {},
-              {{say("충전한 날", "Days with charging"), std::vector<double>(24, 0.0), {}, false}}};
+// Days that charged (chargedOn) per hour of ChrStart, 0 to 23. A charging
+// day whose ChrStart is "00:00:00" (its state of charge never rose) or not
+// a time is left out.
+void fillChargingStartHour(std::span<const ChartDay> days, Chart& chart) {
+  chart.series[0].values.assign(24, 0.0);
   for (int hour = 0; hour < 24; ++hour) chart.labels.push_back(std::to_string(hour));
   for (const ChartDay& day : days) {
     if (!chargedOn(day) || day.chrStart == "00:00:00") continue;
     const int hour = hourOf(day.chrStart);
     if (hour >= 0) chart.series[0].values[static_cast<std::size_t>(hour)] += 1;
   }
-  return chart;
 }
 
-Chart distanceSocUsedChart(std::span<const ChartDay> days, ChartLanguage language) {
-  const ChartTexts say{language};
-  Chart chart{"distanceSocUsed",
-              ChartKind::Scatter,
-              say("주행거리와 사용한 SOC", "Distance and SOC used"),
-              say("주행거리 (km, DistGPS)", "Distance (km, DistGPS)"),
-              say("사용한 SOC (%p, SOCstr - SOCend)", "SOC used (pp, SOCstr - SOCend)"),
-              {},
-              {{say("차량·일", "Vehicle-days"), {}, {}, false}}};
+// One point (DistGPS in km, SOCstr - SOCend) per day that has all three.
+void fillDistanceSocUsed(std::span<const ChartDay> days, Chart& chart) {
   for (const ChartDay& day : days) {
     if (has(day.distGps) && has(day.socStart) && has(day.socEnd)) {
       chart.series[0].points.push_back({day.distGps / 1000, day.socStart - day.socEnd});
     }
   }
-  return chart;
 }
+
+constexpr ChartText kDayCount{"일수 (차량·일)", "Days (vehicle-days)"};
+constexpr ChartText kDays{"일수", "Days"};
+constexpr ChartText kVehicleDays{"차량·일", "Vehicle-days"};
+constexpr ChartText kDistanceKm{"주행거리 (km, DistGPS)", "Distance (km, DistGPS)"};
+
+constexpr ChartDescription<ChartDay> kFleetCharts[] = {
+    {"daysPerMonth",
+     ChartKind::Bar,
+     {"월별 운행 일수", "Days of operation per month"},
+     {"월 (yyyy-mm)", "Month (yyyy-mm)"},
+     kDayCount,
+     {kDays, {}},
+     fillDaysPerMonth},
+    {"distanceHistogram",
+     ChartKind::Bar,
+     {"하루 주행거리 분포", "Distance per day"},
+     kDistanceKm,
+     kDayCount,
+     {kDays, {}},
+     fillDistanceHistogram},
+    {"hoursPerCar",
+     ChartKind::StackedBar,
+     {"차량별 운행·충전 시간", "Driving and charging hours per car"},
+     {"차량번호 (CarNO)", "Car number (CarNO)"},
+     {"시간 (h)", "Hours (h)"},
+     {{"운행", "Driving"}, {"충전", "Charging"}},
+     fillHoursPerCar},
+    {"socStartEnd",
+     ChartKind::Scatter,
+     {"하루 시작·끝 충전상태(SOC)", "State of charge (SOC) at the day's start and end"},
+     {"시작 SOC (%, SOCstr)", "Start SOC (%, SOCstr)"},
+     {"끝 SOC (%, SOCend)", "End SOC (%, SOCend)"},
+     {kVehicleDays, {"시작 = 끝", "Start = end"}},
+     fillSocStartEnd},
+    {"chargingStartHour",
+     ChartKind::Bar,
+     {"하루 첫 SOC 상승 시각", "Time of the day's first SOC rise"},
+     {"첫 SOC 상승 시각 (시, ChrStart)", "First SOC rise (hour, ChrStart)"},
+     kDayCount,
+     {{"충전한 날", "Days with charging"}, {}},
+     fillChargingStartHour},
+    {"distanceSocUsed",
+     ChartKind::Scatter,
+     {"주행거리와 사용한 SOC", "Distance and SOC used"},
+     kDistanceKm,
+     {"사용한 SOC (%p, SOCstr - SOCend)", "SOC used (pp, SOCstr - SOCend)"},
+     {kVehicleDays, {}},
+     fillDistanceSocUsed},
+};
+
+}  // namespace
 
 std::vector<Chart> fleetCharts(std::span<const ChartDay> days, ChartLanguage language) {
   std::vector<Chart> charts;
-  charts.push_back(daysPerMonthChart(days, language));
-  charts.push_back(distanceHistogramChart(days, language));
-  charts.push_back(hoursPerCarChart(days, language));
-  charts.push_back(socStartEndChart(days, language));
-  charts.push_back(chargingStartHourChart(days, language));
-  charts.push_back(distanceSocUsedChart(days, language));
+  for (const auto& description : kFleetCharts)
+    charts.push_back(makeChart(description, days, language));
   return charts;
+}
+
+Chart fleetChart(std::string_view id, std::span<const ChartDay> days, ChartLanguage language) {
+  for (const auto& description : kFleetCharts) {
+    if (id == description.id) return makeChart(description, days, language);
+  }
+  throw Error("No chart " + std::string(id));
 }
 
 }  // namespace core

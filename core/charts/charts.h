@@ -53,43 +53,58 @@ struct Chart {
 // The hour of a "hh:nn:ss" text (0 to 23), or -1 when the text is not one.
 int hourOf(std::string_view time);
 
-// Day records per month: labels are the months (the first 7 characters of
-// Dates, yyyy-mm) in ascending order; days with a shorter date are left out.
-Chart daysPerMonthChart(std::span<const ChartDay> days,
-                        ChartLanguage language = ChartLanguage::Korean);
-
 // Lower bin edges, km, of the daily distance histogram; the last bin is open.
 inline constexpr double kDistanceBinsKm[] = {0, 10, 20, 30, 50, 75, 100, 150, 200, 300};
 
-// Days per bin of DistGPS in km (DistGPS / 1000): bin i holds edge[i] <= km
-// < edge[i+1]. Days without a distance, or with one below 0, are left out.
-Chart distanceHistogramChart(std::span<const ChartDay> days,
-                             ChartLanguage language = ChartLanguage::Korean);
+// A text of a chart in both languages.
+struct ChartText {
+  const char* korean;
+  const char* english;
+};
 
-// Driving hours (fRuntime x 24) and charging hours (fChrTime x 24) summed per
-// car, stacked; cars by their total hours, most first, ties by car number.
-// A missing time adds nothing.
-Chart hoursPerCarChart(std::span<const ChartDay> days,
-                       ChartLanguage language = ChartLanguage::Korean);
+// One chart as a table entry: its id, kind and texts, and the function that
+// fills its labels and data sets from the rows it counts. A chart has one
+// or two data sets; the second's label is null for one.
+template <class Row>
+struct ChartDescription {
+  const char* id;
+  ChartKind kind;
+  ChartText title;
+  ChartText xTitle;
+  ChartText yTitle;
+  ChartText series[2];
+  void (*fill)(std::span<const Row> rows, Chart& chart);
+};
 
-// One point (SOCstr, SOCend) per day that has both, and the diagonal from
-// (0, 0) to (100, 100) where the two are equal.
-Chart socStartEndChart(std::span<const ChartDay> days,
-                       ChartLanguage language = ChartLanguage::Korean);
+// The chart `description` draws of `rows`, its texts in `language`.
+template <class Row>
+Chart makeChart(const ChartDescription<Row>& description, std::span<const Row> rows,
+                ChartLanguage language) {
+  const ChartTexts say{language};
+  const auto text = [&say](const ChartText& t) { return std::string(say(t.korean, t.english)); };
+  Chart chart{description.id,
+              description.kind,
+              text(description.title),
+              text(description.xTitle),
+              text(description.yTitle),
+              {},
+              {}};
+  for (const ChartText& series : description.series) {
+    if (series.korean != nullptr) chart.series.push_back({text(series), {}, {}, false});
+  }
+  description.fill(rows, chart);
+  return chart;
+}
 
-// Days that charged (chargedOn) per hour of ChrStart, 0 to 23. A charging
-// day whose ChrStart is "00:00:00" (its state of charge never rose) or not
-// a time is left out.
-Chart chargingStartHourChart(std::span<const ChartDay> days,
-                             ChartLanguage language = ChartLanguage::Korean);
-
-// One point (DistGPS in km, SOCstr - SOCend) per day that has all three.
-Chart distanceSocUsedChart(std::span<const ChartDay> days,
-                           ChartLanguage language = ChartLanguage::Korean);
-
-// The six charts above, in that order.
+// The charts of the day records, in this order (core/charts/charts.cpp says
+// what each counts): "daysPerMonth", "distanceHistogram", "hoursPerCar",
+// "socStartEnd", "chargingStartHour", "distanceSocUsed".
 std::vector<Chart> fleetCharts(std::span<const ChartDay> days,
                                ChartLanguage language = ChartLanguage::Korean);
+
+// The chart `id` of fleetCharts alone. Throws Error "No chart <id>".
+Chart fleetChart(std::string_view id, std::span<const ChartDay> days,
+                 ChartLanguage language = ChartLanguage::Korean);
 
 }  // namespace core
 

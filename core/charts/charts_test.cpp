@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/charts/event_charts.h"
+#include "tests/testing.h"
 
 namespace core {
 namespace {
@@ -43,7 +45,7 @@ std::vector<ChartDay> fixture() {
 
 TEST(Charts, DaysPerMonth) {
   const auto days = fixture();
-  const Chart chart = daysPerMonthChart(days);
+  const Chart chart = fleetChart("daysPerMonth", days);
   EXPECT_EQ((std::vector<std::string>{"2021-01", "2021-02", "2021-03"}), chart.labels);
   EXPECT_EQ((std::vector<double>{3, 1, 1}), chart.series.at(0).values);
   EXPECT_NE(std::string::npos, chart.yTitle.find("("));
@@ -69,7 +71,7 @@ TEST(Charts, DistanceHistogramBins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<ChartDay> days{day("1.0001", "2021-01-01", c.metres, 0, 0, "", "", 0, 0)};
-    const Chart chart = distanceHistogramChart(days);
+    const Chart chart = fleetChart("distanceHistogram", days);
     ASSERT_EQ(chart.labels.size(), chart.series.at(0).values.size());
     double total = 0;
     for (std::size_t i = 0; i < chart.labels.size(); ++i) {
@@ -85,7 +87,7 @@ TEST(Charts, DistanceHistogramBins) {
 TEST(Charts, HoursPerCarSortedByTotal) {
   auto days = fixture();
   days.push_back(day("3.0003", "2021-01-01", 0, 0.25, 0.25, "06:00:00", "01:00:00", 0, 0));
-  const Chart chart = hoursPerCarChart(days);
+  const Chart chart = fleetChart("hoursPerCar", days);
   // 1.0001: 6 + 12 driving, 3 charging = 21 h; 3.0003: 6 + 6 = 12 h;
   // 2.0002: 1 driving, 1.5 + 0.24 charging = 2.74 h.
   EXPECT_EQ((std::vector<std::string>{"1.0001", "3.0003", "2.0002"}), chart.labels);
@@ -103,12 +105,12 @@ TEST(Charts, HoursPerCarSortedByTotal) {
 TEST(Charts, HoursPerCarTiesKeepCarOrder) {
   std::vector<ChartDay> days{day("9.0002", "2021-01-01", 0, 0.5, 0, "", "", 0, 0),
                              day("1.0005", "2021-01-01", 0, 0.25, 0.25, "", "", 0, 0)};
-  EXPECT_EQ((std::vector<std::string>{"1.0005", "9.0002"}), hoursPerCarChart(days).labels);
+  EXPECT_EQ((std::vector<std::string>{"1.0005", "9.0002"}), fleetChart("hoursPerCar", days).labels);
 }
 
 TEST(Charts, SocStartEndOnePointPerDayWithBoth) {
   const auto days = fixture();
-  const Chart chart = socStartEndChart(days);
+  const Chart chart = fleetChart("socStartEnd", days);
   ASSERT_EQ(2u, chart.series.size());
   EXPECT_EQ((std::vector<ChartPoint>{{90, 60}, {60, 95}, {80, 20}}), chart.series[0].points);
   EXPECT_TRUE(chart.series[1].line);
@@ -121,7 +123,7 @@ TEST(Charts, ChargingStartHour) {
   days.push_back(day("3.0003", "2021-01-02", 0, 0, 0.1, "02:24:00", "7:00", 0, 0));
   // A day that did not charge counts nowhere, whatever its ChrStart says.
   days.push_back(day("3.0003", "2021-01-03", 0, 0, 0, "00:00:00", "05:00:00", 0, 0));
-  const Chart chart = chargingStartHourChart(days);
+  const Chart chart = fleetChart("chargingStartHour", days);
   ASSERT_EQ(24u, chart.labels.size());
   std::vector<double> expected(24, 0.0);
   expected[22] = 2;  // 22:15:00 and 22:59:59
@@ -131,7 +133,7 @@ TEST(Charts, ChargingStartHour) {
 
 TEST(Charts, DistanceAgainstSocUsed) {
   const auto days = fixture();
-  const Chart chart = distanceSocUsedChart(days);
+  const Chart chart = fleetChart("distanceSocUsed", days);
   EXPECT_EQ((std::vector<ChartPoint>{{12.345, 30}, {10, -35}, {299.999, 60}}),
             chart.series.at(0).points);
 }
@@ -148,6 +150,23 @@ TEST(Charts, EmptyDaysGiveEmptyCharts) {
     EXPECT_FALSE(chart.xTitle.empty());
     EXPECT_FALSE(chart.yTitle.empty());
   }
+}
+
+// The charts run in the order of their tables; one is found by its id.
+TEST(Charts, TablesOrderAndIds) {
+  std::vector<std::string> ids;
+  for (const Chart& chart : fleetCharts({})) ids.push_back(chart.id);
+  for (const Chart& chart : eventCharts({}, {})) ids.push_back(chart.id);
+  EXPECT_EQ(
+      (std::vector<std::string>{"daysPerMonth", "distanceHistogram", "hoursPerCar", "socStartEnd",
+                                "chargingStartHour", "distanceSocUsed", "sessionStartHour",
+                                "chargeGained", "driveDistance", "socPer100km"}),
+      ids);
+  EXPECT_EQ("Days of operation per month",
+            fleetChart("daysPerMonth", {}, ChartLanguage::English).title);
+  EXPECT_EQ("Drives", eventChart("driveDistance", {}, {}, ChartLanguage::English).series[0].label);
+  testing_util::expectError([] { fleetChart("driveDistance", {}); }, "No chart driveDistance");
+  testing_util::expectError([] { eventChart("speed", {}, {}); }, "No chart speed");
 }
 
 // The language changes the texts only: the same charts, kinds, labels and

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/charts/charts.h"
@@ -43,28 +44,17 @@ inline constexpr double kDriveBinsKm[] = {0.1, 1, 2, 5, 10, 20, 50, 100};
 // holds: the distributions of sessions and drives leave them out, and their
 // titles say so; the charge used per 100 km, a sum over drives, keeps them.
 
-// Sessions not cut per hour of StartTime, 0 to 23.
-Chart sessionStartHourChart(std::span<const ChartSession> sessions,
-                            ChartLanguage language = ChartLanguage::Korean);
-// Sessions not cut per bin of SOCgained (bin i: edge[i] <= gained <
-// edge[i+1]); a session that lost charge (below 0) or has no value is left
-// out.
-Chart chargeGainedChart(std::span<const ChartSession> sessions,
-                        ChartLanguage language = ChartLanguage::Korean);
-// Drives not cut of kShortestChartDrive metres or more per bin of DistGPS
-// in km.
-Chart driveDistanceChart(std::span<const ChartDrive> drives,
-                         ChartLanguage language = ChartLanguage::Korean);
-// Per car, the charge its drives of kShortestChartDrive metres or more used
-// per 100 km: 100,000 x sum(SOCused) / sum(DistGPS); cars in car-number
-// order. Drives without SOCused are left out.
-Chart socPer100kmChart(std::span<const ChartDrive> drives,
-                       ChartLanguage language = ChartLanguage::Korean);
-
-// The four charts above, in that order.
+// The charts of the sessions and of the drives, in this order
+// (core/charts/event_charts.cpp says what each counts): "sessionStartHour",
+// "chargeGained", "driveDistance", "socPer100km".
 std::vector<Chart> eventCharts(std::span<const ChartSession> sessions,
                                std::span<const ChartDrive> drives,
                                ChartLanguage language = ChartLanguage::Korean);
+
+// The chart `id` of eventCharts alone. Throws Error "No chart <id>".
+Chart eventChart(std::string_view id, std::span<const ChartSession> sessions,
+                 std::span<const ChartDrive> drives,
+                 ChartLanguage language = ChartLanguage::Korean);
 
 // The sessions and drives of tables Charges and Drives that `filter` picks
 // (its group, month, region and car; core/store/day_query.h). A database

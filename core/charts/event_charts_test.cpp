@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/records/day_record_format.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
@@ -26,13 +27,13 @@ TEST(EventCharts, CountSessionsAndDrivesIntoTheirBins) {
       {"2.0002", "24:00:00", kNone, false}, {"2.0002", "05:00:00", 2, true},
       {"2.0002", "19:00:00", 80, true},
   };
-  const Chart hours = sessionStartHourChart(sessions);
+  const Chart hours = eventChart("sessionStartHour", sessions, {});
   ASSERT_EQ(24u, hours.labels.size());
   EXPECT_EQ(1, hours.series[0].values[0]);
   EXPECT_EQ(2, hours.series[0].values[19]);
   EXPECT_EQ(1, hours.series[0].values[23]);  // 24:00:00 is no hour of a day
   EXPECT_EQ(0, hours.series[0].values[5]);
-  const Chart gained = chargeGainedChart(sessions);
+  const Chart gained = eventChart("chargeGained", sessions, {});
   EXPECT_EQ((std::vector<std::string>{"0-5", "5-10", "10-20", "20-30", "30-50", "50-70", "70+"}),
             gained.labels);
   EXPECT_EQ((std::vector<double>{1, 1, 0, 0, 0, 0, 1}), gained.series[0].values);
@@ -44,12 +45,12 @@ TEST(EventCharts, CountSessionsAndDrivesIntoTheirBins) {
           {"2.0002", 150000, 30, false}, {"2.0002", 50000, kNone, false},
           {"2.0002", 3000, 1, true},  // cut: in the charge per 100 km only
       };
-  const Chart distances = driveDistanceChart(drives);
+  const Chart distances = eventChart("driveDistance", {}, drives);
   EXPECT_EQ(
       (std::vector<std::string>{"0.1-1", "1-2", "2-5", "5-10", "10-20", "20-50", "50-100", "100+"}),
       distances.labels);
   EXPECT_EQ((std::vector<double>{1, 1, 0, 0, 0, 0, 1, 1}), distances.series[0].values);
-  const Chart perCar = socPer100kmChart(drives);
+  const Chart perCar = eventChart("socPer100km", {}, drives);
   EXPECT_EQ((std::vector<std::string>{"1.0001", "2.0002"}), perCar.labels);
   ASSERT_EQ(2u, perCar.series[0].values.size());
   EXPECT_DOUBLE_EQ(2.0 / 2000 * 100000, perCar.series[0].values[0]);
@@ -58,9 +59,9 @@ TEST(EventCharts, CountSessionsAndDrivesIntoTheirBins) {
     SCOPED_TRACE(chart.id);
     EXPECT_NE(std::string::npos, chart.title.find("로그 시작·끝에서 잘리지 않은"));
   }
-  for (const Chart& chart : {sessionStartHourChart(sessions, ChartLanguage::English),
-                             chargeGainedChart(sessions, ChartLanguage::English),
-                             driveDistanceChart(drives, ChartLanguage::English)}) {
+  for (const Chart& chart : {eventChart("sessionStartHour", sessions, {}, ChartLanguage::English),
+                             eventChart("chargeGained", sessions, {}, ChartLanguage::English),
+                             eventChart("driveDistance", {}, drives, ChartLanguage::English)}) {
     SCOPED_TRACE(chart.id);
     EXPECT_NE(std::string::npos, chart.title.find("not cut by a log's start or end"));
   }
@@ -68,11 +69,7 @@ TEST(EventCharts, CountSessionsAndDrivesIntoTheirBins) {
 
 TEST(EventCharts, ReadTheFilteredTablesAndNothingWithoutThem) {
   testing_util::TempDir dir;
-  testing_util::writeFile(
-      dir.file("BigData_ANSI.csv"),
-      encodeLegacy("   No,Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,"
-                   "  ChrTime, ChrStart,  fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File,"
-                   " GPS-str, GPS-end,  GPS-Lat,   GPS-Lon, Region, Usage\r\n"));
+  testing_util::writeFile(dir.file("BigData_ANSI.csv"), encodeLegacy(mergedTableHeader() + "\r\n"));
   Connection connection(dir.file("BigData.db"));
   loadBigData(dir.file("BigData_ANSI.csv"), dir.file("BigData.db"));
   EXPECT_TRUE(readChartSessions(connection, {}).empty());

@@ -114,10 +114,10 @@ std::vector<ListKind> Collection::beginOpen(const std::string& path, ProgressSin
   return listKindsOf(path);
 }
 
-// The speed is read here, once per run; without a daily summary the
-// pages keep the MinSpeed of the last one, as the step order of the window
-// has always had it. The drives step takes the run's speed, with or
-// without the daily summary.
+// The speed is read here, once per run. Only the daily summary sets
+// MinSpeed: the map pages show day records, so a run without the summary
+// draws them with the speed they were counted with, the last summary's.
+// The drives step takes the run's speed, with or without the daily summary.
 AnalysisSettings Collection::settingsFor(const StepSet& steps, const std::string& speed) {
   AnalysisSettings settings;
   settings.steps = steps;

@@ -116,13 +116,11 @@ TEST(RouteExport, ADriveIsItsLinesAcrossMidnight) {
   const std::string drives = dir.file("A_Drives.csv");
   testing_util::writeFile(
       drives,
-      "Groups,CarNO,StartDate,StartTime,EndDate,EndTime,Seconds,Rows,DistGPS,DistCan,MaxSpeed,"
-      "SOCstart,SOCend,SOCused,SOCper100km,StartLat,StartLon,EndLat,EndLon,GPS-File,GPS-str,"
-      "GPS-end,Region,Usage,Cut\r\n"
-      "1,1.0001,2021-03-01,23:59:59,2021-03-02,00:00:02,3,3,11.1,0,48.4,81.5,81,0.5,4504.50,"
-      "37.5,127.0,37.501,127.251,\"A, 1\",1,3,서울,택시,start\r\n"
-      "1,1.0001,2021-03-02,08:30:00,2021-03-02,08:30:00,0,1,0,0,0,80.5,80.5,0,,-33.25,-70.5,"
-      "-33.25,-70.5,A,4,x,서울,택시,\r\n");
+      headerOf(kDrivesTable) + "\r\n" +
+          "1,1.0001,2021-03-01,23:59:59,2021-03-02,00:00:02,3,3,11.1,0,48.4,81.5,81,0.5,4504.50,"
+          "37.5,127.0,37.501,127.251,\"A, 1\",1,3,서울,택시,start\r\n"
+          "1,1.0001,2021-03-02,08:30:00,2021-03-02,08:30:00,0,1,0,0,0,80.5,80.5,0,,-33.25,-70.5,"
+          "-33.25,-70.5,A,4,x,서울,택시,\r\n");
   const DriveLines lines = driveLines(drives, 1);
   EXPECT_EQ(1, lines.first);
   EXPECT_EQ(3, lines.last);

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "core/maps/map_settings.h"
+#include "core/records/day_record_format.h"
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
 #include "tests/testing.h"
@@ -22,10 +23,7 @@ using testing_util::readFile;
 using testing_util::TempDir;
 using testing_util::writeFile;
 
-const char* const kHeader =
-    "Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,  ChrTime, ChrStart,  "
-    "fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  GPS-Lat,   GPS-Lon, "
-    "Region, Usage";
+const std::string kHeader(kOutHeader);
 
 // A day record in the day summary file's layout (fixed-width columns).
 std::string record(const std::string& carNo, const std::string& dates, const std::string& gpsStr,

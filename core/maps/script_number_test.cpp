@@ -48,7 +48,8 @@ TEST(ScriptNumber, ScriptReadsTheSameValue) {
   // Random texts that parseReal reads: the result is a JavaScript numeric
   // literal (after blanks and a sign, none with a leading zero before a
   // digit, which is octal or no number at all), of the same value; a text
-  // that already is one comes back unchanged, so that pages stay as before.
+  // that already is one comes back unchanged, so that a page is written byte
+  // for byte as the data it was made from reads.
   const std::regex javaScriptNumber(R"( *[+-]?((0|[1-9]\d*)(\.\d*)?|\.\d+)([eE][+-]?\d+)? *)");
   const char alphabet[] = "0000123456789..-+e ";
   unsigned state = 17;

@@ -150,7 +150,7 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
                          const std::string& OutHeader, ProgressSink& sink) {
   const std::string folder = folderOf(listFile);
   LineList table;
-  table.append("   No," + OutHeader);
+  table.append(mergedTableHeader(OutHeader));
 
   MergeSummary merged;
   std::vector<std::string> groupLists;

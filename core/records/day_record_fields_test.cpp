@@ -48,8 +48,9 @@ TEST(DayRecordFields, Split) {
   }
 }
 
-// Records without a blank inside a text field split as before, whatever the
-// padding: the pages of such records do not change.
+// Records without a blank inside a text field split as the plain comma rule
+// splits them, whatever the padding: the pages of such records do not
+// change.
 TEST(DayRecordFields, SameAsCommaFieldsForPlainRecords) {
   const char* const records[] = {
       "  9, 957.0236, 2021-03-02,     412,     430,   203, 00:02:15, 08:00:03, 00:00:00, "

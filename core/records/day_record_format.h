@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_RECORDS_DAY_RECORD_FORMAT_H_
 #define VOLTARYN_CORE_RECORDS_DAY_RECORD_FORMAT_H_
 
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -20,6 +21,12 @@ inline constexpr std::string_view kOutHeader =
 inline constexpr std::string_view kDayRecordPattern =
     "%3s,%9s,%11s,%8.0f,%8.0f,%6.0f,%9s,%9s,%9s,%9s,%10.8f,%10.8f,%6.0f,%6.0f,%16s,%8.0d,%8.0d,"
     "%9.6f,%10.6f,%s,%s";
+
+// The header line of the merged table: "   No," and the day summary header
+// (OutHeader), for the running number the merge puts before each record.
+inline std::string mergedTableHeader(std::string_view outHeader = kOutHeader) {
+  return "   No," + std::string(outHeader);
+}
 
 }  // namespace core
 

@@ -17,7 +17,7 @@ namespace {
 // Index (0..21) of the field `name` of BigData, names compared without
 // regard to case; -1 for none.
 int findBigDataField(std::string_view name) {
-  const auto& fields = bigDataFields();
+  const auto& fields = columns::kBigData;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (equalsIgnoringCase(fields[i].name, name)) return static_cast<int>(i);
   }
@@ -41,12 +41,12 @@ std::string_view declaredTypeName(const char* declared) {
 }
 
 // A column read as the field's type, converting as the engine does.
-Value fieldValue(sqlite3_stmt* stmt, int column, FieldType type) {
+Value fieldValue(sqlite3_stmt* stmt, int column, ColumnType type) {
   if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::monostate{};
   switch (type) {
-    case FieldType::Integer:
+    case ColumnType::Integer:
       return sqlite3_column_int64(stmt, column);
-    case FieldType::Real:
+    case ColumnType::Real:
       return sqlite3_column_double(stmt, column);
     default: {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -67,38 +67,11 @@ void checkRow(std::size_t row, std::size_t count) {
 
 }  // namespace
 
-const std::array<FieldDef, 22>& bigDataFields() {
-  using T = FieldType;
-  static const std::array<FieldDef, 22> fields = {{
-      {"No", T::Integer, 10},        {"Groups", T::Integer, 10},    {"CarNO", T::LongText, 10},
-      {"Dates", T::LongText, 10},    {"DistGPS", T::Integer, 10},   {"DistCan", T::Integer, 10},
-      {"MaxR", T::Integer, 10},      {"RunTime", T::LongText, 10},  {"RunStart", T::LongText, 10},
-      {"ChrTime", T::LongText, 10},  {"ChrStart", T::LongText, 10}, {"fRuntime", T::Real, 10},
-      {"fChrTime", T::Real, 10},     {"SOCstr", T::Integer, 10},    {"SOCend", T::Integer, 10},
-      {"GPS-File", T::LongText, 20}, {"GPS-str", T::Integer, 10},   {"GPS-end", T::Integer, 10},
-      {"GPS-Lat", T::Real, 10},      {"GPS-Lon", T::Real, 10},      {"Region", T::LongText, 10},
-      {"Usage", T::LongText, 20},
-  }};
-  return fields;
-}
-
-std::string bigDataCreateSql() {
-  std::string sql = "CREATE TABLE BigData (";
-  for (const FieldDef& f : bigDataFields()) {
-    if (sql.back() != '(') sql += ", ";
-    sql += quoteIdentifier(f.name);
-    sql += f.type == FieldType::Integer ? " INTEGER"
-           : f.type == FieldType::Real  ? " REAL"
-                                        : " TEXT";
-  }
-  return sql + ")";
-}
-
-std::string_view expectedTypeName(FieldType type) {
+std::string_view expectedTypeName(ColumnType type) {
   switch (type) {
-    case FieldType::Integer:
+    case ColumnType::Integer:
       return "Integer";
-    case FieldType::Real:
+    case ColumnType::Real:
       return "Float";
     default:
       return "WideMemo";
@@ -176,7 +149,7 @@ void TableQuery::open() {
   connection_.connect();
   sqlite3* db = connection_.handle();
   Statement stmt(db, "SELECT rowid, * FROM BigData");
-  const auto& fields = bigDataFields();
+  const auto& fields = columns::kBigData;
   std::array<int, 22> columnOf{};
   int columns = sqlite3_column_count(stmt.get());
   for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -249,8 +222,8 @@ std::string TableQuery::text(std::size_t row, int field) const {
 
 std::string TableQuery::displayText(std::size_t row, int field) const {
   std::string text = valueText(value(row, field));  // checks row and field first
-  const FieldDef& def = bigDataFields()[static_cast<std::size_t>(field)];
-  return def.type == FieldType::LongText ? clipped(std::move(text), def.displayWidth) : text;
+  const Column& def = columns::kBigData[static_cast<std::size_t>(field)];
+  return def.type == ColumnType::Text ? clipped(std::move(text), def.width) : text;
 }
 
 void TableQuery::deleteRow(std::size_t row) {

@@ -9,34 +9,24 @@
 #include <variant>
 #include <vector>
 
+#include "core/records/columns.h"
 #include "core/store/filter.h"
+#include "core/store/table_sql.h"
 #include "core/store/value.h"
 
 struct sqlite3;
 
 namespace core {
 
-// How the table query binds a column of BigData.
-enum class FieldType { Integer, LongText, Real };
-
-struct FieldDef {
-  std::string_view name;  // as the merged table's header spells it
-  FieldType type;
-  int displayWidth;  // characters of a long text shown before "..."
-};
-
-// The 22 typed fields of table BigData, in table order (No .. Usage).
-const std::array<FieldDef, 22>& bigDataFields();
-
-// "CREATE TABLE BigData (...)": the 22 fields in table order, each quoted,
-// with its declared type (INTEGER, REAL or TEXT); load-db makes the table so.
-std::string bigDataCreateSql();
+// "CREATE TABLE BigData (...)": the 22 columns of columns::kBigData in order,
+// each quoted, with its declared type; load-db makes the table so.
+inline std::string bigDataCreateSql() { return createTableSql("BigData", columns::kBigData); }
 
 // The type names of the "Type mismatch" message: the bound type expected of
-// a field ("Integer", "WideMemo", "Float") and the type a column has, taken
+// a column ("Integer", "WideMemo", "Float") and the type a column has, taken
 // from its declared type by SQLite's affinity rule ("Integer", "WideMemo",
 // "Float", "Blob", "Numeric").
-std::string_view expectedTypeName(FieldType type);
+std::string_view expectedTypeName(ColumnType type);
 
 // The connection conFD to one SQLite database file. While connected the file
 // is held in exclusive locking mode: other programs can read it but cannot

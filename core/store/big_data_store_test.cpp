@@ -79,38 +79,38 @@ TEST(BigDataStore, FieldsAreNoAndTheDaySummaryColumns) {
     expected.emplace_back(name);
     start = comma + 1;
   }
-  const auto& fields = bigDataFields();
+  const auto& fields = columns::kBigData;
   std::vector<std::string> names;
-  for (const FieldDef& field : fields) names.emplace_back(field.name);
+  for (const Column& field : fields) names.emplace_back(field.name);
   EXPECT_EQ(expected, names);
 }
 
-TEST(BigDataStore, FieldTypesAndLookup) {
+TEST(BigDataStore, ColumnTypesAndLookup) {
   const auto field = [](std::string_view name) {
-    return bigDataFields()[TableQuery::fieldIndex(name)];
+    return columns::kBigData[TableQuery::fieldIndex(name)];
   };
   // Counts and distances are whole numbers, times of day and names text,
   // day fractions and positions real numbers.
   for (const char* name : {"No", "Groups", "DistGPS", "MaxR", "SOCend", "GPS-str", "GPS-end"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(FieldType::Integer, field(name).type);
+    EXPECT_EQ(ColumnType::Integer, field(name).type);
   }
   for (const char* name : {"CarNO", "Dates", "RunTime", "ChrStart", "GPS-File", "Region"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(FieldType::LongText, field(name).type);
+    EXPECT_EQ(ColumnType::Text, field(name).type);
   }
   for (const char* name : {"fRuntime", "fChrTime", "GPS-Lat", "GPS-Lon"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(FieldType::Real, field(name).type);
+    EXPECT_EQ(ColumnType::Real, field(name).type);
   }
   // The grid shows 20 characters of a file or usage text, 10 of a region.
-  EXPECT_EQ(20, field("GPS-File").displayWidth);
-  EXPECT_EQ(20, field("Usage").displayWidth);
-  EXPECT_EQ(10, field("Region").displayWidth);
+  EXPECT_EQ(20, field("GPS-File").width);
+  EXPECT_EQ(20, field("Usage").width);
+  EXPECT_EQ(10, field("Region").width);
   // Names are found without regard to case.
   EXPECT_EQ(TableQuery::fieldIndex("CarNO"), TableQuery::fieldIndex("carno"));
   EXPECT_EQ(TableQuery::fieldIndex("GPS-str"), TableQuery::fieldIndex("gps-STR"));
-  EXPECT_EQ("GPS-str", bigDataFields()[TableQuery::fieldIndex("gps-STR")].name);
+  EXPECT_EQ("GPS-str", columns::kBigData[TableQuery::fieldIndex("gps-STR")].name);
   expectError([] { TableQuery::fieldIndex("Speed"); }, "Field 'Speed' not found");
 }
 

@@ -8,6 +8,7 @@
 #include "core/store/big_data_store.h"
 #include "core/store/row_view.h"
 #include "core/store/sqlite_statement.h"
+#include "core/store/table_sql.h"
 #include "core/text/comma_fields.h"
 #include "core/text/paths.h"
 
@@ -51,12 +52,11 @@ std::string whereClause(const SqlWhere& where) {
 
 // The 22 fields, then the rowid, of the matching rows in the chosen order.
 std::string selectSql(const SqlWhere& where, const DaySort& sort) {
-  std::string sql = "SELECT ";
-  for (const FieldDef& field : bigDataFields()) sql += quoteIdentifier(field.name) + ", ";
-  sql += "rowid FROM BigData" + whereClause(where);
+  std::string sql =
+      "SELECT " + selectList(columns::kBigData) + ", rowid FROM BigData" + whereClause(where);
   if (sort.field >= 0 && sort.field < kFields) {
     sql += " ORDER BY " +
-           quoteIdentifier(bigDataFields()[static_cast<std::size_t>(sort.field)].name) +
+           quoteIdentifier(columns::kBigData[static_cast<std::size_t>(sort.field)].name) +
            (sort.descending ? " DESC" : " ASC") + ", rowid";
   }
   return sql;
@@ -215,7 +215,7 @@ void readDays(Connection& connection, const DayFilter& filter, const DaySort& so
   sqlite3_stmt* raw = prepareSelect(connection, filter, sort);
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
   std::vector<std::string> names;
-  for (const FieldDef& field : bigDataFields()) names.emplace_back(field.name);
+  for (const Column& field : columns::kBigData) names.emplace_back(field.name);
   sink.begin(names);
   const RowView row(raw, kFields);
   int rc;
@@ -236,7 +236,7 @@ void requireColumns(Connection& connection, const EventTable& table) {
   std::vector<std::string> present;
   while (info.step())
     present.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0)));
-  for (const TableColumn& column : table.columns) {
+  for (const Column& column : table.columns) {
     if (std::find(present.begin(), present.end(), column.name) != present.end()) continue;
     throw Error("No column " + std::string(column.name) + " in table " + std::string(table.table) +
                 " of \"" + connection.database() + "\"; " + kEventHint);
@@ -261,14 +261,10 @@ void readEvents(Connection& connection, const EventTable& table, const DayFilter
   requireColumns(connection, table);
   sqlite3* db = connection.handle();
   const SqlWhere where = eventWhere(table, filter);
-  std::string sql = "SELECT ";
+  std::string sql = "SELECT " + selectList(table.columns) + " FROM " +
+                    quoteIdentifier(table.table) + whereClause(where);
   std::vector<std::string> names;
-  for (const TableColumn& column : table.columns) {
-    if (!names.empty()) sql += ", ";
-    sql += quoteIdentifier(column.name);
-    names.emplace_back(column.name);
-  }
-  sql += " FROM " + quoteIdentifier(table.table) + whereClause(where);
+  for (const Column& column : table.columns) names.emplace_back(column.name);
   const int columns = static_cast<int>(table.columns.size());
   if (sort.field >= 0 && sort.field < columns) {
     sql += " ORDER BY " +

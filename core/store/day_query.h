@@ -61,7 +61,7 @@ SqlWhere eventWhere(const EventTable& table, const DayFilter& filter);
 // literally ("[*]", "[?]", "[[]").
 std::string likeToGlob(std::string_view likePattern);
 
-// The order of the rows: a field of bigDataFields() ascending or descending
+// The order of the rows: a field of columns::kBigData ascending or descending
 // (ties in table order), or the table's own order (field -1).
 struct DaySort {
   int field = -1;
@@ -82,7 +82,7 @@ bool tableExists(Connection& connection, std::string_view name);
 std::int64_t countDays(Connection& connection, const DayFilter& filter);
 std::int64_t countAllDays(Connection& connection);
 
-// Streams every matching row, the 22 fields of bigDataFields() in order, into
+// Streams every matching row, the 22 fields of columns::kBigData in order, into
 // `sink`; holds no more than one row in memory.
 void readDays(Connection& connection, const DayFilter& filter, const DaySort& sort, RowSink& sink);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/day_record_format.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
@@ -52,11 +53,7 @@ std::string session(const std::string& car, const std::string& date, const std::
 class EventQuery : public ::testing::Test {
  protected:
   EventQuery() {
-    writeFile(dir_.file("BigData_ANSI.csv"),
-              encodeLegacy(crlf({"   No,Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  "
-                                 "RunTime, RunStart,  ChrTime, ChrStart,  fRuntime,  fChrTime, "
-                                 "SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  GPS-Lat,   "
-                                 "GPS-Lon, Region, Usage"})));
+    writeFile(dir_.file("BigData_ANSI.csv"), encodeLegacy(crlf({mergedTableHeader()})));
     writeFile(
         dir_.file("BigCharges.csv"),
         crlf({headerOf(kChargesTable), session("157.0018", "2021-03-02", "광주"),

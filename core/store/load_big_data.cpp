@@ -19,8 +19,9 @@ namespace {
 // when there are not 22 fields.
 void splitFields(std::string_view line, DayRecordFields& fields) {
   fields.split(line);
-  if (fields.count() != bigDataFields().size()) {
-    throw Error("22 fields expected, found " + std::to_string(fields.count()));
+  if (fields.count() != columns::kBigData.size()) {
+    throw Error(std::to_string(columns::kBigData.size()) + " fields expected, found " +
+                std::to_string(fields.count()));
   }
 }
 
@@ -51,7 +52,7 @@ bool cutShort(LineReader& reader) {
 void checkHeader(std::string_view line) {
   DayRecordFields names;
   splitFields(line, names);
-  const auto& fields = bigDataFields();
+  const auto& fields = columns::kBigData;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (names.at(i) != fields[i].name) {
       throw Error("column " + std::to_string(i + 1) + " of the header is '" +
@@ -80,17 +81,17 @@ class Transaction {
 // without a copy: the line must stay unchanged until the insert has run.
 void bindLine(std::string_view line, DayRecordFields& fields, sqlite3_stmt* insert, sqlite3* db) {
   splitFields(line, fields);
-  const auto& defs = bigDataFields();
+  const auto& defs = columns::kBigData;
   for (std::size_t i = 0; i < defs.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     int rc;
-    if (defs[i].type == FieldType::LongText) {
+    if (defs[i].type == ColumnType::Text) {
       const std::string_view text = fields.at(i);
       rc = sqlite3_bind_text(insert, index, text.data(), static_cast<int>(text.size()),
                              SQLITE_STATIC);
     } else {
-      Value v =
-          defs[i].type == FieldType::Integer ? integerValue(fields.at(i)) : realValue(fields.at(i));
+      Value v = defs[i].type == ColumnType::Integer ? integerValue(fields.at(i))
+                                                    : realValue(fields.at(i));
       rc = std::visit(
           Overloaded{[&](std::monostate) { return sqlite3_bind_null(insert, index); },
                      [&](std::int64_t n) { return sqlite3_bind_int64(insert, index, n); },
@@ -107,13 +108,13 @@ void bindLine(std::string_view line, DayRecordFields& fields, sqlite3_stmt* inse
 void parseBigDataLine(std::string_view line, std::array<Value, 22>& values) {
   DayRecordFields fields;
   splitFields(line, fields);
-  const auto& defs = bigDataFields();
+  const auto& defs = columns::kBigData;
   for (std::size_t i = 0; i < defs.size(); ++i) {
     switch (defs[i].type) {
-      case FieldType::Integer:
+      case ColumnType::Integer:
         values[i] = integerValue(fields.at(i));
         break;
-      case FieldType::Real:
+      case ColumnType::Real:
         values[i] = realValue(fields.at(i));
         break;
       default:
@@ -131,9 +132,7 @@ std::size_t loadBigData(const std::string& csvPath, const std::string& dbPath,
   Transaction transaction(db);
   execute(db, "DROP TABLE IF EXISTS BigData");
   execute(db, bigDataCreateSql().c_str());
-  Statement insert(db,
-                   "INSERT INTO BigData VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                   "?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
+  Statement insert(db, insertSql("BigData", columns::kBigData));
   DayRecordFields fields;
   std::size_t lineNo = 0;
   std::size_t rows = 0;

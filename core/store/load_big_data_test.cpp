@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "core/error.h"
+#include "core/records/day_record_format.h"
 #include "core/store/big_data_store.h"
 #include "core/text/code_page.h"
 #include "tests/testing.h"
@@ -14,10 +15,7 @@ namespace {
 using testing_util::expectError;
 using testing_util::TempDir;
 
-const std::string kHeader =
-    "   No,Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,  ChrTime, "
-    "ChrStart,  fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  GPS-Lat,"
-    "   GPS-Lon, Region, Usage";
+const std::string kHeader = mergedTableHeader();
 
 // Day records as the merge writes them: fixed-width columns padded on the left.
 const std::string kLine1 =

@@ -4,23 +4,12 @@
 #include "core/records/event_file_reader.h"
 #include "core/records/event_tables.h"
 #include "core/store/sqlite_statement.h"
+#include "core/store/table_sql.h"
 #include "core/text/paths.h"
 
 namespace core {
 
 namespace {
-
-std::string createSql(const EventTable& table) {
-  std::string sql = "CREATE TABLE " + quoteIdentifier(table.table) + " (";
-  for (const TableColumn& column : table.columns) {
-    if (sql.back() != '(') sql += ", ";
-    sql += quoteIdentifier(column.name);
-    sql += column.type == ColumnType::Integer ? " INTEGER"
-           : column.type == ColumnType::Real  ? " REAL"
-                                              : " TEXT";
-  }
-  return sql + ")";
-}
 
 std::string indexSql(const EventTable& table) {
   const std::string name(table.table);
@@ -46,10 +35,9 @@ Value valueOf(const EventFileReader& reader, std::size_t i) {
 std::size_t loadTable(sqlite3* db, const EventTable& table, const std::string& path) {
   EventFileReader reader(path, table);
   execute(db, ("DROP TABLE IF EXISTS " + quoteIdentifier(table.table)).c_str());
-  execute(db, createSql(table).c_str());
-  std::string insertSql = "INSERT INTO " + quoteIdentifier(table.table) + " VALUES (";
-  for (std::size_t i = 0; i < table.columns.size(); ++i) insertSql += i == 0 ? "?" : ", ?";
-  Statement insert(db, insertSql + ")");
+  const std::string name = quoteIdentifier(table.table);
+  execute(db, createTableSql(name, table.columns).c_str());
+  Statement insert(db, insertSql(name, table.columns));
 
   std::size_t rows = 0;
   while (reader.next()) {

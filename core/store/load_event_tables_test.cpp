@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records/day_record_format.h"
 #include "core/records/event_tables.h"
 #include "core/store/load_big_data.h"
 #include "core/text/code_page.h"
@@ -18,10 +19,7 @@ using testing_util::sqlText;
 using testing_util::TempDir;
 using testing_util::writeFile;
 
-const std::string kBigHeader =
-    "   No,Groups, CarNO,      Dates, DistGPS, DistCan,  MaxR,  RunTime, RunStart,  ChrTime, "
-    "ChrStart,  fRuntime,  fChrTime, SOCstr, SOCend,      GPS-File, GPS-str, GPS-end,  GPS-Lat,"
-    "   GPS-Lon, Region, Usage";
+const std::string kBigHeader = mergedTableHeader();
 const std::string kBigLine =
     "    1,  1, 157.0018, 2021-03-01,      33,      40,    34, 00:00:03, 08:00:01, 00:00:00,"
     " 00:00:00,0.00003472,0.00000000,    80,    79,            A1,       1,       9,37.500000,"

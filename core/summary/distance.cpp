@@ -17,7 +17,9 @@ double GetDistanceLatLongitude(double lat1, double Lon1, double lat2, double lon
   const double dLon = Deg2Rad(lon2 - Lon1);
   const double sinHalfLat = std::sin(dLat / 2);
   const double sinHalfLon = std::sin(dLon / 2);
-  // Evaluated left to right, as the day summaries have always been computed.
+  // Evaluated left to right: another order rounds differently in the last
+  // bit, and DistGPS, a sum of such steps, must match the summaries already
+  // written.
   const double a = sinHalfLat * sinHalfLat +
                    std::cos(Deg2Rad(lat1)) * std::cos(Deg2Rad(lat2)) * sinHalfLon * sinHalfLon;
   const double c = 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));

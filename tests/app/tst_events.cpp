@@ -26,6 +26,7 @@
 
 #include "app/big_data.h"
 #include "app/dialogs.h"
+#include "app/language.h"
 #include "app/settings.h"
 #include "app/statics.h"
 #include "app/statics_grids.h"
@@ -226,6 +227,19 @@ void TstEvents::drivesAndSessionsOfTheFilter() {
   // The units show under the titles too, and a copy carries the titles.
   QCOMPARE(drives->model()->headerData(8, Qt::Horizontal, UnitRole).toString(),
            QStringLiteral("m"));
+  // The tips of both grids come from the table descriptions and follow the
+  // interface's language.
+  const QAbstractItemModel* days = child<QTableView>("dbgBigDataSource")->model();
+  installLanguage(Language::English);
+  QCOMPARE(drives->model()->headerData(8, Qt::Horizontal, Qt::ToolTipRole).toString(),
+           QStringLiteral("metres (m)"));
+  QCOMPARE(drives->model()->headerData(driveCut, Qt::Horizontal, Qt::ToolTipRole).toString(),
+           QStringLiteral("cut by the start or the end of its log: start, end, both"));
+  QCOMPARE(days->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
+           QStringLiteral("Distance by GPS (m)"));
+  QCOMPARE(days->headerData(11, Qt::Horizontal, UnitRole).toString(), QStringLiteral("days"));
+  installLanguage(Language::Korean);
+  QCOMPARE(days->headerData(11, Qt::Horizontal, UnitRole).toString(), QStringLiteral("일"));
   QVERIFY(drives->horizontalHeader()->height() >=
           2 * drives->horizontalHeader()->fontMetrics().lineSpacing());
   drives->selectionModel()->select(drives->model()->index(0, 8), QItemSelectionModel::Select);

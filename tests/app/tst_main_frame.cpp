@@ -548,7 +548,7 @@ void TestMainFrame::languageSettingFromIni() {
   QCOMPARE(languageSetting(folder), QStringLiteral("en"));
 }
 
-// The design's 1384x800 is larger than a 1366x768 screen (and than the
+// The laid-out 1384x800 is larger than a 1366x768 screen (and than the
 // test's screen): the first start's normal place lies within the screen.
 void TestMainFrame::firstStartFitsTheScreen() {
   TfrmMain& frm = start();

@@ -3,7 +3,8 @@
 # An installed voltaryn-cli (in a folder its user may not write) without
 # --home or VOLTARYN_HOME: every command that uses the program folder stops
 # at once and says what to do; --home, VOLTARYN_HOME, --db and the commands
-# that need no program folder run as before. The desktop program, when
+# that need no program folder run as with a writable program folder. The
+# desktop program, when
 # given, starts in the folder its user chose (see tst_program_folder).
 
 cli=$1
