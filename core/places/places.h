@@ -55,18 +55,9 @@ struct FleetPlaces {
 // Throws as linkPositions.
 FleetPlaces makePlaces(std::span<const FleetStop> stops, double radius);
 
-namespace place_columns {
-inline constexpr TableColumn kPlaces[] = {
-    {"Place", T::Integer},   {"Lat", T::Real},        {"Lon", T::Real},
-    {"Radius", T::Real},     {"Stops", T::Integer},   {"Vehicles", T::Integer},
-    {"Charges", T::Integer}, {"SOCcharged", T::Real}, {"Hours", T::Real},
-    {"FirstDate", T::Text},  {"LastDate", T::Text},   {"BaseOf", T::Integer},
-};
-}  // namespace place_columns
-
 // Places are the fleet's: there is no file beside a log, only the merged one.
 inline constexpr EventTable kPlacesTable{"Places", "", "BigPlaces.csv", "FirstDate",
-                                         place_columns::kPlaces};
+                                         columns::kPlaces};
 
 // The header line and a place's line (no line break), in the conventions of
 // stopLine: Lat and Lon with six decimals, Radius in metres with one, Hours

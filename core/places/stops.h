@@ -84,23 +84,9 @@ class StopFinder {
 };
 
 // The file beside a log and the merged file of stops; Place and Base are
-// empty in the former and filled in the latter.
-namespace place_columns {
-using T = ColumnType;
-inline constexpr TableColumn kStops[] = {
-    {"Groups", T::Integer},  {"CarNO", T::Text},     {"Region", T::Text},
-    {"Usage", T::Text},      {"StartDate", T::Text}, {"StartTime", T::Text},
-    {"EndDate", T::Text},    {"EndTime", T::Text},   {"Seconds", T::Integer},
-    {"Lat", T::Real},        {"Lon", T::Real},       {"Move", T::Real},
-    {"SOCstart", T::Real},   {"SOCend", T::Real},    {"Charges", T::Integer},
-    {"SOCcharged", T::Real}, {"Gap", T::Integer},    {"Place", T::Integer},
-    {"Base", T::Integer},    {"GPS-File", T::Text},  {"GPS-str", T::Integer},
-    {"GPS-end", T::Integer},
-};
-}  // namespace place_columns
-
+// empty in the former and filled in the latter (core/records/columns.h).
 inline constexpr EventTable kStopsTable{"Stops", "_Stops.csv", "BigStops.csv", "StartDate",
-                                        place_columns::kStops};
+                                        columns::kStops};
 
 // The place of a stop and whether it is the base of the stop's vehicle.
 struct StopPlace {

@@ -29,8 +29,12 @@ struct TableDescription {
 };
 
 constexpr TableDescription kTables[] = {
-    {"BigData", "GPS-Lat", "GPS-Lon", false, {"CarNO", "Dates"}}, {"DayQuality", "", ""},  {"Drives", "", "", true},
-    {"Charges", "Lat", "Lon"},         {"Stops", "Lat", "Lon"}, {"Places", "Lat", "Lon"},
+    {"BigData", "GPS-Lat", "GPS-Lon", false, {"CarNO", "Dates"}},
+    {"DayQuality", "", ""},
+    {"Drives", "", "", true},
+    {"Charges", "Lat", "Lon"},
+    {"Stops", "Lat", "Lon"},
+    {"Places", "Lat", "Lon"},
 };
 
 // Every row of a query as texts (NULL as empty), for the database's own

@@ -150,6 +150,49 @@ inline constexpr Column kQuality[] = {
     {"Usage", T::Text},
 };
 
+// Table Stops, the stops files beside the logs and the merged one
+// (doc/places_and_energy.md); Place and Base are filled in the merged file.
+inline constexpr Column kStops[] = {
+    {"Groups", T::Integer},
+    {"CarNO", T::Text},
+    {"Region", T::Text},
+    {"Usage", T::Text},
+    {"StartDate", T::Text},
+    {"StartTime", T::Text},
+    {"EndDate", T::Text},
+    {"EndTime", T::Text},
+    {"Seconds", T::Integer, 0, -1, "s", kSecondsTip},
+    {"Lat", T::Real, 0, -1, "°", kDegreesTip},
+    {"Lon", T::Real, 0, -1, "°", kDegreesTip},
+    {"Move", T::Real, 0, -1, "m", kMetresTip},
+    {"SOCstart", T::Real, 0, -1, "%", "SOC %"},
+    {"SOCend", T::Real, 0, -1, "%", "SOC %"},
+    {"Charges", T::Integer},
+    {"SOCcharged", T::Real, 0, -1, "%p", COLUMN_TIP("SOC %p")},
+    {"Gap", T::Integer, 0, -1, "s", kSecondsTip},
+    {"Place", T::Integer},
+    {"Base", T::Integer},
+    {"GPS-File", T::Text},
+    {"GPS-str", T::Integer, 0, -1, "", kLineTip},
+    {"GPS-end", T::Integer, 0, -1, "", kLineTip},
+};
+
+// Table Places and the merged places file: the fleet's, none beside a log.
+inline constexpr Column kPlaces[] = {
+    {"Place", T::Integer},
+    {"Lat", T::Real, 0, -1, "°", kDegreesTip},
+    {"Lon", T::Real, 0, -1, "°", kDegreesTip},
+    {"Radius", T::Real, 0, -1, "m", kMetresTip},
+    {"Stops", T::Integer},
+    {"Vehicles", T::Integer},
+    {"Charges", T::Integer},
+    {"SOCcharged", T::Real, 0, -1, "%p", COLUMN_TIP("SOC %p")},
+    {"Hours", T::Real, 0, -1, "h", "h"},
+    {"FirstDate", T::Text},
+    {"LastDate", T::Text},
+    {"BaseOf", T::Integer},
+};
+
 }  // namespace columns
 
 // The index of the column `name` in `columns`, names compared exactly;
