@@ -316,7 +316,7 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
       DayRow row;
       reader.readRow(row);
       vehicles.lookUp(row.vehicle, row);
-      events.addRow(row);
+      events.add(EventRow(row));
     }
     events.finish(static_cast<std::int32_t>(reader.lineNo()));
     const auto expected = [](const std::string& header, const auto& items, auto line) {
