@@ -20,6 +20,7 @@
 #include "core/text/line_reader.h"
 #include "core/values/parse.h"
 #include "core/vehicles/vehicle_index.h"
+#include "tests/quick_gps_rows.h"
 #include "tests/testing.h"
 #include "tools/demo_fleet/demo_fleet.h"
 
@@ -269,8 +270,8 @@ TEST_F(WriteDrivesTest, InstantsAcrossMinutesHoursAndMidnight) {
 // The step reads most rows only as far as the events need them; its files
 // must be those of every processed row read whole. A demo log, with rows of
 // a second vehicle, speeds on both sides of MinSpeed's whole part and
-// charging sessions added, under every second and under the even seconds
-// only.
+// charging sessions added, and the rows that test the quick read, under
+// every second and under the even seconds only.
 TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
   const std::string log = dir_.file("W.csv");
   demo::writeVehicleLog(log, "VLT-EV-A-0018", 2021, 3, 1, 3, 7);
@@ -298,6 +299,7 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
                           "VLT-EV-A-0019,2021-03-04,00:10:14,37.5,127.0,0.0,50,9,C"}) {
     extra += std::string(row) + "\r\n";
   }
+  for (const std::string& row : testing_util::quickGpsRows()) extra += row + "\r\n";
   writeFile(dir_.file("W_GPS.csv"), readFile(dir_.file("W_GPS.csv")) + extra);
   index_.set(19, "257.0019", "서울", "자가용");
 
