@@ -13,8 +13,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/gps/gps_reader.h"
+#include "core/gps/gps_row.h"
+#include "core/records/record_values.h"
 #include "core/text/comma_fields.h"
 #include "core/text/strings.h"
+#include "core/values/parse.h"
 #include "core/values/plain_parse.h"
 
 namespace core {
@@ -234,6 +238,74 @@ class SpeedLimit {
 
   double limit_;
   unsigned slowerThan_;  // the limit's whole part, at most 10; 0 below 1
+};
+
+// Rows of a GpsReader picked by their second and read whole, as the reader
+// does it, those known by their bytes without its split: the same values
+// and the same failures. For each row, secondOfMinute() first, then read()
+// and text() when the row is picked.
+class QuickWholeRows {
+ public:
+  // The second of the minute of the reader's current row, as
+  // GpsReader::secondOfMinute() gives it.
+  std::int32_t secondOfMinute(const GpsReader& reader) {
+    const std::string_view line = reader.line();
+    quick_ = false;
+    if (lead_.begins(line)) {
+      seconds_ = lead_.seconds();
+      lead_.advance();
+      quick_ = readQuickFields(line.substr(lead_.size()), fields_);
+      return seconds_ % 60;
+    }
+    if (const CommaFields* const nine = reader.nineFields()) {
+      const std::int32_t seconds = lead_.follow((*nine)[static_cast<std::size_t>(GpsField::Time)]);
+      if (seconds >= 0) return seconds % 60;
+    }
+    return reader.secondOfMinute();
+  }
+  // Reads the current row whole into `row`, as reader.readRow(row) does.
+  void read(GpsReader& reader, GpsRow& row) {
+    if (!quick_) {
+      readWhole(reader, row);
+      return;
+    }
+    reader.atRow([&] {
+      row.line = reader.lineNo();
+      row.vehicle = reader.line().substr(0, vehicleSize_);
+      row.date = date_;
+      row.time = timeOfSeconds(seconds_);
+      row.lat = parseReal(fields_.lat);
+      row.lon = parseReal(fields_.lon);
+      row.gpsSpeed = parseReal(fields_.gpsSpeed);
+      row.soc = checkedStateOfCharge(fields_.soc, soc_.parse(fields_.soc));
+      row.vehicleSpeed = vehicleSpeed_.parse(fields_.vehicleSpeed);
+      row.charging = fields_.charging;
+    });
+  }
+  // Field 7 of the current row as written, as reader.text() gives it.
+  std::string_view vehicleSpeedText(const GpsReader& reader) const {
+    return quick_ ? fields_.vehicleSpeed : reader.text(GpsField::VehicleSpeed);
+  }
+
+ private:
+  [[gnu::noinline]] void readWhole(GpsReader& reader, GpsRow& row) {
+    reader.readRow(row);
+    // Rows with its vehicle and date, a second later, are then known.
+    if (const CommaFields* const nine = reader.nineFields()) {
+      lead_.setHead(nine->joined(0, 1));
+      vehicleSize_ = row.vehicle.size();
+      date_ = row.date;
+    }
+  }
+
+  RowLead lead_;
+  bool quick_ = false;  // the current row is known by its bytes: fields_ and seconds_ hold it
+  QuickFields fields_;
+  std::int32_t seconds_ = 0;
+  // Of the last row read whole.
+  std::size_t vehicleSize_ = 0;
+  double date_ = 0;
+  LastParsed<parseReal> soc_, vehicleSpeed_;
 };
 
 }  // namespace core
