@@ -162,6 +162,20 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
                    "VLT-EV-A-0018,2021-03-01,08:00:01,north,127.0,0.0,80,36,N\r\n"
                    "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,10.0,80,36,N\r\n",
                    ":2: 'north' is not a valid floating point value"},
+           // The same on rows known by the bytes of the row before (the third).
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,0,C\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,0,C\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,0.0,full,0,C\r\n",
+                   ":3: 'full' is not a valid floating point value"},
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,north,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:03,37.5,127.0,10.0,80,36,N\r\n",
+                   ":3: 'north' is not a valid floating point value"},
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,1.0e,80,36,N\r\n",
+                   ":3: '1.0e' is not a valid floating point value"},
        }) {
     writeFile(dir_.file("A_GPS.csv"), f.rows);
     testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
