@@ -108,12 +108,13 @@ class DriveEvents {
   explicit DriveEvents(EventOptions options);
 
   // Adds the next processed row. A caller that reads rows only as far as
-  // the events need them may leave unread, as NaN, of a row that has the
-  // date and vehicle of the row before: its GPS speed when that is not above
-  // MinSpeed; its time and state of charge when it does not charge either;
-  // its position when it does not drive and charges only within the open
-  // session (continuesSession). A row that drives after a row whose position
-  // was left unread brings that position as fromLat, fromLon.
+  // the events need them may leave fields of a row unread: its GPS speed
+  // when that is not above MinSpeed (then NaN); its time, state of charge
+  // and vehicle speed when it neither drives nor charges (any value); its
+  // position when it does not drive and either does not charge or continues
+  // the open session, continuesSession() (then NaN). A row that drives after
+  // a row whose position was left unread brings that position as fromLat,
+  // fromLon. Line, date, flag, instant and vehicle columns are always read.
   void add(const EventRow& row) {
     if (row.date == prevDate_ && !(row.gpsSpeed > options_.minSpeed)) {
       addQuietRow(row);
