@@ -104,9 +104,8 @@ std::string_view cutText(const EventSpan& span) {
 DriveEvents::DriveEvents(EventOptions options)
     : options_(std::move(options)), sentinel_(parseDate(kSentinelDate)), prevDate_(sentinel_) {}
 
-void DriveEvents::addRow(const DayRow& row) { addRow(row, instantOf(row.date, row.time)); }
-
-void DriveEvents::addRow(const DayRow& row, std::int64_t instant) {
+void DriveEvents::addOtherRow(const EventRow& row) {
+  const std::int64_t instant = row.instant;
   const bool startsDay = row.date != prevDate_;
   double step = 0;
   if (startsDay) {
@@ -122,7 +121,9 @@ void DriveEvents::addRow(const DayRow& row, std::int64_t instant) {
   } else if (dayOpen_) {
     countGap(instant);
     if (row.gpsSpeed > options_.minSpeed) {
-      const double distance = GetDistanceLatLongitude(prevLat_, prevLon_, row.lat, row.lon);
+      const bool unread = prevLat_ != prevLat_ || prevLon_ != prevLon_;
+      const double distance = GetDistanceLatLongitude(
+          unread ? row.fromLat : prevLat_, unread ? row.fromLon : prevLon_, row.lat, row.lon);
       if (distance > 0 && distance < kLongestStep) step = distance;
       if (distance >= kLongestStep) ++day_.rejectedSteps;
     }
@@ -132,12 +133,7 @@ void DriveEvents::addRow(const DayRow& row, std::int64_t instant) {
     if (row.gpsSpeed > options_.minSpeed) addToDrive(row, instant, step);
     if (row.charging == "C") addToSession(row, instant);
   }
-  lastCarNo_ = row.carNo;
-  lastRegion_ = row.region;
-  lastUsage_ = row.usage;
-  prevInstant_ = instant;
-  prevLat_ = row.lat;
-  prevLon_ = row.lon;
+  rememberRow(row);
 }
 
 void DriveEvents::finish(std::int32_t lineCount) {

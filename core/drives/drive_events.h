@@ -76,64 +76,57 @@ inline std::int64_t instantOf(double date, double time) {
   return static_cast<std::int64_t>(date) * 86400 + static_cast<std::int64_t>(time * 86400 + 0.5);
 }
 
+// A processed row as DriveEvents::add takes it: the row, with the vehicle
+// index's columns, and its instant in seconds from the date origin (the
+// date's days x 86400 plus the time's seconds).
+struct EventRow : DayRow {
+  EventRow() = default;
+  // `row` read whole; its instant from its date and time.
+  explicit EventRow(const DayRow& row) : DayRow(row), instant(instantOf(row.date, row.time)) {}
+
+  std::int64_t instant = 0;
+  // The position of the processed row before, for a row that drives when
+  // that row came with its position unread (NaN); unused otherwise.
+  double fromLat = std::numeric_limits<double>::quiet_NaN();
+  double fromLon = std::numeric_limits<double>::quiet_NaN();
+};
+
 // Finds the drives, charging sessions and day qualities of one GPS file
-// from its processed rows (DayRow: read whole, with the vehicle's columns),
-// given in file order; the charging flag is the row's own field 8. Days follow the daily
-// summary: a day opens at a processed row whose date differs from the
-// previous processed row's, and a day dated 1999-12-31 or earlier gives no
-// day record, so its rows belong to no event and no day quality either.
-// A row's instant is its date and time to the whole second. The vehicle
-// columns of a row must stay valid until the next row has been added, and
-// those of the last row until finish() (the vehicle index's texts, as
-// VehicleCache gives them, always do). An event that holds the first
-// processed row of the file's days is cut at its start, one that holds the
-// last is cut at its end (EventSpan::cutStart, cutEnd).
+// from its processed rows, given in file order; the charging flag is the
+// row's own field 8. Days follow the daily summary: a day opens at a
+// processed row whose date differs from the previous processed row's, and a
+// day dated 1999-12-31 or earlier gives no day record, so its rows belong to
+// no event and no day quality either. A row's instant is its date and time
+// to the whole second. The vehicle columns of a row must stay valid until
+// the next row has been added, and those of the last row until finish()
+// (the vehicle index's texts, as VehicleCache gives them, always do). An
+// event that holds the first processed row of the file's days is cut at its
+// start, one that holds the last is cut at its end (EventSpan::cutStart,
+// cutEnd).
 class DriveEvents {
  public:
   explicit DriveEvents(EventOptions options);
 
-  void addRow(const DayRow& row);
-  // addRow for a caller that has the row's instant, in seconds from the
-  // date origin (the date's days × 86400 plus the time's seconds): the time
-  // is then read only from a row that drives or charges.
-  void addRow(const DayRow& row, std::int64_t instant);
-  // addRow for a row that neither drives nor charges and has the date and
-  // vehicle columns of the previous row: only its instant counts (its
-  // position is then not known).
-  void addPassingRow(std::int64_t instant) {
-    if (dayOpen_) {
-      countGap(instant);
-      ++day_.rows;
+  // Adds the next processed row. A caller that reads rows only as far as
+  // the events need them may leave fields of a row unread: its GPS speed
+  // when that is not above MinSpeed (then NaN); its time, state of charge
+  // and vehicle speed when it neither drives nor charges (any value); its
+  // position when it does not drive and either does not charge or continues
+  // the open session, continuesSession() (then NaN). A row that drives after
+  // a row whose position was left unread brings that position as fromLat,
+  // fromLon. Line, date, flag, instant and vehicle columns are always read.
+  void add(const EventRow& row) {
+    if (row.date == prevDate_ && !(row.gpsSpeed > options_.minSpeed)) {
+      addQuietRow(row);
+    } else {
+      addOtherRow(row);
     }
-    prevInstant_ = instant;
-    prevLat_ = prevLon_ = std::numeric_limits<double>::quiet_NaN();
   }
   // Whether a row at `instant` that has the date of the previous row
   // continues the open charging session, if it charges.
   bool continuesSession(std::int64_t instant) const {
     return dayOpen_ && openSession_ && instant - openSession_->lastInstant <= options_.sessionGap;
   }
-  // addRow for a row that charges and does not drive, has the date and
-  // vehicle columns of the previous row and continues the open session
-  // (continuesSession(instant)): only its instant, line, time and state of
-  // charge count (its position is then not known).
-  void addChargingRow(std::int64_t instant, std::int32_t line, double time, double soc) {
-    countGap(instant);
-    ++day_.rows;
-    extendSession(instant, prevDate_, time, line, soc);
-    prevInstant_ = instant;
-    prevLat_ = prevLon_ = std::numeric_limits<double>::quiet_NaN();
-  }
-  // The position of the previous processed row, for a caller that reads
-  // positions only where they count: a row that neither drives nor charges
-  // may come with NaN for its position, and then this must be called with
-  // its position before a driving row follows it.
-  void setPreviousPosition(double lat, double lon) {
-    prevLat_ = lat;
-    prevLon_ = lon;
-  }
-  // Whether the previous processed row's position is known.
-  bool previousPositionKnown() const { return prevLat_ == prevLat_ && prevLon_ == prevLon_; }
   // The end of the file, which has `lineCount` lines: closes the open day
   // and the open events.
   void finish(std::int32_t lineCount);
@@ -178,6 +171,33 @@ class DriveEvents {
     span.socEnd = soc;
     ++span.rows;
     openSession_->lastInstant = instant;
+  }
+  // A row of the previous row's date that does not drive: the common kind,
+  // kept inline.
+  void addQuietRow(const EventRow& row) {
+    if (dayOpen_) {
+      countGap(row.instant);
+      ++day_.rows;
+      if (row.charging == "C") {
+        if (continuesSession(row.instant)) {
+          extendSession(row.instant, row.date, row.time, static_cast<std::int32_t>(row.line),
+                        row.soc);
+        } else {
+          addToSession(row, row.instant);
+        }
+      }
+    }
+    rememberRow(row);
+  }
+  // Any other row.
+  void addOtherRow(const EventRow& row);
+  void rememberRow(const EventRow& row) {
+    lastCarNo_ = row.carNo;
+    lastRegion_ = row.region;
+    lastUsage_ = row.usage;
+    prevInstant_ = row.instant;
+    prevLat_ = row.lat;
+    prevLon_ = row.lon;
   }
   void closeDay(std::int32_t lastLine, const EventVehicle& closing);
   void addToDrive(const DayRow& row, std::int64_t instant, double step);

@@ -42,7 +42,7 @@ DriveEvents eventsOf(const std::vector<Row>& rows) {
     row.soc = r.soc;
     row.vehicleSpeed = r.vehicleSpeed;
     row.charging = r.flag;
-    events.addRow(row);
+    events.add(EventRow(row));
   }
   events.finish(line);
   return events;

@@ -20,6 +20,7 @@
 #include "core/text/line_reader.h"
 #include "core/values/parse.h"
 #include "core/vehicles/vehicle_index.h"
+#include "tests/quick_gps_rows.h"
 #include "tests/testing.h"
 #include "tools/demo_fleet/demo_fleet.h"
 
@@ -161,6 +162,20 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
                    "VLT-EV-A-0018,2021-03-01,08:00:01,north,127.0,0.0,80,36,N\r\n"
                    "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,10.0,80,36,N\r\n",
                    ":2: 'north' is not a valid floating point value"},
+           // The same on rows known by the bytes of the row before (the third).
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,0,C\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,0,C\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,0.0,full,0,C\r\n",
+                   ":3: 'full' is not a valid floating point value"},
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,north,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:03,37.5,127.0,10.0,80,36,N\r\n",
+                   ":3: 'north' is not a valid floating point value"},
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,1.0e,80,36,N\r\n",
+                   ":3: '1.0e' is not a valid floating point value"},
        }) {
     writeFile(dir_.file("A_GPS.csv"), f.rows);
     testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
@@ -269,8 +284,8 @@ TEST_F(WriteDrivesTest, InstantsAcrossMinutesHoursAndMidnight) {
 // The step reads most rows only as far as the events need them; its files
 // must be those of every processed row read whole. A demo log, with rows of
 // a second vehicle, speeds on both sides of MinSpeed's whole part and
-// charging sessions added, under every second and under the even seconds
-// only.
+// charging sessions added, and the rows that test the quick read, under
+// every second and under the even seconds only.
 TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
   const std::string log = dir_.file("W.csv");
   demo::writeVehicleLog(log, "VLT-EV-A-0018", 2021, 3, 1, 3, 7);
@@ -298,6 +313,7 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
                           "VLT-EV-A-0019,2021-03-04,00:10:14,37.5,127.0,0.0,50,9,C"}) {
     extra += std::string(row) + "\r\n";
   }
+  for (const std::string& row : testing_util::quickGpsRows()) extra += row + "\r\n";
   writeFile(dir_.file("W_GPS.csv"), readFile(dir_.file("W_GPS.csv")) + extra);
   index_.set(19, "257.0019", "서울", "자가용");
 
@@ -316,7 +332,7 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
       DayRow row;
       reader.readRow(row);
       vehicles.lookUp(row.vehicle, row);
-      events.addRow(row);
+      events.add(EventRow(row));
     }
     events.finish(static_cast<std::int32_t>(reader.lineNo()));
     const auto expected = [](const std::string& header, const auto& items, auto line) {

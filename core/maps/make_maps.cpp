@@ -11,6 +11,7 @@
 
 #include "core/error.h"
 #include "core/gps/gps_reader.h"
+#include "core/gps/quick_rows.h"
 #include "core/maps/map_settings.h"
 #include "core/maps/script_number.h"
 #include "core/progress.h"
@@ -57,6 +58,28 @@ class GpsLines {
     return true;
   }
   GpsReader& row() { return reader_; }
+  // Whether the current row is known by its bytes (core/gps/quick_rows.h)
+  // to have nine fields of which the GPS speed is not above `limit`: the
+  // row the split would read and pass over. False for any other row, which
+  // the caller then reads as the reader does.
+  bool plainlySlow(const SpeedLimit& limit) {
+    const std::string_view line = reader_.line();
+    if (lead_.begins(line)) {
+      lead_.advance();
+      QuickFields quick;
+      if (readQuickFields(line.substr(lead_.size()), quick) &&
+          limit.plainlyNotAbove(quick.gpsSpeed)) {
+        return true;
+      }
+    }
+    // Rows that follow this one by a second are known by its first three
+    // fields, when the split gives it nine and those three are plain.
+    if (const CommaFields* const fields = reader_.nineFields()) {
+      lead_.setHead(fields->joined(0, 1));
+      lead_.follow((*fields)[static_cast<std::size_t>(GpsField::Time)]);
+    }
+    return false;
+  }
 
  private:
   // The GPS file fails to open with the message of a whole-file load.
@@ -73,6 +96,7 @@ class GpsLines {
   }
 
   GpsReader reader_;
+  RowLead lead_;
 };
 
 // A page built in memory as the bytes of its file, CR LF after every line.
@@ -200,7 +224,7 @@ struct Places {
 // The day's route: every row but the last whose speed exceeds MinSpeed, then
 // always the last row. A line the day record names outside the GPS file is
 // the record's fault; a bad GPS row is the GPS file's.
-void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed,
+void addPath(Page& page, GpsLines& gps, const DayFields& day, const SpeedLimit& minSpeed,
              const Places& places) {
   const long long first = static_cast<long long>(day.gpsStr) - 1;
   const long long last = static_cast<long long>(day.gpsEnd) - 1;
@@ -212,7 +236,7 @@ void addPath(Page& page, GpsLines& gps, const DayFields& day, double minSpeed,
     row.atRow([&] {
       if (closing) {
         addPoint(page, row, "");
-      } else if (row.real(GpsField::GpsSpeed) > minSpeed) {
+      } else if (!gps.plainlySlow(minSpeed) && row.real(GpsField::GpsSpeed) > minSpeed.limit()) {
         addPoint(page, row, ",");
       }
     });
@@ -255,6 +279,7 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
   if (days.count() < 2) return;
 
   GpsLines gps(gpsFileName(base));
+  const SpeedLimit speedLimit(minSpeed);
   const std::string folder = folderOf(fn);
   DayRecordFields record;
   Page page;
@@ -271,7 +296,7 @@ void MakeMaps(const std::string& fn, double minSpeed, const MapSettings& map,
       return true;
     });
     if (!wanted) continue;
-    addPath(page, gps, day, minSpeed, places);
+    addPath(page, gps, day, speedLimit, places);
     addTail(page);
     page.save(folder + name);
   }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/gps/gps_reader.h"
 #include "core/maps/map_settings.h"
+#include "core/maps/script_number.h"
 #include "core/records/day_record_format.h"
 #include "core/text/line_reader.h"
 #include "core/text/paths.h"
+#include "tests/quick_gps_rows.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -232,6 +235,45 @@ TEST_F(MakeMapsTest, DaysInAnyOrderOfTheGpsFile) {
   EXPECT_EQ(expected({"37.3, 127.3", "37.4, 127.4"}), page("Map_957.0236_2021-01-06.html"));
   EXPECT_EQ(expected({"37.1, 127.1", "37.2, 127.2"}), page("Map_957.0236_2021-01-05.html"));
   EXPECT_EQ(expected({"37.2, 127.2", "37.3, 127.3"}), page("Map_957.0236_2021-01-07.html"));
+}
+
+// Most rows are known by their bytes and passed over unsplit when they do
+// not drive: the pages must be those of every row read whole. Days that
+// cover the rows read for the quick read, and parts of them read again.
+TEST_F(MakeMapsTest, PagesAreThoseOfEveryRowReadWhole) {
+  const std::vector<std::string> rows = testing_util::quickGpsRows();
+  writeGps(rows);
+  const double minSpeed = 5 / 3.6;
+  const int count = static_cast<int>(rows.size());
+  struct Day {
+    const char* date;
+    int first, last;
+  };
+  const Day days[] = {{"2021-03-01", 1, count}, {"2021-03-02", 20, 32}, {"2021-03-03", 2, 41}};
+  std::vector<std::string> records;
+  for (const Day& day : days) {
+    records.push_back(
+        record("157.0018", day.date, std::to_string(day.first), std::to_string(day.last)));
+  }
+  writeDays(records);
+  MakeMaps(log(), minSpeed, map_, sink_);
+
+  GpsReader reader(dir_.file("A1_GPS.csv"));
+  std::string latScratch, lonScratch;
+  for (const Day& day : days) {
+    SCOPED_TRACE(day.date);
+    std::vector<std::string> points;
+    reader.rewind();
+    while (reader.next() && reader.lineNo() <= day.last) {
+      if (reader.lineNo() < day.first) continue;
+      if (reader.lineNo() == day.last || reader.real(GpsField::GpsSpeed) > minSpeed) {
+        points.push_back(std::string(scriptNumber(reader.text(GpsField::Lat), latScratch)) + ", " +
+                         std::string(scriptNumber(reader.text(GpsField::Lon), lonScratch)));
+      }
+    }
+    ASSERT_GT(points.size(), 3u);
+    EXPECT_EQ(expected(points), page("Map_157.0018_" + std::string(day.date) + ".html"));
+  }
 }
 
 TEST_F(MakeMapsTest, HeaderOnlyWritesNothingAndNeedsNoGpsFile) {

@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/gps/gps_reader.h"
+#include "core/gps/quick_rows.h"
 #include "core/progress.h"
 #include "core/records/file_names.h"
 #include "core/records/record_values.h"
@@ -41,9 +42,9 @@ class DayPass {
   // Handles the reader's current row, line `LineNo`.
   void handleRow(GpsReader& reader) {
     state_.LineNo = static_cast<std::int32_t>(reader.lineNo());
-    const std::int32_t second = reader.secondOfMinute();
+    const std::int32_t second = rows_.secondOfMinute(reader);
     if (second < 0 || second > 63 || (options_.sampleSeconds >> second & 1) == 0) return;
-    reader.readRow(row_);
+    rows_.read(reader, row_);
     vehicles_.lookUp(row_.vehicle, row_);
     setChargeFlag(state_, row_.charging);
     if (row_.date != state_.PrevDate) {
@@ -52,7 +53,7 @@ class DayPass {
       accumulateRow(state_, row_, options_.minSpeed, options_.sampleInterval);
       // DistCan grows with every row of a day, however many there are: the
       // row that takes it beyond its column is the one refused.
-      checkDistCan(reader.text(GpsField::VehicleSpeed), state_.DistCan);
+      checkDistCan(rows_.vehicleSpeedText(reader), state_.DistCan);
     }
     rememberRow(state_, row_);
   }
@@ -86,6 +87,7 @@ class DayPass {
   const double sentinel_;
   DayState state_;
   VehicleCache vehicles_;
+  QuickWholeRows rows_;
   // The row being handled, and afterwards the last processed row, whose
   // numbers and vehicle columns close the open day at the end. Its texts of
   // the GPS line are read only while that line is the reader's.

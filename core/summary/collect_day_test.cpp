@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
 #include "core/progress.h"
 #include "core/records/day_record_format.h"
 #include "core/vehicles/vehicle_index.h"
+#include "tests/quick_gps_rows.h"
 #include "tests/testing.h"
 
 namespace core {
@@ -376,6 +378,62 @@ TEST_F(CollectDayTest, BadLinesFailAndKeepTheEarlierFile) {
     expectError([&] { collect(); }, gps_ + ":2: " + c.message);
     EXPECT_EQ("earlier\r\n", readFile(out_));
     EXPECT_EQ((std::vector<std::string>{"--- Read : " + gps_, kHeader}), sink_.lines);
+  }
+}
+
+// Most rows are known by their bytes and read without the reader's split:
+// the records must be those of every row read whole. With the identifier
+// quoted, no row begins with the bytes of the row before, and the split
+// gives the same fields; the rows that test the quick read, under every
+// second and under the even seconds only.
+TEST_F(CollectDayTest, RecordsAreThoseOfEveryRowReadWhole) {
+  index_.set(18, "157.0018", "Gwangju", "Taxi");
+  index_.set(19, "257.0019", "Seoul", "Private");
+  std::vector<std::string> quoted;
+  for (const std::string& line : testing_util::quickGpsRows()) {
+    quoted.push_back("\"" + line.substr(0, line.find(',')) + "\"" + line.substr(line.find(',')));
+  }
+  for (const std::uint64_t seconds : {options_.sampleSeconds, std::uint64_t{0x5555555555555555}}) {
+    SCOPED_TRACE(seconds == options_.sampleSeconds ? "every second" : "even seconds");
+    options_.sampleSeconds = seconds;
+    const auto records = [&](const std::vector<std::string>& rows) {
+      writeGps(rows);
+      sink_.lines.clear();
+      collect();
+      return std::make_pair(readFile(out_), sink_.lines);
+    };
+    const auto whole = records(quoted);
+    ASSERT_GT(whole.second.size(), 5u);
+    EXPECT_EQ(whole, records(testing_util::quickGpsRows()));
+  }
+}
+
+// A row known by its bytes fails where and as the reader fails on it.
+TEST_F(CollectDayTest, RowsKnownByTheirBytesFailAsTheReaderDoes) {
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"latitude", row("2021-03-01", "08:00:02", "N37.5", "127", "0", "80", "0", "N"),
+       "'N37.5' is not a valid floating point value"},
+      {"longitude", row("2021-03-01", "08:00:02", "37.5", "", "0", "80", "0", "N"),
+       "'' is not a valid floating point value"},
+      {"GPS speed", row("2021-03-01", "08:00:02", "37.5", "127", "D00", "80", "0", "N"),
+       "'D00' is not a valid floating point value"},
+      {"charge", row("2021-03-01", "08:00:02", "37.5", "127", "0", "2147483647.5", "0", "N"),
+       "'2147483647.5' is out of range for the state of charge (-2147483648 to 2147483647)"},
+      {"vehicle speed", row("2021-03-01", "08:00:02", "37.5", "127", "0", "80", "x", "N"),
+       "'x' is not a valid floating point value"},
+      {"vehicle speed 1e308", row("2021-03-01", "08:00:02", "37.5", "127", "0", "80", "1e308", "N"),
+       "'1e308' takes the day's DistCan beyond 2147483647 m"},
+      {"ten fields", still("2021-03-01", "08:00:02") + ",x", "a GPS row has 9 fields, this one 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeGps({still("2021-03-01", "08:00:00"), still("2021-03-01", "08:00:01"), c.line});
+    expectError([&] { collect(); }, gps_ + ":3: " + c.message);
   }
 }
 
