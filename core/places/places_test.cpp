@@ -61,7 +61,7 @@ Tables tablesOf(const std::vector<Row>& rows, double radius) {
     row.gpsSpeed = r.kmh / 3.6;
     row.soc = r.soc;
     row.charging = r.flag;
-    events.addRow(row);
+    events.add(EventRow(row));
     finder.addRow(row);
   }
   events.finish(line);
@@ -301,7 +301,7 @@ TEST(Places, StopsLieBetweenTheDrivesOfDriveEvents) {
       row.lat = 37.5 + std::uniform_real_distribution<double>(0, 0.01)(random);
       row.lon = 127;
       row.gpsSpeed = std::bernoulli_distribution(0.3)(random) ? 10 : 0;
-      events.addRow(row);
+      events.add(EventRow(row));
       finder.addRow(row);
     }
     events.finish(2000);
