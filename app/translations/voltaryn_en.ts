@@ -172,6 +172,22 @@
 <context>
     <name>StaticsExportBar</name>
     <message>
+        <location filename="../statics_export_bar.cpp" line="109"/>
+        <location filename="../statics_export_bar.cpp" line="118"/>
+        <source>GIS 내보내기</source>
+        <translation>Export to GIS</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="109"/>
+        <source>GeoPackage (*.gpkg)</source>
+        <translation>GeoPackage (*.gpkg)</translation>
+    </message>
+    <message>
+        <location filename="../statics_export_bar.cpp" line="120"/>
+        <source>필터의 날, 주행, 충전을 GeoPackage 레이어로 저장합니다 (QGIS 등에서 열림)</source>
+        <translation>Saves the filter&apos;s days, drives and charging sessions as GeoPackage layers (opens in QGIS and other GIS programs)</translation>
+    </message>
+    <message>
         <location filename="../statics_export_bar.cpp" line="80"/>
         <source>표의 행 내보내기</source>
         <translation>Export table rows</translation>
