@@ -81,8 +81,9 @@ TfrmCollection::TfrmCollection(core::ProgramState& shared, QWidget* owner) : QWi
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
 
-  // The design's keyboard order, which takes "Map file" before "Out File";
-  // the boxes of later steps follow in the order of the steps.
+  // The keyboard order runs through the buttons, then the step boxes with
+  // "Map file" before "Out File" (their places on the bar); the boxes of
+  // later steps follow in the order of the steps.
   QList<QWidget*> order{btnOpen, cbIV, btnAuto, btnStop, btnMerge, cbGPSfile, cbMapfile, cbOutFile};
   for (QCheckBox* box : stepBoxes) {
     if (!order.contains(box)) order.append(box);
@@ -149,8 +150,9 @@ void TfrmCollection::rememberSettings() {
           [](int value) { app_settings::setValue(QStringLiteral("Collection/Jobs"), value); });
 }
 
-// The top bar in the order of the design, each control at least its design
-// size; the list file's path takes what is left, at the right edge.
+// The top bar, its controls left to right in a fixed order, each at least
+// the size set for it; the list file's path takes what is left, at the right
+// edge.
 void TfrmCollection::createHeader() {
   pnlHeader = named(new QWidget(this), "pnlHeader");
   pnlHeader->setMinimumHeight(31);
@@ -205,8 +207,8 @@ void TfrmCollection::createHeader() {
   btnSaveLog = named(new QPushButton(pnlHeader), "btnSaveLog");
   pnlSavedLog = new SavedFileNote(pnlHeader);
 
-  // The options of a run and the log's own button, which the design's bar
-  // has no room for, on a row of their own below it; the list file's path
+  // The options of a run and the log's own button, for which the top bar
+  // has no room, on a row of their own below it; the list file's path
   // takes what is left there, at the right edge, where a narrow window
   // still leaves room for its file name.
   auto* options = new QHBoxLayout;

@@ -63,7 +63,7 @@ class TfrmCollection : public QWidget {
   QPushButton* btnStop = nullptr;  // enabled only while a command runs
   QPushButton* btnMerge = nullptr;
   // One check box per step of core::logSteps(), in its order, named "cb" and
-  // the step's caption without blanks; the design's three by name.
+  // the step's caption without blanks; the first three also by name.
   std::vector<QCheckBox*> stepBoxes;
   QCheckBox* cbGPSfile = nullptr;
   QCheckBox* cbOutFile = nullptr;

@@ -199,13 +199,13 @@ void TestCollection::logKeepsRecordsInColumns() {
 
 void TestCollection::layout_data() {
   QTest::addColumn<QSize>("size");
-  QTest::newRow("design size") << QSize(1096, 728);
+  QTest::newRow("default size") << QSize(1096, 728);
   QTest::newRow("small screen") << QSize(1024, 612);
   QTest::newRow("large screen") << QSize(2560, 1350);
 }
 
-// The top bar holds its controls left to right in the design's order, each at
-// least its design size; the list file's label keeps to the right edge; the
+// The top bar holds its controls left to right in a fixed order, each at
+// least the size set for it; the list file's label keeps to the right edge; the
 // list starts narrow beside the wide log.
 void TestCollection::layout() {
   QFETCH(QSize, size);

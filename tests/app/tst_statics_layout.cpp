@@ -57,8 +57,8 @@ void TstStaticsLayout::layout() {
   QVERIFY(child<QTableView>("DBGrid1")->width() > 0);
   const QStringList faults = ui_checks::layoutFaults(view_.get());
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-  // The filter bar holds its controls left to right in the design's order,
-  // each box at least its design width.
+  // The filter bar holds its controls left to right in this order, each box
+  // at least the width set for it.
   const char* const order[] = {"Label1",    "cbGroup", "Label2",     "cbMonth", "Label3",
                                "cbRegion",  "Label4",  "cbCharging", "Label5",  "edCarNo",
                                "btnSearch", "btnMap",  "cbDBcon"};
