@@ -134,6 +134,9 @@ std::int64_t secondOfDay(const std::string& text, std::string_view table, Connec
               "' is not a time (hh:mm:ss)");
 }
 
+// a / b rounded down, for a before 1970 too (b > 0).
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
 // 1 = Monday .. 7 = Sunday; day 0 (1970-01-01) was a Thursday.
 int isoWeekday(std::int64_t day) { return static_cast<int>(((day % 7) + 7 + 3) % 7) + 1; }
 
@@ -306,10 +309,10 @@ void loadProfile(Connection& connection, const DayFilter& filter, EnergyPeriod, 
     from = std::max(from, windowStart);
     to = std::min(to, windowEnd);
     while (from < to) {
-      const std::int64_t hour = from / 3600;  // from >= 0: the window starts in 1970 or later
+      const std::int64_t hour = floorDivide(from, 3600);
       const std::int64_t next = std::min(to, (hour + 1) * 3600);
-      const int weekday = isoWeekday(hour / 24);
-      seconds[static_cast<std::size_t>((weekday - 1) * 24 + hour % 24)] +=
+      const int weekday = isoWeekday(floorDivide(hour, 24));
+      seconds[static_cast<std::size_t>((weekday - 1) * 24 + (hour - floorDivide(hour, 24) * 24))] +=
           static_cast<double>(next - from);
       from = next;
     }

@@ -228,6 +228,21 @@ TEST_F(EnergyAnalysis, AFilterTextIsBoundNotRun) {
   }
 }
 
+TEST_F(EnergyAnalysis, ADateOrTimeThatIsNoneNamesItsTable) {
+  const std::string path = dir_.file("BigData.db");
+  execute(connection_.handle(),
+          "INSERT INTO Charges (Groups, CarNO, StartDate, StartTime, EndDate, EndTime)"
+          " VALUES (1, '7', '2021-03-08', '24:00:00', '2021-03-08', '01:00:00')");
+  Rows rows;
+  testing_util::expectError(
+      [&] { runEnergyAnalysis(connection_, "load-profile", {}, EnergyPeriod::Month, rows); },
+      "Table Charges of \"" + path + "\": '24:00:00' is not a time (hh:mm:ss)");
+  execute(connection_.handle(), "UPDATE Drives SET StartDate = '2021-02-30' WHERE CarNO = '6'");
+  testing_util::expectError(
+      [&] { runEnergyAnalysis(connection_, "periods", {}, EnergyPeriod::Week, rows); },
+      "Table Drives of \"" + path + "\": '2021-02-30' is not a date (yyyy-mm-dd)");
+}
+
 TEST(EnergyAnalysisTables, AMissingTableSaysHowToMakeIt) {
   TempDir dir;
   const std::string path = dir.file("Empty.db");
