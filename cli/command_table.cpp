@@ -28,8 +28,9 @@ const Command kCommands[] = {
     {"publish-maps", "FOLDER MAPROOT", "copy the map pages below FOLDER to the map server", nullptr,
      publishMapsCommand, false},
     {"query", "[--db FILE] [filters] [--sql SQL]",
-     "print day records, drives, charges or an SQL result (doc/cli.md)",
-     "[--db FILE] [--table drives|charges|quality] [--group N] [--month YYYY-MM] "
+     "print day records, drives, charges, an energy table or an SQL result (doc/cli.md)",
+     "[--db FILE] [--table drives|charges|quality | --analysis NAME [--by week|month]] [--group N] "
+     "[--month YYYY-MM] "
      "[--region TEXT] [--usage TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] "
      "[--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},

@@ -23,6 +23,7 @@
 #include "core/records/file_names.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"
+#include "core/store/energy_analysis.h"
 #include "core/store/sql_run.h"
 #include "core/text/paths.h"
 #include "core/text/staged_file.h"
@@ -35,6 +36,8 @@ namespace {
 struct QueryArguments {
   std::string db;
   const core::EventTable* table = nullptr;  // an event table instead of BigData
+  std::string analysis;                     // an energy table instead of BigData
+  std::optional<core::EnergyPeriod> by;     // the periods of --analysis periods
   core::DayFilter filter;
   bool filtered = false;
   core::DaySort sort;
@@ -58,6 +61,18 @@ const core::EventTable& tableNamed(const std::string& name) {
   if (name == "charges") return core::kChargesTable;
   if (name == "quality") return core::kQualityTable;
   throw core::Error("Bad --table '" + name + "': drives, charges or quality");
+}
+
+// The energy table that --analysis names.
+std::string analysisNamed(const std::string& name) {
+  if (core::isEnergyAnalysis(name)) return name;
+  std::string names;
+  const auto all = core::energyAnalysisNames();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    names += i == 0 ? "" : i + 1 == all.size() ? " or " : ", ";
+    names += all[i];
+  }
+  throw core::Error("Bad --analysis '" + name + "': " + names);
 }
 
 int fieldNamed(const std::string& name, const core::EventTable* table) {
@@ -123,6 +138,12 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       setFilter(a, option, value);
     } else if (option == "--table") {
       a.table = &tableNamed(value);
+    } else if (option == "--analysis") {
+      a.analysis = analysisNamed(value);
+    } else if (option == "--by") {
+      if (value != "week" && value != "month")
+        throw core::Error("Bad --by '" + value + "': week or month");
+      a.by = value == "week" ? core::EnergyPeriod::Week : core::EnergyPeriod::Month;
     } else if (option == "--sort") {
       sortName = value;
     } else if (option == "--sql") {
@@ -138,9 +159,20 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
       throwUnknownOption("query", option);
     }
   }
-  if (!sortName.empty()) a.sort.field = fieldNamed(sortName, a.table);
+  if (!sortName.empty() && a.analysis.empty()) a.sort.field = fieldNamed(sortName, a.table);
   if (!formatGiven && !a.output.empty()) a.format = core::tableFormatOfName(a.output);
   if (a.table != nullptr && a.haveSql) throw core::Error("--table cannot be combined with --sql");
+  if (!a.analysis.empty()) {
+    if (a.table != nullptr) throw core::Error("--analysis cannot be combined with --table");
+    if (a.haveSql) throw core::Error("--analysis cannot be combined with --sql");
+    if (a.filter.charging != 0) {
+      throw core::Error("--charging applies to the day records only, not to --analysis");
+    }
+    if (!sortName.empty() || a.sort.descending) {
+      throw core::Error("--analysis prints its rows in its own order; --sort does not apply");
+    }
+  }
+  if (a.by && a.analysis != "periods") throw core::Error("--by goes with --analysis periods");
   if (a.table != nullptr && a.filter.charging != 0) {
     throw core::Error("--charging applies to the day records only, not to --table");
   }
@@ -158,6 +190,11 @@ QueryArguments readQueryArguments(const std::vector<std::string>& args) {
 std::int64_t runQuery(const QueryArguments& a, core::Connection& connection, core::RowSink& sink) {
   if (a.table != nullptr) {
     core::readEvents(connection, *a.table, a.filter, a.sort, sink);
+    return 0;
+  }
+  if (!a.analysis.empty()) {
+    core::runEnergyAnalysis(connection, a.analysis, a.filter,
+                            a.by.value_or(core::EnergyPeriod::Month), sink);
     return 0;
   }
   if (!a.haveSql) {
