@@ -36,9 +36,31 @@ alone=0
 while read -r file; do
   alone=$((alone + 1))
   cmp -s "$work/with/$file" "$work/alone/$file" || fail "$file differs with --drives alone"
-done < <(cd "$work/alone" &&
-  find . -name '*_Drives.csv' -o -name '*_Charges.csv' -o -name '*_Quality.csv')
-[ "$alone" -ge 9 ] || fail "--drives alone wrote $alone files"
+done < <(cd "$work/alone" && find . -name '*_Drives.csv' -o -name '*_Charges.csv' \
+  -o -name '*_Quality.csv' -o -name '*_Stops.csv')
+[ "$alone" -ge 12 ] || fail "--drives alone wrote $alone files"
+
+# Two jobs write the same files; a rerun that skips logs up to date analyses
+# again the log whose stops file is missing and writes it as it was.
+cp -R "$work/src" "$work/jobs"
+"$cli" --home "$work/jobs" --gps --out --map --drives --jobs 2 --skip-up-to-date \
+  open "$work/jobs/Auto_Collect.txt" \
+  --yes </dev/null >"$work/jobs.log" 2>"$work/jobs.err" || fail "--jobs 2: $(cat "$work/jobs.err")"
+jobs=0
+while read -r file; do
+  jobs=$((jobs + 1))
+  cmp -s "$work/with/$file" "$work/jobs/$file" || fail "$file differs with --jobs 2"
+done < <(cd "$work/with" && find . -name '*_Drives.csv' -o -name '*_Charges.csv' \
+  -o -name '*_Quality.csv' -o -name '*_Stops.csv')
+[ "$jobs" -ge 12 ] || fail "--jobs 2: $jobs files compared"
+stops=$(cd "$work/jobs" && find . -name '*_Stops.csv' | LC_ALL=C sort | head -n 1)
+rm "$work/jobs/$stops"
+"$cli" --home "$work/jobs" --gps --out --map --drives --jobs 2 --skip-up-to-date \
+  open "$work/jobs/Auto_Collect.txt" --yes </dev/null >"$work/resume.log" 2>"$work/resume.err" ||
+  fail "resume: $(cat "$work/resume.err")"
+[ "$(sed -n -E 's/^--- Read : (.*)\.csv$/\1/p' "$work/resume.log" | sed 's/_GPS$//' | sort -u | wc -l)" = 1 ] ||
+  fail "resume: not only the log without its stops file was analysed: $(grep -- '--- Read' "$work/resume.log")"
+cmp -s "$work/with/$stops" "$work/jobs/$stops" || fail "resume: $stops differs"
 
 # The other steps' files are the same bytes with and without the drives step.
 (cd "$work/without" && find . -type f ! -name '*_Done.txt' | LC_ALL=C sort) >"$work/files"
@@ -72,6 +94,64 @@ for drives_path in glob.glob(sys.argv[1] + "/**/*_Drives.csv", recursive=True):
     if [q["GPS-str"] for q in quality] != [d[15].strip() for d in days]:
         print(f"{base}: quality lines do not match the day records", file=sys.stderr)
         bad += 1
+sys.exit(1 if bad else 0)
+PY
+
+# Each log's stops and drives tile its processed time from its first drive
+# to its last: between two drives one stop, from the last row of the one to
+# the first row of the next, and no other stop there; the charges a stop
+# counts are the sessions that start within it.
+"$python" - "$work/with" <<'PY' || fail "stops and drives do not tile the time"
+import csv, glob, sys
+from datetime import datetime
+def read(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
+def instant(date, time):
+    return datetime.strptime(date + " " + time, "%Y-%m-%d %H:%M:%S")
+bad = 0
+logs = 0
+for stops_path in glob.glob(sys.argv[1] + "/**/*_Stops.csv", recursive=True):
+    base = stops_path[: -len("_Stops.csv")]
+    stops, drives = read(stops_path), read(base + "_Drives.csv")
+    charges = read(base + "_Charges.csv")
+    if not stops or not drives:
+        continue
+    logs += 1
+    for s in stops:
+        if s["Place"] or s["Base"]:
+            print(f"{stops_path}: Place or Base filled", file=sys.stderr); bad += 1
+    by_lines = {(s["GPS-str"], s["GPS-end"]): s for s in stops}
+    first, last = int(drives[0]["GPS-str"]), int(drives[-1]["GPS-end"])
+    inside = [s for s in stops if int(s["GPS-str"]) >= first and int(s["GPS-end"]) <= last]
+    if len(inside) != len(drives) - 1:
+        print(f"{base}: {len(inside)} stops between {len(drives)} drives", file=sys.stderr); bad += 1
+    total = 0
+    for d, e in zip(drives, drives[1:]):
+        s = by_lines.get((d["GPS-end"], e["GPS-str"]))
+        if s is None:
+            print(f"{base}: no stop from line {d['GPS-end']} to {e['GPS-str']}", file=sys.stderr)
+            bad += 1
+            continue
+        a, b = instant(d["EndDate"], d["EndTime"]), instant(e["StartDate"], e["StartTime"])
+        if (instant(s["StartDate"], s["StartTime"]), instant(s["EndDate"], s["EndTime"])) != (a, b) \
+                or int(s["Seconds"]) != (b - a).total_seconds():
+            print(f"{base}: stop {s['GPS-str']} is not the time between its drives", file=sys.stderr)
+            bad += 1
+        starts = [c for c in charges if a <= instant(c["StartDate"], c["StartTime"]) <= b]
+        if int(s["Charges"]) != len(starts):
+            print(f"{base}: stop {s['GPS-str']} counts {s['Charges']} charges, not {len(starts)}",
+                  file=sys.stderr)
+            bad += 1
+        total += int(s["Seconds"])
+    total += sum(int(d["Seconds"]) for d in drives)
+    span = instant(drives[-1]["EndDate"], drives[-1]["EndTime"]) - \
+        instant(drives[0]["StartDate"], drives[0]["StartTime"])
+    if total != span.total_seconds():
+        print(f"{base}: drives and stops {total} s, first to last drive {span}", file=sys.stderr)
+        bad += 1
+if logs < 3:
+    print(f"only {logs} logs with stops and drives", file=sys.stderr); bad += 1
 sys.exit(1 if bad else 0)
 PY
 
