@@ -119,6 +119,15 @@ const std::vector<GlobalOption>& optionList() {
                       o.speed = v;
                       return true;
                     }});
+    list.push_back({"--place-radius", "M",
+                    "merge links stops at most M metres apart into one place\n"
+                    "(default 100)",
+                    [](Options& o, const char* v) {
+                      const char* end = v + std::strlen(v);
+                      const auto [at, error] = std::from_chars(v, end, o.placeRadius);
+                      return error == std::errc() && at == end && o.placeRadius > 0 &&
+                             o.placeRadius < 1e7;
+                    }});
     list.push_back({"--jobs", "N",
                     "analyse N vehicle logs at a time (default: the number of cores);\n"
                     "files and message log are the same for every N (after a failed\n"

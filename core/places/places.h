@@ -55,6 +55,9 @@ struct FleetPlaces {
 // Throws as linkPositions.
 FleetPlaces makePlaces(std::span<const FleetStop> stops, double radius);
 
+// PlaceRadius, metres, when no other is given.
+inline constexpr double kDefaultPlaceRadius = 100;
+
 // Places are the fleet's: there is no file beside a log, only the merged one.
 inline constexpr EventTable kPlacesTable{"Places", "", "BigPlaces.csv", "FirstDate",
                                          columns::kPlaces};

@@ -155,6 +155,60 @@ if logs < 3:
 sys.exit(1 if bad else 0)
 PY
 
+# merge makes the fleet's places: BigStops.csv holds every log's stops in
+# list order with Place and Base filled, the places count them all, and the
+# log names the radius; another radius shows in the log.
+grep -q -x -F -- "--- Places Merged File $work/with/BigPlaces.csv ($(($(wc -l <"$work/with/BigPlaces.csv") - 1)) lines, PlaceRadius 100 m)" \
+  "$work/with.log" || fail "merge did not log BigPlaces.csv with its radius"
+"$python" - "$work/with" <<'PY' || fail "BigStops.csv and BigPlaces.csv do not add up"
+import csv, glob, os, sys
+def read(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.DictReader(f))
+folder = sys.argv[1]
+big, places = read(folder + "/BigStops.csv"), read(folder + "/BigPlaces.csv")
+logs = []
+with open(folder + "/Result_Merge.txt", encoding="cp949") as f:
+    for item in f.read().split():
+        group = item.replace("_Result.txt", ".csv").replace("\\", "/")
+        with open(os.path.join(folder, group), encoding="cp949") as g:
+            logs += [os.path.join(os.path.dirname(os.path.join(folder, group)), n.replace("\\", "/"))
+                     for n in g.read().split()]
+own = []
+for log in logs:
+    own += read(log + "_Stops.csv")
+bad = 0
+if len(own) != len(big) or not big:
+    print(f"{len(big)} merged stops, {len(own)} in the logs' files", file=sys.stderr); bad += 1
+for o, b in zip(own, big):
+    if {k: v for k, v in o.items() if k not in ("Place", "Base")} != \
+            {k: v for k, v in b.items() if k not in ("Place", "Base")} or not b["Place"] or \
+            b["Base"] not in ("0", "1"):
+        print(f"merged stop {b} is not {o}", file=sys.stderr); bad += 1
+        break
+if sum(int(p["Stops"]) for p in places) != len(big):
+    print("Places.Stops does not sum to the stops", file=sys.stderr); bad += 1
+if [p["Place"] for p in places] != [str(i) for i in range(1, len(places) + 1)] or \
+        {b["Place"] for b in big} != {p["Place"] for p in places}:
+    print("places are not numbered 1.. or not those of the stops", file=sys.stderr); bad += 1
+cars = {b["CarNO"] for b in big}
+if sum(int(p["BaseOf"]) for p in places) != len(cars) or \
+        len({b["CarNO"] for b in big if b["Base"] == "1"}) != len(cars):
+    print("not one base per vehicle", file=sys.stderr); bad += 1
+sys.exit(1 if bad else 0)
+PY
+cp "$work/with/BigStops.csv" "$work/bigstops.100"
+"$cli" --home "$work/with" --place-radius 5000 merge "$work/with/Result_Merge.txt" --yes \
+  </dev/null >"$work/radius.log" 2>&1 || fail "merge --place-radius 5000 failed"
+grep -q -E -- "^--- Places Merged File .*BigPlaces.csv \([0-9,]+ lines, PlaceRadius 5000 m\)$" \
+  "$work/radius.log" || fail "merge --place-radius 5000 did not log its radius"
+[ "$(wc -l <"$work/with/BigPlaces.csv")" -lt "$(grep -c . "$work/bigstops.100")" ] ||
+  fail "a radius of 5 km made no fewer places than stops"
+"$cli" --home "$work/with" merge "$work/with/Result_Merge.txt" --yes </dev/null >/dev/null 2>&1 ||
+  fail "merge at the default radius again failed"
+cmp -s "$work/with/BigStops.csv" "$work/bigstops.100" || fail "merge again changed BigStops.csv"
+[ ! -e "$work/without/BigStops.csv" ] || fail "a merge without stops files wrote BigStops.csv"
+
 # Cut: a drive or session that holds the first or the last GPS row of its
 # log's days (every second is processed; a day before 2000 is no day).
 "$python" - "$work/with" <<'PY' || fail "Cut"
@@ -317,14 +371,14 @@ status=0
   2>"$work/err" || status=$?
 [ "$status" = 0 ] || fail "merge of stale event files: exit $status"
 expected_err=
-for suffix in _Drives.csv _Charges.csv _Quality.csv; do
+for suffix in _Drives.csv _Charges.csv _Quality.csv _Stops.csv; do
   expected_err+="voltaryn-cli: $base$suffix: older than $log; merged as it is"$'\n'
   grep -q -x -F -- "--- Stale : $base$suffix (older than $log)" "$work/out" ||
     fail "stale $suffix is not in the log"
 done
 [ "$(cat "$work/err")"$'\n' = "$expected_err" ] || fail "stale event files: stderr '$(cat "$work/err")'"
 [ "$(tail -n 1 "$work/out")" = \
-  "--- Summary : 3 drives, charges or day quality files older than their logs" ] ||
+  "--- Summary : 4 drives, charges, day quality or stops files older than their logs" ] ||
   fail "stale event files: the log ends '$(tail -n 1 "$work/out")'"
 
 [ $failed = 0 ] && echo "OK: drives"
