@@ -29,7 +29,7 @@ const Command kCommands[] = {
      publishMapsCommand, false},
     {"query", "[--db FILE] [filters] [--sql SQL]",
      "print day records, drives, charges or an SQL result (doc/cli.md)",
-     "[--db FILE] [--table drives|charges|quality] [--group N] [--month YYYY-MM] "
+     "[--db FILE] [--table drives|charges|quality|stops|places] [--group N] [--month YYYY-MM] "
      "[--region TEXT] [--usage TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] "
      "[--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},

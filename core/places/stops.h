@@ -119,10 +119,9 @@ class StopFinder {
   std::vector<Stop> stops_;
 };
 
-// The file beside a log and the merged file of stops; Place and Base are
-// empty in the former and filled in the latter (core/records/columns.h).
-inline constexpr EventTable kStopsTable{"Stops", "_Stops.csv", "BigStops.csv", "StartDate",
-                                        columns::kStops};
+// The file beside a log and the merged file of stops: kStopsTable
+// (core/records/event_tables.h); Place and Base are empty in the former and
+// filled in the latter.
 
 // The place of a stop and whether it is the base of the stop's vehicle.
 struct StopPlace {

@@ -260,6 +260,49 @@ err=$("$cli" --home "$work/with" query --table drives --charging yes 2>&1 >/dev/
   fail "--charging was taken with --table"
 [ "$err" = "--charging applies to the day records only, not to --table" ] || fail "$err"
 
+# load-db loads the stops and places in the same run, indexed by car, date
+# and place; query --table stops and places print them as the merged files
+# hold them.
+for table in Stops Places; do
+  file=$work/with/Big$table.csv
+  grep -qx "Loaded $(($(wc -l <"$file") - 1)) rows into table $table" "$work/load" ||
+    fail "load-db did not load $table: $(cat "$work/load")"
+  "$cli" --home "$work/with" query --table "${table,,}" >"$work/$table.query" ||
+    fail "query --table ${table,,} failed"
+done
+"$python" - "$work/with" "$work/Stops.query" "$work/Places.query" <<'PY' || fail "the Stops and Places tables"
+import csv, io, sqlite3, sys
+folder = sys.argv[1]
+def rows(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return list(csv.reader(f))
+def same(a, b):
+    try:
+        return a == b or float(a) == float(b)
+    except ValueError:
+        return False
+bad = 0
+for file, printed in (("BigStops.csv", sys.argv[2]), ("BigPlaces.csv", sys.argv[3])):
+    want, got = rows(folder + "/" + file), rows(printed)
+    if len(want) != len(got) or any(len(w) != len(g) or not all(map(same, w, g))
+                                    for w, g in zip(want, got)):
+        print(f"query does not print {file}", file=sys.stderr); bad += 1
+db = sqlite3.connect(folder + "/BigData.db")
+indexes = {name: sql for name, sql in db.execute("SELECT name, sql FROM sqlite_master WHERE type = 'index'")}
+for name, columns in (("Stops_CarDate", '("CarNO", "StartDate")'), ("Stops_Place", '("Place")'),
+                      ("Places_Place", '("Place")')):
+    if name not in indexes or not indexes[name].endswith(columns):
+        print(f"no index {name} {columns}: {sorted(indexes)}", file=sys.stderr); bad += 1
+stops = db.execute("SELECT count(*), sum(Charges) FROM Stops").fetchone()
+places = db.execute("SELECT sum(Stops), sum(Charges) FROM Places").fetchone()
+if stops != places or stops[0] == 0:
+    print(f"Places add up to {places}, the Stops are {stops}", file=sys.stderr); bad += 1
+sys.exit(1 if bad else 0)
+PY
+err=$("$cli" --home "$work/with" query --table places --car 0018 2>&1 >/dev/null) &&
+  fail "--car was taken with --table places"
+[ "$err" = "Table Places has no column CarNO to filter by" ] || fail "places --car: $err"
+
 # route --drive: the first drive of a log as GPX, read back with gpxpy.
 gps=$(find "$work/with" -name '*_GPS.csv' | LC_ALL=C sort | head -n 1)
 "$cli" route "$gps" --drive 1 -o "$work/drive.gpx" || fail "route --drive failed"
