@@ -32,11 +32,11 @@
 
 #include "bench/bench_run.h"
 #include "bench/bench_support.h"
-#include "core/drives/write_drives.h"
 #include "core/gps/extract_gps.h"
 #include "core/gps/gps_reader.h"
 #include "core/maps/make_maps.h"
 #include "core/maps/map_settings.h"
+#include "core/places/write_drives.h"
 #include "core/progress.h"
 #include "core/summary/collect_day.h"
 #include "core/vehicles/vehicle_index.h"

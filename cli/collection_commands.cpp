@@ -68,7 +68,9 @@ class CommandState : public StdoutSink {
   }
 
   bool canMerge() const { return shown_ && shown_->enablesMerge(); }
-  core::MergeSummary merge() { return collection_.merge(shown_->path, shown_->items, *this); }
+  core::MergeSummary merge(double placeRadius) {
+    return collection_.merge(shown_->path, shown_->items, *this, placeRadius);
+  }
 
   // As a double click on item `item` of the month list shown.
   void analyze(int item) {
@@ -202,7 +204,7 @@ int mergeCommand(const Options& options, const std::vector<std::string>& args) {
                       "\" (a merge list's path contains \"Result_Merge.txt\")");
   }
   // A stale day summary or event file is merged as it is; stderr names each.
-  const core::MergeSummary merged = state.merge();
+  const core::MergeSummary merged = state.merge(options.placeRadius);
   std::fflush(stdout);
   for (const core::StaleSummary& stale : merged.stale) {
     std::cerr << "voltaryn-cli: " << stale.summary << ": older than " << stale.newer

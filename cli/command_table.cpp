@@ -28,9 +28,10 @@ const Command kCommands[] = {
     {"publish-maps", "FOLDER MAPROOT", "copy the map pages below FOLDER to the map server", nullptr,
      publishMapsCommand, false},
     {"query", "[--db FILE] [filters] [--sql SQL]",
-     "print day records, drives, charges, an energy table or an SQL result (doc/cli.md)",
-     "[--db FILE] [--table drives|charges|quality | --analysis NAME [--by week|month]] [--group N] "
-     "[--month YYYY-MM] "
+     "print day records, drives, charges, stops, places, an energy table or an SQL result "
+     "(doc/cli.md)",
+     "[--db FILE] [--table drives|charges|quality|stops|places | --analysis NAME [--by "
+     "week|month]] [--group N] [--month YYYY-MM] "
      "[--region TEXT] [--usage TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] "
      "[--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},
@@ -119,6 +120,15 @@ const std::vector<GlobalOption>& optionList() {
                     [](Options& o, const char* v) {
                       o.speed = v;
                       return true;
+                    }});
+    list.push_back({"--place-radius", "M",
+                    "merge links stops at most M metres apart into one place\n"
+                    "(default 100)",
+                    [](Options& o, const char* v) {
+                      const char* end = v + std::strlen(v);
+                      const auto [at, error] = std::from_chars(v, end, o.placeRadius);
+                      return error == std::errc() && at == end && o.placeRadius > 0 &&
+                             o.placeRadius < 1e7;
                     }});
     list.push_back({"--jobs", "N",
                     "analyse N vehicle logs at a time (default: the number of cores);\n"

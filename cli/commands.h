@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "core/collection/steps.h"
+#include "core/places/places.h"
 
 namespace cli {
 
 // Options common to every sub-command, read by main before the command name.
 struct Options {
-  std::string home;           // --home DIR (else VOLTARYN_HOME, else the binary's folder)
-  core::StepSet steps;        // the step options given: --gps, --out, --map
-  std::string speed = "5";    // --speed KMH
-  int jobs = 0;               // --jobs N (0: the number of cores)
-  bool skipUpToDate = false;  // --skip-up-to-date
-  bool keepGoing = false;     // --keep-going
+  std::string home;         // --home DIR (else VOLTARYN_HOME, else the binary's folder)
+  core::StepSet steps;      // the step options given: --gps, --out, --map
+  std::string speed = "5";  // --speed KMH
+  double placeRadius = core::kDefaultPlaceRadius;  // --place-radius M
+  int jobs = 0;                                    // --jobs N (0: the number of cores)
+  bool skipUpToDate = false;                       // --skip-up-to-date
+  bool keepGoing = false;                          // --keep-going
 
   // The steps that run: those given, else the default ones.
   core::StepSet tickedSteps() const { return steps.empty() ? core::StepSet::defaults() : steps; }

@@ -55,12 +55,15 @@ int groupPosition(const std::string& text) {
   throw core::Error("Bad --group '" + text + "': a group is 1 to 5, or 9 (other)");
 }
 
-// The event table that --table names: drives, charges or quality.
+// The event table that --table names: drives, charges, quality, stops or
+// places.
 const core::EventTable& tableNamed(const std::string& name) {
   if (name == "drives") return core::kDrivesTable;
   if (name == "charges") return core::kChargesTable;
   if (name == "quality") return core::kQualityTable;
-  throw core::Error("Bad --table '" + name + "': drives, charges or quality");
+  if (name == "stops") return core::kStopsTable;
+  if (name == "places") return core::kPlacesTable;
+  throw core::Error("Bad --table '" + name + "': drives, charges, quality, stops or places");
 }
 
 // The energy table that --analysis names.

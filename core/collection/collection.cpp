@@ -207,8 +207,8 @@ std::string Collection::analyze(const std::string& fn, const std::string& item,
 }
 
 MergeSummary Collection::merge(const std::string& listFile, const std::vector<std::string>& items,
-                               ProgressSink& sink) {
-  return MergeStatic(listFile, items, state_.OutHeader, sink);
+                               ProgressSink& sink, double placeRadius) {
+  return MergeStatic(listFile, items, state_.OutHeader, sink, placeRadius);
 }
 
 void Collection::requestStop() {

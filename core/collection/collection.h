@@ -154,10 +154,10 @@ class Collection {
   std::string analyze(const std::string& fn, const std::string& item, const StepSet& steps,
                       const std::string& speed, ProgressSink& sink);
 
-  // Merge Static over the merge list `listFile` with its `items`; returns
-  // the stale day summaries it merged.
+  // Merge Static over the merge list `listFile` with its `items`, places
+  // linked within `placeRadius` metres; returns the stale files it merged.
   MergeSummary merge(const std::string& listFile, const std::vector<std::string>& items,
-                     ProgressSink& sink);
+                     ProgressSink& sink, double placeRadius = kDefaultPlaceRadius);
 
   // Asks the run in progress, if any, to stop; callable from any thread.
   void requestStop();

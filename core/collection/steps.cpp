@@ -4,9 +4,10 @@
 #include <iterator>
 
 #include "core/collection/stamp_parts.h"
-#include "core/drives/write_drives.h"
 #include "core/gps/extract_gps.h"
 #include "core/maps/make_maps.h"
+#include "core/places/stops.h"
+#include "core/places/write_drives.h"
 #include "core/records/event_tables.h"
 #include "core/records/file_names.h"
 #include "core/summary/collect_day.h"
@@ -45,6 +46,7 @@ std::vector<std::string> drivesOutputs(const std::string& fn) {
   std::vector<std::string> outputs;
   const std::string base = withoutLastFourCharacters(fn);
   for (const EventTable& table : kEventTables) outputs.push_back(eventFileName(base, table));
+  outputs.push_back(eventFileName(base, kStopsTable));
   return outputs;
 }
 
@@ -58,6 +60,7 @@ void drivesStampLines(const StampInputs& in, const AnalysisSettings& settings, s
   text += "sessiongap " + std::to_string(EventOptions{}.sessionGap) + "\n";
   std::string headers;
   for (const EventTable& table : kEventTables) headers += headerOf(table) + "\n";
+  headers += headerOf(kStopsTable) + "\n";
   text += "columns " + stampFingerprint(headers) + "\n";
   if (!summary) text += "item " + in.itemText + "\n";
 }

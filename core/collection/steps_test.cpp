@@ -45,9 +45,9 @@ TEST(LogSteps, OutputsOfOneLog) {
   EXPECT_EQ(Names{dir.file("A1_GPS.csv")}, findLogStep("gps")->outputs(log));
   EXPECT_EQ(Names{dir.file("A1_Out.txt")}, daySummaryStep().outputs(log));
   EXPECT_EQ(Names{dir.file("Map_101.0021_2021-03-01.html")}, mapPagesStep().outputs(log));
-  EXPECT_EQ(
-      (Names{dir.file("A1_Drives.csv"), dir.file("A1_Charges.csv"), dir.file("A1_Quality.csv")}),
-      findLogStep("drives")->outputs(log));
+  EXPECT_EQ((Names{dir.file("A1_Drives.csv"), dir.file("A1_Charges.csv"),
+                   dir.file("A1_Quality.csv"), dir.file("A1_Stops.csv")}),
+            findLogStep("drives")->outputs(log));
 }
 
 // The daily summary alone runs when no step is chosen; counting before a

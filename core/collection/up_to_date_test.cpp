@@ -197,7 +197,7 @@ TEST(StampText, LinesOfTheTickedSteps) {
   const std::string drives =
       "drivespeed 1.3888888888888888\nsessiongap 300\ncolumns " +
       stampFingerprint(headerOf(kDrivesTable) + "\n" + headerOf(kChargesTable) + "\n" +
-                       headerOf(kQualityTable) + "\n") +
+                       headerOf(kQualityTable) + "\n" + headerOf(kStopsTable) + "\n") +
       "\n";
   VehicleIndex index;
   index.set(21, "100.0021", "광주", "법인 택시");

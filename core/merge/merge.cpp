@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "core/error.h"
+#include "core/places/places.h"
+#include "core/places/stops.h"
 #include "core/progress.h"
 #include "core/records/day_summary_header.h"
 #include "core/records/event_file_reader.h"
@@ -111,6 +113,67 @@ std::vector<StaleFile> mergeEventFiles(const std::vector<std::string>& groupList
   return stale;
 }
 
+// Metres to at most three decimals, without trailing zeros: "100", "12.5".
+std::string metresText(double metres) {
+  std::string text = formatRounded(metres, 3);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+// The stops files of the logs of `groupLists`, joined into BigStops.csv in
+// `folder` with each stop's place, and the places linked within `radius`
+// metres into BigPlaces.csv. Writes nothing when no log has a stops file.
+// Appends the stops files older than their logs to `stale`.
+void mergeStopsFiles(const std::vector<std::string>& groupLists, const std::string& folder,
+                     double radius, std::vector<StaleFile>& stale, ProgressSink& sink) {
+  const std::vector<std::string> bases = logsOfGroups(groupLists);
+  const bool any = std::any_of(bases.begin(), bases.end(), [](const std::string& base) {
+    return fileExists(eventFileName(base, kStopsTable));
+  });
+  if (!any) return;
+  std::vector<FleetStop> stops;
+  for (const std::string& base : bases) {
+    const std::string file = eventFileName(base, kStopsTable);
+    if (!fileExists(file)) {
+      sink.line("--- File not found: " + file);
+      continue;
+    }
+    readStops(file, stops);
+    const std::string log = base + ".csv";
+    if (writtenBefore(file, log)) {
+      sink.line("--- Stale : " + file + " (older than " + log + ")");
+      stale.push_back({file, log});
+    }
+  }
+  const FleetPlaces places = makePlaces(stops, radius);
+  const std::string stopsPath = folder + std::string(kStopsTable.merged);
+  const std::string placesPath = folder + std::string(kPlacesTable.merged);
+  StagedFile stopsOut(stopsPath);
+  stopsOut.append(stopsHeader());
+  stopsOut.append("\r\n");
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    stopsOut.append(stopLine(stops[i].stop, stops[i].gpsFile, places.stopPlaces[i]));
+    stopsOut.append("\r\n");
+  }
+  StagedFile placesOut(placesPath);
+  placesOut.append(placesHeader());
+  placesOut.append("\r\n");
+  for (const Place& place : places.places) {
+    placesOut.append(placeLine(place));
+    placesOut.append("\r\n");
+  }
+  stopsOut.commit();
+  placesOut.commit();
+  sink.line("--- Stops Merged File " + stopsPath + " (" +
+            formatCount(static_cast<double>(stops.size())) + " lines)");
+  sink.line("--- Places Merged File " + placesPath + " (" +
+            formatCount(static_cast<double>(places.places.size())) + " lines, PlaceRadius " +
+            metresText(radius) + " m)");
+}
+
 }  // namespace
 
 std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& OutHeader,
@@ -147,7 +210,7 @@ std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& 
 }
 
 MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
-                         const std::string& OutHeader, ProgressSink& sink) {
+                         const std::string& OutHeader, ProgressSink& sink, double placeRadius) {
   const std::string folder = folderOf(listFile);
   LineList table;
   table.append(mergedTableHeader(OutHeader));
@@ -182,6 +245,7 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   table.saveToFile(tablePath);
   sink.line("--- BigData Merged File " + tablePath);
   merged.staleEvents = mergeEventFiles(groupLists, folder, sink);
+  mergeStopsFiles(groupLists, folder, placeRadius, merged.staleEvents, sink);
   // Only a merge that found stale files says more than the tables' lines.
   if (!merged.stale.empty()) {
     const std::size_t n = merged.stale.size();
@@ -192,8 +256,8 @@ MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::str
   if (!merged.staleEvents.empty()) {
     const std::size_t n = merged.staleEvents.size();
     sink.line("--- Summary : " + std::to_string(n) +
-              (n == 1 ? " drives, charges or day quality file older than its log"
-                      : " drives, charges or day quality files older than their logs"));
+              (n == 1 ? " drives, charges, day quality or stops file older than its log"
+                      : " drives, charges, day quality or stops files older than their logs"));
   }
   return merged;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/places/places.h"
+
 namespace core {
 
 class ProgressSink;
@@ -16,10 +18,10 @@ struct StaleSummary {
   std::string newer;    // <base>.csv, the file it is older than
 };
 
-// A drives, charges or day quality file older than the vehicle log beside
-// it, as a StaleSummary: merged as it is, and reported.
+// A drives, charges, day quality or stops file older than the vehicle log
+// beside it, as a StaleSummary: merged as it is, and reported.
 struct StaleFile {
-  std::string file;   // <base>_Drives.csv, <base>_Charges.csv, <base>_Quality.csv
+  std::string file;   // <base>_Drives.csv, _Charges.csv, _Quality.csv, _Stops.csv
   std::string newer;  // <base>.csv, the file it is older than
 };
 
@@ -55,15 +57,22 @@ std::vector<StaleSummary> SumOutFiles(const std::string& fn, const std::string& 
 // BigDrives.csv): one header, then every data line as it is. A missing file
 // is logged "--- File not found: <path>", one older than its log "--- Stale
 // : <path> (older than <log>)"; each merged file is logged "--- <table>
-// Merged File <path> (<n> lines)", and at the end, only when there were
-// stale ones, "--- Summary : <n> drives, charges or day quality files older
-// than their logs" ("1 drives, charges or day quality file older than its
-// log"). A file that EventFileReader does not read throws its Error
-// ("<path>:1: the header is not that of table <table>", "<path>:<line>:
-// <n> fields expected, found <m>", ...), and that merged file stays as it
-// was.
+// Merged File <path> (<n> lines)". When any of those logs has a stops file,
+// the stops of every stops file (readStops) are then made into places
+// linked within `placeRadius` metres (makePlaces) and written, with Place
+// and Base filled, into BigStops.csv, and the places into BigPlaces.csv;
+// stops files are logged as the others, then "--- Stops Merged File <path>
+// (<n> lines)" and "--- Places Merged File <path> (<n> lines, PlaceRadius
+// <m> m)". At the end, only when there were stale files, "--- Summary : <n>
+// drives, charges, day quality or stops files older than their logs" ("1
+// drives, charges, day quality or stops file older than its log"). A file
+// that EventFileReader does not read throws its Error ("<path>:1: the
+// header is not that of table <table>", "<path>:<line>: <n> fields
+// expected, found <m>", ...), and that merged file stays as it was; a
+// radius not above 0 throws makePlaces' Error.
 MergeSummary MergeStatic(const std::string& listFile, const std::vector<std::string>& items,
-                         const std::string& OutHeader, ProgressSink& sink);
+                         const std::string& OutHeader, ProgressSink& sink,
+                         double placeRadius = kDefaultPlaceRadius);
 
 }  // namespace core
 

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/places/places.h"
+#include "core/places/stops.h"
 #include "core/records/event_tables.h"
 #include "core/text/paths.h"
+#include "core/values/parse.h"
 #include "tests/event_rows.h"
 #include "tests/testing.h"
 
@@ -421,7 +424,7 @@ TEST_F(MergeStaticTest, ReportsEventFilesOlderThanTheirLogs) {
                 "--- Charges Merged File " + dir_.file("BigCharges.csv") + " (2 lines)",
                 "--- Stale : " + quality + " (older than " + dir_.file("m/V1.csv") + ")",
                 "--- DayQuality Merged File " + dir_.file("BigQuality.csv") + " (2 lines)",
-                "--- Summary : 2 drives, charges or day quality files older than their logs",
+                "--- Summary : 2 drives, charges, day quality or stops files older than their logs",
             }),
             tail);
 }
@@ -431,6 +434,80 @@ TEST_F(MergeStaticTest, NoEventFilesNoMergedEventFiles) {
   for (const EventTable& table : kEventTables) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string(table.merged)))) << table.merged;
   }
+}
+
+// The stops of every listed log become the fleet's places, at the radius
+// given: V1's two stops lie together, V3's about 150 m from them. A stale
+// stops file is named as the other event files are.
+TEST_F(MergeStaticTest, MakesPlacesOfTheStopsOfTheListedLogs) {
+  const auto stopAt = [](const char* carNo, double lat, std::int32_t line) {
+    Stop stop;
+    stop.vehicle = {carNo, "서울", "택시"};
+    stop.startDate = parseDate("2021-03-01");
+    stop.startTime = parseTime("10:00:00");
+    stop.endDate = stop.startDate;
+    stop.endTime = parseTime("11:00:00");
+    stop.seconds = 3600;
+    stop.lat = lat;
+    stop.lon = 127;
+    stop.socStart = stop.socEnd = 50;
+    stop.firstLine = line;
+    stop.lastLine = line + 3600;
+    return stop;
+  };
+  const std::vector<std::pair<const char*, std::vector<Stop>>> logs = {
+      {"V1", {stopAt("101.0001", 37.5, 1), stopAt("101.0001", 37.5001, 9000)}},
+      {"V3", {stopAt("101.0003", 37.50135, 1)}}};
+  for (const auto& [log, stops] : logs) {
+    std::vector<std::string> lines = {stopsHeader()};
+    for (const Stop& stop : stops) lines.push_back(stopLine(stop, log));
+    writeFile(eventFileName(dir_.file("m/") + log, kStopsTable), crlf(lines));
+  }
+  const auto merge = [&](double radius) {
+    sink_.lines.clear();
+    return MergeStatic(listFile(), {"m/Idata_1_List_Result.txt", "m/Idata_2_List_Result.txt"},
+                       kHeader, sink_, radius);
+  };
+  const auto bigStops = [&](std::vector<StopPlace> places) {
+    std::vector<std::string> lines = {stopsHeader()};
+    std::size_t i = 0;
+    for (const auto& [log, stops] : logs) {
+      for (const Stop& stop : stops) lines.push_back(stopLine(stop, log, places[i++]));
+    }
+    return crlf(lines);
+  };
+
+  merge(kDefaultPlaceRadius);
+  EXPECT_EQ(bigStops({{1, true}, {1, true}, {2, true}}), readFile(dir_.file("BigStops.csv")));
+  const std::string places = readFile(dir_.file("BigPlaces.csv"));
+  EXPECT_EQ(3, std::count(places.begin(), places.end(), '\n'));  // the header and two places
+  ASSERT_GE(sink_.lines.size(), 2u);
+  EXPECT_EQ("--- Stops Merged File " + dir_.file("BigStops.csv") + " (3 lines)",
+            sink_.lines[sink_.lines.size() - 2]);
+  EXPECT_EQ(
+      "--- Places Merged File " + dir_.file("BigPlaces.csv") + " (2 lines, PlaceRadius 100 m)",
+      sink_.lines.back());
+
+  // Another radius shows in the log and joins the places.
+  merge(200.5);
+  EXPECT_EQ(bigStops({{1, true}, {1, true}, {1, true}}), readFile(dir_.file("BigStops.csv")));
+  EXPECT_EQ(
+      "--- Places Merged File " + dir_.file("BigPlaces.csv") + " (1 lines, PlaceRadius 200.5 m)",
+      sink_.lines.back());
+
+  // A stops file older than its log.
+  writeFile(dir_.file("m/V3.csv"), "log");
+  std::filesystem::last_write_time(
+      eventFileName(dir_.file("m/V3"), kStopsTable),
+      std::filesystem::last_write_time(dir_.file("m/V3.csv")) - std::chrono::hours(1));
+  const MergeSummary merged = merge(kDefaultPlaceRadius);
+  ASSERT_EQ(1u, merged.staleEvents.size());
+  EXPECT_EQ(eventFileName(dir_.file("m/V3"), kStopsTable), merged.staleEvents[0].file);
+  EXPECT_NE(sink_.lines.end(), std::find(sink_.lines.begin(), sink_.lines.end(),
+                                         "--- Stale : " + merged.staleEvents[0].file +
+                                             " (older than " + dir_.file("m/V3.csv") + ")"));
+  EXPECT_EQ("--- Summary : 1 drives, charges, day quality or stops file older than its log",
+            sink_.lines.back());
 }
 
 }  // namespace

@@ -55,9 +55,11 @@ struct FleetPlaces {
 // Throws as linkPositions.
 FleetPlaces makePlaces(std::span<const FleetStop> stops, double radius);
 
-// Places are the fleet's: there is no file beside a log, only the merged one.
-inline constexpr EventTable kPlacesTable{"Places", "", "BigPlaces.csv", "FirstDate",
-                                         columns::kPlaces};
+// PlaceRadius, metres, when no other is given.
+inline constexpr double kDefaultPlaceRadius = 100;
+
+// Places are the fleet's: there is no file beside a log, only the merged
+// one, kPlacesTable (core/records/event_tables.h).
 
 // The header line and a place's line (no line break), in the conventions of
 // stopLine: Lat and Lon with six decimals, Radius in metres with one, Hours

@@ -1,6 +1,7 @@
 #include "core/places/stops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/error.h"
@@ -15,16 +16,18 @@ namespace core {
 StopFinder::StopFinder(const EventOptions& options)
     : options_(options), sentinel_(parseDate(kSentinelDate)) {}
 
-void StopFinder::addRow(const DayRow& row) {
-  if (row.date <= sentinel_) return;
+void StopFinder::add(const EventRow& row) {
+  lastTaken_ = row.date > sentinel_;
+  if (!lastTaken_) return;
   Point point;
-  point.instant = instantOf(row.date, row.time);
+  point.instant = row.instant;
   point.date = row.date;
   point.time = row.time;
   point.lat = row.lat;
   point.lon = row.lon;
   point.soc = row.soc;
   point.line = static_cast<std::int32_t>(row.line);
+  point.unread = std::isnan(row.lat);
   if (open_ && row.vehicle != vehicleId_) endStretch();
   if (!open_) {
     open_ = true;
@@ -52,6 +55,16 @@ void StopFinder::addRow(const DayRow& row) {
     gapSinceA_ = 0;
   }
   prev_ = point;
+}
+
+void StopFinder::readLastRow(double lat, double lon, double soc, double time) {
+  if (!open_) return;
+  prev_.lat = lat;
+  prev_.lon = lon;
+  prev_.soc = soc;
+  prev_.time = time;
+  prev_.unread = false;
+  if (a_.line == prev_.line) a_ = prev_;
 }
 
 void StopFinder::addStop(const Point& a, const Point& b) {

@@ -1,6 +1,7 @@
 #ifndef VOLTARYN_CORE_PLACES_STOPS_H_
 #define VOLTARYN_CORE_PLACES_STOPS_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -46,7 +47,40 @@ class StopFinder {
  public:
   explicit StopFinder(const EventOptions& options);
 
-  void addRow(const DayRow& row);
+  // Adds the next processed row, read whole.
+  void addRow(const DayRow& row) { add(EventRow(row)); }
+  // Adds the next processed row, whose instant is given. A caller that
+  // reads rows only as far as DriveEvents needs them may leave a row's
+  // position unread (NaN) when it does not drive; its time and state of
+  // charge are then unread too (any value). The first row of a stretch
+  // (opensStretch) must come read. Before the row after one left unread is
+  // added, when needsLastRow() says so, and before finish(), the caller
+  // reads that row's position, state of charge and time into readLastRow().
+  void add(const EventRow& row);
+  // Adds the next processed row, of the vehicle identifier and date of the
+  // row added before it, that does not drive, at `instant` on `line`: as
+  // add() takes it with its position unread, in a few steps.
+  void addQuiet(std::int64_t instant, std::int32_t line) {
+    if (!lastTaken_) return;
+    gapSinceA_ = std::max(gapSinceA_, instant - prev_.instant);
+    prev_.instant = instant;
+    prev_.line = line;
+    prev_.unread = true;
+  }
+  // Whether `row` begins a stretch: its day is taken and its vehicle
+  // identifier differs from the previous taken row's, or no row was taken.
+  bool opensStretch(const DayRow& row) const {
+    return row.date > sentinel_ && !(open_ && row.vehicle == vehicleId_);
+  }
+  // Whether the last taken row came unread and must be read before `next`
+  // is added (next may end its stretch, or be left out and leave it the
+  // last row); with no row, before finish().
+  bool needsLastRow(const DayRow& next) const {
+    return lastRowUnread() && (next.date <= sentinel_ || next.vehicle != vehicleId_);
+  }
+  bool lastRowUnread() const { return open_ && prev_.unread; }
+  // The position, state of charge and time of the last taken row.
+  void readLastRow(double lat, double lon, double soc, double time);
   // The end of the file: ends the open stretch and counts into each stop
   // the charging sessions of the file (DriveEvents::sessions()) whose first
   // row lies in the stop's stretch and whose first row's instant lies in
@@ -60,6 +94,7 @@ class StopFinder {
     std::int64_t instant = 0;
     double date = 0, time = 0, lat = 0, lon = 0, soc = 0;
     std::int32_t line = 0;
+    bool unread = false;  // lat, lon, soc and time not given
   };
   struct Stretch {
     std::int32_t firstLine = 0, lastLine = 0;
@@ -72,6 +107,7 @@ class StopFinder {
   EventOptions options_;
   double sentinel_;
   bool open_ = false;
+  bool lastTaken_ = false;  // the row added last was taken: its day is one
   std::string vehicleId_;
   EventVehicle vehicle_;
   bool seenDrive_ = false;
@@ -83,10 +119,9 @@ class StopFinder {
   std::vector<Stop> stops_;
 };
 
-// The file beside a log and the merged file of stops; Place and Base are
-// empty in the former and filled in the latter (core/records/columns.h).
-inline constexpr EventTable kStopsTable{"Stops", "_Stops.csv", "BigStops.csv", "StartDate",
-                                        columns::kStops};
+// The file beside a log and the merged file of stops: kStopsTable
+// (core/records/event_tables.h); Place and Base are empty in the former and
+// filled in the latter.
 
 // The place of a stop and whether it is the base of the stop's vehicle.
 struct StopPlace {

@@ -30,6 +30,16 @@ inline constexpr EventTable kQualityTable{"DayQuality", "_Quality.csv", "BigQual
                                           columns::kQuality};
 inline constexpr EventTable kEventTables[] = {kDrivesTable, kChargesTable, kQualityTable};
 
+// The stops the drives step writes beside a log too, with the fleet's
+// places made from them at merge (core/places/): no file beside a log for
+// places. load-db loads both with the tables above.
+inline constexpr EventTable kStopsTable{"Stops", "_Stops.csv", "BigStops.csv", "StartDate",
+                                        columns::kStops};
+inline constexpr EventTable kPlacesTable{"Places", "", "BigPlaces.csv", "FirstDate",
+                                         columns::kPlaces};
+inline constexpr EventTable kStoredEventTables[] = {kDrivesTable, kChargesTable, kQualityTable,
+                                                    kStopsTable, kPlacesTable};
+
 // The header line: the column names joined by ','.
 inline std::string headerOf(const EventTable& table) {
   std::string header;

@@ -187,6 +187,19 @@ SqlWhere dayWhere(const DayFilter& filter) {
 }
 
 SqlWhere eventWhere(const EventTable& table, const DayFilter& filter) {
+  // A table without vehicles (Places) takes the month filter only.
+  const auto need = [&](bool used, std::string_view column) {
+    if (!used) return;
+    for (const Column& c : table.columns) {
+      if (c.name == column) return;
+    }
+    throw Error("Table " + std::string(table.table) + " has no column " + std::string(column) +
+                " to filter by");
+  };
+  need(filter.group >= 1, "Groups");
+  need(!filter.region.empty(), "Region");
+  need(!filter.usage.empty(), "Usage");
+  need(!filter.carNo.empty(), "CarNO");
   SqlWhere where = commonWhere(filter, table.date);
   addCarCondition(where, filter);
   return where;

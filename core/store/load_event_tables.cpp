@@ -11,10 +11,26 @@ namespace core {
 
 namespace {
 
-std::string indexSql(const EventTable& table) {
+bool hasColumn(const EventTable& table, std::string_view name) {
+  for (const Column& column : table.columns) {
+    if (column.name == name) return true;
+  }
+  return false;
+}
+
+// On car and date when the table has cars, and on place when it has places.
+void createIndexes(sqlite3* db, const EventTable& table) {
   const std::string name(table.table);
-  return "CREATE INDEX " + quoteIdentifier(name + "_CarDate") + " ON " + quoteIdentifier(name) +
-         " (\"CarNO\", " + quoteIdentifier(table.date) + ")";
+  if (hasColumn(table, "CarNO")) {
+    execute(db, ("CREATE INDEX " + quoteIdentifier(name + "_CarDate") + " ON " +
+                 quoteIdentifier(name) + " (\"CarNO\", " + quoteIdentifier(table.date) + ")")
+                    .c_str());
+  }
+  if (hasColumn(table, "Place")) {
+    execute(db, ("CREATE INDEX " + quoteIdentifier(name + "_Place") + " ON " +
+                 quoteIdentifier(name) + " (\"Place\")")
+                    .c_str());
+  }
 }
 
 // Field `i` of the reader's current line as the value its column's type
@@ -48,7 +64,7 @@ std::size_t loadTable(sqlite3* db, const EventTable& table, const std::string& p
     insert.reset();
     ++rows;
   }
-  execute(db, indexSql(table).c_str());
+  createIndexes(db, table);
   return rows;
 }
 
@@ -56,7 +72,7 @@ std::size_t loadTable(sqlite3* db, const EventTable& table, const std::string& p
 
 std::vector<LoadedTable> loadEventTables(sqlite3* db, const std::string& folder) {
   std::vector<LoadedTable> loaded;
-  for (const EventTable& table : kEventTables) {
+  for (const EventTable& table : kStoredEventTables) {
     const std::string path = folder + std::string(table.merged);
     if (!fileExists(path)) {
       execute(db, ("DROP TABLE IF EXISTS " + quoteIdentifier(table.table)).c_str());

@@ -16,10 +16,12 @@ struct LoadedTable {
 };
 
 // Within the caller's transaction on `db`: for each table of
-// core/records/event_tables.h whose merged file (BigDrives.csv, ...) lies in
-// `folder`, replaces the table by the file's data lines, read by
-// EventFileReader (core/records/event_file_reader.h; an empty field is NULL,
-// numbers by the column's type) and indexes it on car and date; a table
+// kStoredEventTables (core/records/event_tables.h) whose merged file
+// (BigDrives.csv, ..., BigStops.csv, BigPlaces.csv) lies in `folder`,
+// replaces the table by the file's data lines, read by EventFileReader
+// (core/records/event_file_reader.h; an empty field is NULL, numbers by the
+// column's type) and indexes it on car and date ("<table>_CarDate") when it
+// has CarNO and on place ("<table>_Place") when it has Place; a table
 // without its file is dropped, so the database never pairs a new BigData
 // with old drives. Returns the loaded tables in that order. Throws the
 // reader's Error "<file>:<line>: <why>" for a line that does not fit ("<n>

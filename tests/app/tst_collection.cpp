@@ -730,8 +730,8 @@ void TestCollection::mergeNamesStaleEventFiles() {
   QVERIFY(log.contains("--- Stale : " + files[0] + " (older than " +
                        fleet_->path("2021-03/Car18.csv") + ")"));
   QCOMPARE(log.last(),
-           QStringLiteral("--- Summary : 3 drives, charges or day quality files older than their "
-                          "logs"));
+           QStringLiteral("--- Summary : 3 drives, charges, day quality or stops files older than "
+                          "their logs"));
 }
 
 void TestCollection::stopDuringRun_data() {

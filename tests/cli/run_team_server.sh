@@ -98,11 +98,11 @@ bad=$(pg_sql admin "SELECT count(*) FROM voltaryn.\"Drives\" WHERE geom IS NULL
   fail "BigData geom is not GPS-Lon, GPS-Lat"
 gist=$(pg_sql admin "SELECT string_agg(tablename || '.' || indexname, ' ' ORDER BY indexname)
   FROM pg_indexes WHERE schemaname = 'voltaryn' AND indexdef LIKE '%USING gist%'")
-[ "$gist" = "BigData.BigData_geom Charges.Charges_geom Drives.Drives_end_geom Drives.Drives_geom Drives.Drives_start_geom" ] ||
+[ "$gist" = "BigData.BigData_geom Charges.Charges_geom Drives.Drives_end_geom Drives.Drives_geom Drives.Drives_start_geom Places.Places_geom Stops.Stops_geom" ] ||
   fail "GiST indexes: $gist"
 others=$(pg_sql admin "SELECT string_agg(indexname || '(' || substring(indexdef from '\((.*)\)') || ')',
   ' ' ORDER BY indexname) FROM pg_indexes WHERE schemaname = 'voltaryn' AND indexdef NOT LIKE '%USING gist%'")
-[ "$others" = 'BigData_CarDate("CarNO", "Dates") Charges_CarDate("CarNO", "StartDate") DayQuality_CarDate("CarNO", "Dates") Drives_CarDate("CarNO", "StartDate")' ] ||
+[ "$others" = 'BigData_CarDate("CarNO", "Dates") Charges_CarDate("CarNO", "StartDate") DayQuality_CarDate("CarNO", "Dates") Drives_CarDate("CarNO", "StartDate") Places_Place("Place") Stops_CarDate("CarNO", "StartDate") Stops_Place("Place")' ] ||
   fail "car and date indexes: $others"
 
 # The statistics view's default statement, and its PostgreSQL form from the

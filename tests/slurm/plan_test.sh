@@ -90,11 +90,11 @@ statuses=$(analyze_plan "$work/plan" "$work/by-task" --drives --speed 30 | tr '\
 [ "$statuses" = "0 0 2 0 0 " ] || fail "analyze-task --drives: exit statuses $statuses"
 events=0
 for file in "$work/by-auto"/2021-03/*_Drives.csv "$work/by-auto"/2021-03/*_Charges.csv \
-  "$work/by-auto"/2021-03/*_Quality.csv; do
+  "$work/by-auto"/2021-03/*_Quality.csv "$work/by-auto"/2021-03/*_Stops.csv; do
   events=$((events + 1))
   cmp "$file" "$work/by-task/2021-03/${file##*/}" >&2 || fail "analyze-task --drives: ${file##*/} differs from auto"
 done
-[ "$events" = 12 ] || fail "analyze-task --drives: $events event files, expected 12"
+[ "$events" = 16 ] || fail "analyze-task --drives: $events event files, expected 16"
 rm -rf "$work/by-auto" "$work/by-task"
 
 # --- blanks in folder and log names travel through the plan

@@ -1,5 +1,5 @@
-#ifndef VOLTARYN_CORE_DRIVES_WRITE_DRIVES_H_
-#define VOLTARYN_CORE_DRIVES_WRITE_DRIVES_H_
+#ifndef VOLTARYN_CORE_PLACES_WRITE_DRIVES_H_
+#define VOLTARYN_CORE_PLACES_WRITE_DRIVES_H_
 
 #include <cstdint>
 #include <string>
@@ -17,15 +17,17 @@ struct DrivesWritten {
   std::int64_t drives = 0;
   std::int64_t sessions = 0;
   std::int64_t days = 0;
+  std::int64_t stops = 0;
 };
 
 // The drives step over the vehicle log `fn`: reads the GPS file beside it
 // (core/gps/gps_reader.h), takes the rows the daily summary processes
-// (options.sampleSeconds), finds their events (DriveEvents) and writes
-// <base>_Drives.csv, <base>_Charges.csv and <base>_Quality.csv beside the
-// log, each whole through a staged file, after the whole GPS file has been
-// read. `gpsFile` is the GPS-File column. Logs "--- Read : <GPS file>", then
-// per file "--- Drives File : <path> (<n> lines)" ("Charges File", "Quality
+// (options.sampleSeconds), finds their events (DriveEvents) and stops
+// (StopFinder) and writes <base>_Drives.csv, <base>_Charges.csv,
+// <base>_Quality.csv and <base>_Stops.csv beside the log, each whole through
+// a staged file, after the whole GPS file has been read. `gpsFile` is the
+// GPS-File column. Logs "--- Read : <GPS file>", then per file "--- Drives
+// File : <path> (<n> lines)" ("Charges File", "Quality File", "Stops
 // File"). Asks sink.stopRequested() before each row. Throws RunStopped on a
 // stop, and the reader's Error "<GPS file>:<line>: <why>" for a row that
 // does not read; the earlier files then stay as they were.
@@ -34,4 +36,4 @@ DrivesWritten WriteDrives(const std::string& fn, const EventOptions& options,
 
 }  // namespace core
 
-#endif  // VOLTARYN_CORE_DRIVES_WRITE_DRIVES_H_
+#endif  // VOLTARYN_CORE_PLACES_WRITE_DRIVES_H_

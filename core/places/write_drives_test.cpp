@@ -1,4 +1,4 @@
-#include "core/drives/write_drives.h"
+#include "core/places/write_drives.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "core/drives/drive_events.h"
 #include "core/gps/extract_gps.h"
 #include "core/gps/gps_reader.h"
+#include "core/places/stops.h"
 #include "core/records/day_record_fields.h"
 #include "core/records/day_record_format.h"
 #include "core/records/event_tables.h"
@@ -126,7 +127,13 @@ TEST_F(WriteDrivesTest, DrivesAddUpToTheDayRecordsOfADemoLog) {
   EXPECT_EQ(static_cast<std::size_t>(written.sessions), charges.rows.size());
   const std::string header = headerOf(kChargesTable) + "\r\n";
   EXPECT_EQ(header, readFile(dir_.file("V0018_Charges.csv")).substr(0, header.size()));
+  ASSERT_GE(sink_.lines.size(), 2u);
   EXPECT_EQ("--- Quality File : " + dir_.file("V0018_Quality.csv") + " (4 lines)",
+            sink_.lines[sink_.lines.size() - 2]);
+  const CsvTable stops(dir_.file("V0018_Stops.csv"));
+  EXPECT_EQ(static_cast<std::size_t>(written.stops), stops.rows.size());
+  EXPECT_EQ("--- Stops File : " + dir_.file("V0018_Stops.csv") + " (" +
+                std::to_string(stops.rows.size()) + " lines)",
             sink_.lines.back());
 }
 
@@ -176,6 +183,12 @@ TEST_F(WriteDrivesTest, AFailureOrAStopLeavesTheEarlierFiles) {
                    "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,36,N\r\n"
                    "VLT-EV-A-0018,2021-03-01,08:00:02,37.5,127.0,1.0e,80,36,N\r\n",
                    ":3: '1.0e' is not a valid floating point value"},
+           // The state of charge of a stretch's last row, a stop's B, read at
+           // the file's end from the text kept of it.
+           Failure{"VLT-EV-A-0018,2021-03-01,08:00:00,37.5,127.0,10.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:00:01,37.5,127.0,0.0,80,36,N\r\n"
+                   "VLT-EV-A-0018,2021-03-01,08:10:02,37.5,127.0,0.0,full,36,N\r\n",
+                   ":3: 'full' is not a valid floating point value"},
        }) {
     writeFile(dir_.file("A_GPS.csv"), f.rows);
     testing_util::expectError([&] { WriteDrives(log, options(), "A", index_, sink_); },
@@ -310,7 +323,13 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
                           "VLT-EV-A-0019,1999-12-31,00:10:11,37.5,127.0,0.0,50,7,C",
                           "VLT-EV-A-0019,1999-12-31,00:10:12,37.5,127.0,0.0,50,7,C",
                           "VLT-EV-A-0019,2021-03-04,00:10:13,37.5,127.0,0.0,50,8,C",
-                          "VLT-EV-A-0019,2021-03-04,00:10:14,37.5,127.0,0.0,50,9,C"}) {
+                          "VLT-EV-A-0019,2021-03-04,00:10:14,37.5,127.0,0.0,50,9,C",
+                          // A stretch that ends on a quiet row, before rows of a
+                          // date that opens no day and another vehicle.
+                          "VLT-EV-A-0019,2021-03-04,00:10:15,37.52,127.02,0.0,50,9.5,-",
+                          "VLT-EV-A-0019,1999-12-31,00:10:16,37.6,127.1,0.0,50,10,-",
+                          "VLT-EV-A-0018,2021-03-04,00:10:17,37.53,127.03,0.0,50,11,-",
+                          "VLT-EV-A-0018,2021-03-04,00:10:18,37.54,127.04,0.0,50,12,-"}) {
     extra += std::string(row) + "\r\n";
   }
   for (const std::string& row : testing_util::quickGpsRows()) extra += row + "\r\n";
@@ -326,6 +345,7 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
     GpsReader reader(dir_.file("W_GPS.csv"));
     VehicleCache vehicles(index_);
     DriveEvents events(o);
+    StopFinder stops(o);
     while (reader.next()) {
       const std::int32_t second = reader.secondOfMinute();
       if ((seconds >> second & 1) == 0) continue;
@@ -333,8 +353,10 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
       reader.readRow(row);
       vehicles.lookUp(row.vehicle, row);
       events.add(EventRow(row));
+      stops.addRow(row);
     }
     events.finish(static_cast<std::int32_t>(reader.lineNo()));
+    stops.finish(events.sessions());
     const auto expected = [](const std::string& header, const auto& items, auto line) {
       std::string text = header + "\r\n";
       for (const auto& item : items) text += line(item, "W") + "\r\n";
@@ -348,6 +370,11 @@ TEST_F(WriteDrivesTest, FilesAreThoseOfEveryRowReadWhole) {
               readFile(dir_.file("W_Charges.csv")));
     EXPECT_EQ(expected(qualityHeader(), events.days(), qualityLine),
               readFile(dir_.file("W_Quality.csv")));
+    ASSERT_GT(stops.stops().size(), 3u);
+    EXPECT_EQ(
+        expected(stopsHeader(), stops.stops(),
+                 [](const Stop& stop, std::string_view file) { return stopLine(stop, file); }),
+        readFile(dir_.file("W_Stops.csv")));
   }
 }
 
