@@ -30,8 +30,8 @@ const Command kCommands[] = {
     {"query", "[--db FILE] [filters] [--sql SQL]",
      "print day records, drives, charges, stops, places, an energy table or an SQL result "
      "(doc/cli.md)",
-     "[--db FILE] [--table drives|charges|quality|stops|places | --analysis NAME [--by "
-     "week|month]] [--group N] [--month YYYY-MM] "
+     "[--db FILE] [--table drives|charges|quality|stops|places] "
+     "[--analysis NAME [--by week|month]] [--group N] [--month YYYY-MM] "
      "[--region TEXT] [--usage TEXT] [--charging yes|no] [--car TEXT] [--sort FIELD] [--desc] "
      "[--sql SQL] [--write] [--format csv|tsv|json|xlsx] [-o FILE]",
      queryCommand},

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/places/stops.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
 #include "core/store/day_query.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/places/stops.h"
 #include "core/records/columns.h"
 #include "core/records/event_tables.h"
 #include "core/store/big_data_store.h"
