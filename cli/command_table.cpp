@@ -44,9 +44,9 @@ const Command kCommands[] = {
      "[--charging yes|no] [--car TEXT] [--lang ko|en] -o FILE",
      reportCommand},
     {"export-gis", "[--db FILE] [filters] -o FILE.gpkg|FILE.fgb",
-     "write days, drives and charges as GIS layers (doc/gis.md)",
+     "write days, drives, charges, stops and places as GIS layers (doc/gis.md)",
      "[--db FILE] [--group N] [--month YYYY-MM] [--region TEXT] [--usage TEXT] "
-     "[--charging yes|no] [--car TEXT] [--layer days|drives|charges] [--simplify METRES] "
+     "[--charging yes|no] [--car TEXT] [--layer NAME] [--simplify METRES] "
      "[--gps-folder DIR] -o FILE.gpkg|FILE.fgb",
      exportGisCommand},
     {"publish-db", "[--db FILE] [--schema NAME] [--grant-read ROLE] URL",

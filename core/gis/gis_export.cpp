@@ -31,7 +31,7 @@ namespace core {
 
 namespace {
 
-enum class LayerKind { Days, Drives, Charges };
+enum class LayerKind { Days, Drives, Points };
 
 struct LayerDescription {
   std::string_view name;
@@ -40,19 +40,28 @@ struct LayerDescription {
   OGRwkbGeometryType geometry;
   std::string_view lat;  // the point's columns; a drive's line falls back to its start and end
   std::string_view lon;
+  const EventTable* events = nullptr;  // the table's description, but for BigData
 };
 
 constexpr LayerDescription kLayers[] = {
     {"days", "BigData", LayerKind::Days, wkbPoint, "GPS-Lat", "GPS-Lon"},
-    {"drives", "Drives", LayerKind::Drives, wkbLineString, "StartLat", "StartLon"},
-    {"charges", "Charges", LayerKind::Charges, wkbPoint, "Lat", "Lon"},
+    {"drives", "Drives", LayerKind::Drives, wkbLineString, "StartLat", "StartLon", &kDrivesTable},
+    {"charges", "Charges", LayerKind::Points, wkbPoint, "Lat", "Lon", &kChargesTable},
+    {"stops", "Stops", LayerKind::Points, wkbPoint, "Lat", "Lon", &kStopsTable},
+    {"places", "Places", LayerKind::Points, wkbPoint, "Lat", "Lon", &kPlacesTable},
 };
+
+// Whether `filter` keeps fewer than every row.
+bool filters(const DayFilter& filter) {
+  return filter.group != 0 || !filter.month.empty() || !filter.region.empty() ||
+         filter.charging != 0 || !filter.carNo.empty() || !filter.usage.empty();
+}
 
 const LayerDescription& layerNamed(std::string_view name) {
   for (const LayerDescription& layer : kLayers) {
     if (layer.name == name) return layer;
   }
-  throw Error("Unknown layer '" + std::string(name) + "' (days, drives, charges)");
+  throw Error("Unknown layer '" + std::string(name) + "' (days, drives, charges, stops, places)");
 }
 
 // GDAL's last message, or `fallback` when it left none.
@@ -369,7 +378,7 @@ GisOutcome exportGis(Connection& connection, const GisRequest& request) {
   if (!request.layer.empty()) {
     layers.push_back(&layerNamed(request.layer));
   } else if (request.format == GisFormat::FlatGeobuf) {
-    throw Error("A FlatGeobuf file holds one layer: add --layer days|drives|charges");
+    throw Error("A FlatGeobuf file holds one layer: add --layer days|drives|charges|stops|places");
   } else {
     for (const LayerDescription& layer : kLayers) layers.push_back(&layer);
   }
@@ -416,11 +425,16 @@ GisOutcome exportGis(Connection& connection, const GisRequest& request) {
         readDays(connection, request.filter, sort, writer);
         break;
       case LayerKind::Drives:
-      case LayerKind::Charges: {
-        DayFilter filter = request.filter;
+      case LayerKind::Points: {
+        // Places are the fleet's, of no one car, region or month.
+        DayFilter filter = layer->events == &kPlacesTable ? DayFilter{} : request.filter;
         filter.charging = 0;
-        readEvents(connection, layer->kind == LayerKind::Drives ? kDrivesTable : kChargesTable,
-                   filter, sort, writer);
+        if (layer->events == &kPlacesTable && filters(request.filter)) {
+          outcome.notes.push_back(
+              "Layer places holds every place of the fleet: the filters "
+              "choose days, drives, charges and stops");
+        }
+        readEvents(connection, *layer->events, filter, sort, writer);
         break;
       }
     }

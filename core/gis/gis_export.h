@@ -64,8 +64,9 @@ struct GisOutcome {
 // transaction per layer, and renamed over the target when every layer is
 // written: a failure or a stop leaves an earlier file of that name as it
 // was. A layer whose table the database lacks is left out with a note.
-// Throws Error: "Unknown layer '<name>' (days, drives, charges)", "A
-// FlatGeobuf file holds one layer: add --layer days|drives|charges", "No
+// Throws Error: "Unknown layer '<name>' (days, drives, charges, stops,
+// places)", "A FlatGeobuf file holds one layer: add --layer
+// days|drives|charges|stops|places", "No
 // table for layer '<name>' in \"<db>\"", "Cannot write \"<path>\": <GDAL's
 // message>", a GPS file's read errors, or the store's.
 GisOutcome exportGis(Connection& connection, const GisRequest& request);

@@ -132,11 +132,13 @@ TEST_F(GisExport, DrivesAreLinesOfTheirGpsRowsInWgs84) {
   EXPECT_EQ(drives.shapes[1], second);
   EXPECT_EQ(drives.regions, (std::vector<std::string>{"광주", "광주"}));
 
-  // The merged table had no charges: that layer is named as left out, the
-  // empty days layer is written.
-  ASSERT_EQ(outcome.notes.size(), 1u);
-  EXPECT_EQ(outcome.notes[0],
-            "Layer charges left out: no table Charges in \"" + dir_.file("BigData.db") + "\"");
+  // The merged table had no charges, stops or places: those layers are
+  // named as left out, the empty days layer is written.
+  const std::string db = dir_.file("BigData.db");
+  EXPECT_EQ(outcome.notes,
+            (std::vector<std::string>{"Layer charges left out: no table Charges in \"" + db + "\"",
+                                      "Layer stops left out: no table Stops in \"" + db + "\"",
+                                      "Layer places left out: no table Places in \"" + db + "\""}));
   EXPECT_EQ(readLayer(request_.output, "days").features, 0);
   EXPECT_EQ(readLayer(request_.output, "days").geometry, "Point");
 }
@@ -173,9 +175,9 @@ TEST_F(GisExport, FailureOrStopLeavesTheEarlierFile) {
   };
   const Case cases[] = {
       {"unknown layer", "roads", GisFormat::GeoPackage, false,
-       "Unknown layer 'roads' (days, drives, charges)"},
+       "Unknown layer 'roads' (days, drives, charges, stops, places)"},
       {"FlatGeobuf of every layer", "", GisFormat::FlatGeobuf, false,
-       "A FlatGeobuf file holds one layer: add --layer days|drives|charges"},
+       "A FlatGeobuf file holds one layer: add --layer days|drives|charges|stops|places"},
       {"layer without its table", "charges", GisFormat::GeoPackage, false,
        "No table for layer 'charges' in \"" + dir_.file("BigData.db") + "\""},
       {"stopped", "", GisFormat::GeoPackage, true, "Stopped"},
@@ -196,6 +198,24 @@ TEST_F(GisExport, FailureOrStopLeavesTheEarlierFile) {
                                      std::filesystem::directory_iterator());
     EXPECT_EQ(files, 5) << "a temporary file was left";
   }
+}
+
+TEST_F(GisExport, PlacesAreTheFleetsWhateverTheFilter) {
+  writeFile(
+      dir_.file("BigPlaces.csv"),
+      crlf({headerOf(kPlacesTable), "1,37.2,127.2,0.0,1,1,0,0,1.00,2021-03-02,2021-03-02,1"}));
+  loadBigData(dir_.file("BigData_ANSI.csv"), dir_.file("BigData.db"));
+  request_.output = dir_.file("april.gpkg");
+  request_.filter.month = "2021-04";
+  const GisOutcome outcome = exportGis(connection_, request_);
+  EXPECT_EQ(readLayer(request_.output, "drives").features, 0);
+  const LayerRead places = readLayer(request_.output, "places");
+  EXPECT_EQ(places.geometry, "Point");
+  EXPECT_EQ(places.shapes, (std::vector<std::vector<std::pair<double, double>>>{{{127.2, 37.2}}}));
+  EXPECT_NE(std::find(outcome.notes.begin(), outcome.notes.end(),
+                      "Layer places holds every place of the fleet: the filters choose days, "
+                      "drives, charges and stops"),
+            outcome.notes.end());
 }
 
 TEST(GisFormat, IsTakenFromTheExtension) {

@@ -32,7 +32,8 @@ cd "$work"
 grep -qx 'Saved "study.gpkg"' export.out || fail "no saved note: $(cat export.out)"
 
 ogrinfo -ro -so -al study.gpkg >info.txt || die "ogrinfo cannot read study.gpkg"
-for table in days:BigData:Point drives:Drives:'Line String' charges:Charges:Point; do
+for table in days:BigData:Point drives:Drives:'Line String' charges:Charges:Point stops:Stops:Point \
+  places:Places:Point; do
   IFS=: read -r layer name geometry <<<"$table"
   rows=$("$cli" query --db "$db" --sql "SELECT count(*) FROM $name" | tail -1 | tr -d '\r')
   [ "$rows" -gt 0 ] || fail "the demo fleet has no $name rows"
@@ -137,7 +138,7 @@ expect_failure() {
   grep -qF "$message" err || fail "$label: said $(cat err), not $message"
 }
 expect_failure "FlatGeobuf without a layer" \
-  "A FlatGeobuf file holds one layer: add --layer days|drives|charges" --db "$db" -o all.fgb
+  "A FlatGeobuf file holds one layer: add --layer days|drives|charges|stops|places" --db "$db" -o all.fgb
 expect_failure "an unknown extension" \
   'Cannot tell the GIS format from the name "study.shp"' --db "$db" -o study.shp
 expect_failure "a missing database" "missing.db" --db "$work/missing.db" -o study.gpkg
