@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -339,6 +340,17 @@ volatile std::sig_atomic_t exportStopSignal = 0;
 
 extern "C" void onExportStopSignal(int signal) { exportStopSignal = signal; }
 
+// Ctrl+C and SIGTERM from now on ask the export to stop; the question to
+// ask between rows.
+std::function<bool()> catchExportStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = onExportStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  return [] { return exportStopSignal != 0; };
+}
+
 }  // namespace
 
 int exportGisCommand(const Options& options, const std::vector<std::string>& args) {
@@ -381,12 +393,7 @@ int exportGisCommand(const Options& options, const std::vector<std::string>& arg
   // folders given, the database's folder and the program folder.
   request.gpsFolders.push_back(core::folderOf(db));
   request.gpsFolders.push_back(core::programFolder());
-  struct sigaction action = {};
-  action.sa_handler = onExportStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  request.stopRequested = [] { return exportStopSignal != 0; };
+  request.stopRequested = catchExportStopSignals();
   core::Connection connection(db);
   connection.setCreateMissing(false);
   core::GisOutcome outcome;
@@ -439,12 +446,7 @@ int publishDbCommand(const Options& options, const std::vector<std::string>& arg
   request.url = positional[0];
   request.gpsFolders.push_back(core::folderOf(db));
   request.gpsFolders.push_back(core::programFolder());
-  struct sigaction action = {};
-  action.sa_handler = onExportStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  request.stopRequested = [] { return exportStopSignal != 0; };
+  request.stopRequested = catchExportStopSignals();
   core::Connection connection(db);
   connection.setCreateMissing(false);
   core::PublishOutcome outcome;

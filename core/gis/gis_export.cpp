@@ -104,26 +104,6 @@ std::map<std::string, OGRFieldType> declaredTypes(sqlite3* db, std::string_view 
   return types;
 }
 
-// The number of a cell: its integer or real, or the text read as a number.
-std::optional<double> numberOf(const RowView& row, int column) {
-  switch (row.kind(column)) {
-    case CellKind::Integer:
-      return static_cast<double>(row.integer(column));
-    case CellKind::Real:
-      return row.real(column);
-    case CellKind::Text: {
-      const std::string text(row.text(column));
-      char* end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end != '\0') return std::nullopt;
-      return value;
-    }
-    case CellKind::Null:
-      break;
-  }
-  return std::nullopt;
-}
-
 struct FeatureDeleter {
   void operator()(OGRFeatureH feature) const { OGR_F_Destroy(feature); }
 };
@@ -194,8 +174,8 @@ class LayerWriter : public RowSink {
       if (pending_.size() >= kDrivesPerBatch) writeDrives();
       return;
     }
-    const std::optional<double> lat = numberOf(row, lat_);
-    const std::optional<double> lon = numberOf(row, lon_);
+    const std::optional<double> lat = row.number(lat_);
+    const std::optional<double> lon = row.number(lon_);
     if (lat && lon) {
       OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
       OGR_G_SetPoint_2D(point, 0, *lon, *lat);
@@ -228,14 +208,14 @@ class LayerWriter : public RowSink {
                                                                : std::string();
     };
     const auto integer = [&](int column) -> std::int64_t {
-      const std::optional<double> value = column >= 0 ? numberOf(row, column) : std::nullopt;
+      const std::optional<double> value = row.number(column);
       return value ? static_cast<std::int64_t>(*value) : 0;
     };
     drive.source = {text(gpsFile_), text(startDate_), {integer(first_), integer(last_)}};
-    if (lat_ >= 0) drive.startLat = numberOf(row, lat_);
-    if (lon_ >= 0) drive.startLon = numberOf(row, lon_);
-    if (endLat_ >= 0) drive.endLat = numberOf(row, endLat_);
-    if (endLon_ >= 0) drive.endLon = numberOf(row, endLon_);
+    drive.startLat = row.number(lat_);
+    drive.startLon = row.number(lon_);
+    drive.endLat = row.number(endLat_);
+    drive.endLon = row.number(endLon_);
     return drive;
   }
 

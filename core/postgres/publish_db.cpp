@@ -126,26 +126,6 @@ void appendCell(std::string& out, const RowView& row, int column) {
   }
 }
 
-std::optional<double> numberOf(const RowView& row, int column) {
-  if (column < 0) return std::nullopt;
-  switch (row.kind(column)) {
-    case CellKind::Integer:
-      return static_cast<double>(row.integer(column));
-    case CellKind::Real:
-      return row.real(column);
-    case CellKind::Text: {
-      const std::string text(row.text(column));
-      char* end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end != '\0') return std::nullopt;
-      return value;
-    }
-    case CellKind::Null:
-      break;
-  }
-  return std::nullopt;
-}
-
 // "SRID=4326;POINT(lon lat)", or \N without a position.
 void appendPoint(std::string& out, std::optional<double> lon, std::optional<double> lat) {
   if (!lon || !lat) {
@@ -290,7 +270,7 @@ class CopySink : public RowSink {
     if (!table_.drives) {
       if (!table_.lat.empty()) {
         line += '\t';
-        appendPoint(line, numberOf(row, lon_), numberOf(row, lat_));
+        appendPoint(line, row.number(lon_), row.number(lat_));
       }
       buffer_ += line;
       buffer_ += '\n';
@@ -298,15 +278,15 @@ class CopySink : public RowSink {
       return;
     }
     line += '\t';
-    appendPoint(line, numberOf(row, lon_), numberOf(row, lat_));
+    appendPoint(line, row.number(lon_), row.number(lat_));
     line += '\t';
-    appendPoint(line, numberOf(row, endLon_), numberOf(row, endLat_));
+    appendPoint(line, row.number(endLon_), row.number(endLat_));
     const auto text = [&](int column) {
       return column >= 0 && row.kind(column) == CellKind::Text ? std::string(row.text(column))
                                                                : std::string();
     };
     const auto line_number = [&](int column) -> std::int64_t {
-      const std::optional<double> value = numberOf(row, column);
+      const std::optional<double> value = row.number(column);
       return value ? static_cast<std::int64_t>(*value) : 0;
     };
     sources_.push_back(

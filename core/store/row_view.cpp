@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 namespace core {
 
 CellKind RowView::kind(int column) const {
@@ -56,6 +58,26 @@ Value RowView::value(int column) const {
     default:
       return std::monostate{};
   }
+}
+
+std::optional<double> RowView::number(int column) const {
+  if (column < 0) return std::nullopt;
+  switch (kind(column)) {
+    case CellKind::Integer:
+      return static_cast<double>(integer(column));
+    case CellKind::Real:
+      return real(column);
+    case CellKind::Text: {
+      const std::string cell(text(column));
+      char* end = nullptr;
+      const double value = std::strtod(cell.c_str(), &end);
+      if (end == cell.c_str() || *end != '\0') return std::nullopt;
+      return value;
+    }
+    case CellKind::Null:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 #define VOLTARYN_CORE_STORE_ROW_VIEW_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class RowView {
   double real(int column) const;            // for CellKind::Real
   std::string_view text(int column) const;  // for CellKind::Text
   Value value(int column) const;
+  // The cell as a number: an integer or real, or a text that reads whole as
+  // a number; none for NULL, a negative column or another text.
+  std::optional<double> number(int column) const;
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
